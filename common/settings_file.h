@@ -1,0 +1,28 @@
+// The settings file ZVCCMAIL.INI in a gateway's PUBLIC directory: key=value
+// lines read afresh at every lookup, so a value written by the configuration
+// program is seen at the next lookup of the gateway, and the other way round.
+#pragma once
+
+#include <string>
+
+namespace zv::common {
+
+// The directory that holds ZVCCMAIL.INI (the gateway directory + "PUBLIC\").
+void setSettingsDirectory(const std::string& publicDirectory);
+const std::string& settingsDirectory();
+
+// The value of the first line for the key, or the default when the file is
+// missing, no line matches or the value is empty. Never fails.
+std::string readSetting(const std::string& key, const std::string& defaultValue = "");
+
+enum class WriteSettingResult {
+    Written,        // the file now holds key=value (or no line for an empty value)
+    Unchanged,      // the stored value already equals the new one, case ignored
+    TempFileError,  // ZVCCMAIL.TMP could not be created or written; the file is unchanged
+    ReplaceError,   // ZVCCMAIL.TMP could not be flushed or renamed over ZVCCMAIL.INI
+};
+// Makes the file hold key=value as its only line for that key (moved to the
+// end), or no line for it when the value is empty. The caller reports failures.
+WriteSettingResult writeSetting(const std::string& key, const std::string& value);
+
+}  // namespace zv::common

@@ -1,0 +1,22 @@
+// The activity log ZVCCMAIL.LOG in the gateway's PUBLIC directory: every
+// message of the gateway is appended exactly as built (no prefix, no line end
+// added) and echoed to standard output. Rotated to ZVCCMAIL.BAK once a day.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zv::gateway::control {
+
+// The gateway directory (drive form, trailing backslash) whose PUBLIC\ holds the log.
+void setLogGatewayDirectory(const std::string& gatewayDirectory);
+
+// Appends the text to the log and prints it on standard output. When the log
+// cannot be opened, prints the open-failure message instead; never fails.
+void logMessage(std::string_view text);
+// logMessage of a printf-style format.
+void logPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+void closeLog();
+
+}  // namespace zv::gateway::control

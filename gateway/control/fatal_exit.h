@@ -1,0 +1,15 @@
+// The one way the gateway ends itself: the message, an optional wait in BIOS
+// ticks that a key press shortens, then exit with the code. The clean-up
+// registered at start-up (network release, then closing the log) runs.
+#pragma once
+
+#include <string_view>
+
+namespace zv::gateway::control {
+
+enum class FatalOutput { Log, StandardOutput, StandardError };
+
+[[noreturn]] void fatalExit(std::string_view message, long waitTicks, int exitCode,
+                            FatalOutput output = FatalOutput::Log);
+
+}  // namespace zv::gateway::control

@@ -1,0 +1,41 @@
+// The state of one gateway run: filled during start-up, read by every phase.
+#pragma once
+
+#include <string>
+
+namespace zv::gateway::control {
+
+struct GatewaySettings {
+    std::string ccMailPath;  // normalised, rewritten to the mapped drive
+    std::string postOfficeName;
+    std::string postOfficePassword;
+    std::string gatewayName;  // cc:Mail-Gateway-Name
+    std::string gatewayPassword;
+    std::string netWareUser;
+    std::string netWarePassword;
+    std::string smf71LongName;  // SMF71-Gateway-long-name, else the gateway name
+    std::string smf71DirSyncWith;
+    bool sortByLastName = false;
+    int smfVersion = 70;  // 70 or 71
+};
+
+struct RunContext {
+    std::string gatewayDirectory;  // drive form, one trailing backslash
+    std::string gatewayName;       // last component, upper case (MHS host name)
+    std::string tempDirectory;
+    std::string mailRoot;  // trailing backslash
+    bool swapEnabled = true;
+    bool swapToEms = true;
+    bool swapToXms = true;
+    bool netWarePresent = false;
+    bool inWindow = false;
+    GatewaySettings settings;
+    std::string smfVersionLine;  // "\x03\n" for 70, "SMF-71\n" for 71
+    int startDrive = 0;
+    std::string startDirectory;
+
+    // gatewayDirectory + "PUBLIC\"
+    std::string publicDirectory() const { return gatewayDirectory + "PUBLIC\\"; }
+};
+
+}  // namespace zv::gateway::control

@@ -1,0 +1,163 @@
+// DOS file services on the Linux host: open and create with DOS sharing,
+// region locks, unique names, attributes, dates, directories and
+// find-first/find-next. Every path is a DOS path (see drives.h for how it maps
+// onto the host); this layer is the only code that touches POSIX files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace zv::platform {
+
+// DOS error codes, as returned by the services below.
+enum DosError : int {
+    kDosOk = 0,
+    kDosFileNotFound = 2,
+    kDosPathNotFound = 3,
+    kDosTooManyOpenFiles = 4,
+    kDosAccessDenied = 5,
+    kDosInvalidHandle = 6,
+    kDosNoMoreFiles = 18,
+    kDosWriteFault = 29,
+    kDosReadFault = 30,
+    kDosSharingViolation = 32,
+    kDosLockViolation = 33,
+    kDosDiskFull = 39,
+    kDosFileExists = 80,
+    kDosInvalidDrive = 15,
+};
+
+enum class Access { Read, Write, ReadWrite };
+
+// DenyNone takes no lock. Exclusive takes flock(LOCK_EX|LOCK_NB) and fails
+// with kDosSharingViolation while any other process holds a lock on the file.
+enum class Sharing { DenyNone, Exclusive };
+
+// Files that hold passwords are created Private (mode 0600).
+enum class Visibility { Normal, Private };
+
+// An open file handle. Move-only; closes itself. Not inherited by children.
+class DosFile {
+public:
+    DosFile() = default;
+    explicit DosFile(int descriptor) : fd_(descriptor) {}
+    DosFile(DosFile&& other) noexcept;
+    DosFile& operator=(DosFile&& other) noexcept;
+    DosFile(const DosFile&) = delete;
+    DosFile& operator=(const DosFile&) = delete;
+    ~DosFile();
+
+    bool isOpen() const { return fd_ >= 0; }
+    // Bytes read (0 at the end of the file), or -1 on error.
+    long read(void* buffer, std::size_t size);
+    // Writes everything or fails (a short write is a failure).
+    bool write(const void* data, std::size_t size);
+    bool write(std::string_view text) { return write(text.data(), text.size()); }
+    bool seek(std::int64_t offset);
+    // Moves to the end; returns the new position (the file length).
+    std::optional<std::int64_t> seekEnd();
+    std::optional<std::int64_t> position() const;
+    std::optional<std::int64_t> length() const;
+    bool truncate(std::int64_t length);
+    // Flushes the file to the disk (fsync).
+    bool flush();
+    // fcntl write lock on a byte range, not waiting; false when held elsewhere.
+    bool lockRegion(std::int64_t offset, std::int64_t length);
+    bool unlockRegion(std::int64_t offset, std::int64_t length);
+    // Closes the handle; false when the close reported an error.
+    bool close();
+    int descriptor() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+// Opens an existing file. On failure the handle is closed and *error (when
+// given) holds the DOS error code.
+DosFile openFile(const std::string& path, Access access, Sharing sharing = Sharing::DenyNone,
+                 int* error = nullptr);
+// Creates a file or truncates an existing one, opened read/write.
+DosFile createFile(const std::string& path, Sharing sharing = Sharing::DenyNone,
+                   Visibility visibility = Visibility::Normal, int* error = nullptr);
+// Creates a file that must not exist yet (kDosFileExists otherwise).
+DosFile createNewFile(const std::string& path, Sharing sharing = Sharing::DenyNone,
+                      int* error = nullptr);
+// Creates a new file with a system-chosen unique name in the directory: eight
+// upper-case hexadecimal digits, no extension, later files getting larger
+// names. *name receives the bare file name.
+DosFile createUniqueFile(const std::string& directory, std::string* name,
+                         Sharing sharing = Sharing::DenyNone, int* error = nullptr);
+
+bool fileExists(const std::string& path);       // a file (not a directory)
+bool directoryExists(const std::string& path);  // a directory
+bool pathExists(const std::string& path);       // either
+bool removeFile(const std::string& path, int* error = nullptr);
+// DOS rename: fails when the target exists. Both paths on the same drive.
+bool renameFile(const std::string& from, const std::string& to, int* error = nullptr);
+// A second name for an existing file (hard link); fails when the target exists.
+bool linkFile(const std::string& existing, const std::string& newName, int* error = nullptr);
+// Flushes `temporary` and renames it over `target` (replacing it atomically).
+bool replaceFile(const std::string& temporary, const std::string& target, int* error = nullptr);
+bool makeDirectory(const std::string& path, int* error = nullptr);
+bool removeDirectory(const std::string& path, int* error = nullptr);
+
+bool isReadOnly(const std::string& path);
+// Read-only is a mode without write bits; clearing gives the owner write back.
+bool setReadOnly(const std::string& path, bool readOnly);
+bool isExecutable(const std::string& path);
+// Copies the permission bits (the executable bits above all) of one file to another.
+bool copyPermissions(const std::string& from, const std::string& to);
+
+// File modification time at full precision; two stamps compare exactly.
+struct FileStamp {
+    std::int64_t seconds = 0;
+    std::int64_t nanoseconds = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    friend auto operator<=>(const FileStamp&, const FileStamp&) = default;
+};
+std::optional<FileStamp> fileStamp(const std::string& path);
+bool setFileStamp(const std::string& path, const FileStamp& stamp);
+// Last-write date and time in local time.
+std::optional<DateTime> fileDateTime(const std::string& path);
+// Sets the modification time to that local time (seconds 0 unless given).
+bool setFileDateTime(const std::string& path, const DateTime& when);
+std::optional<std::int64_t> fileLength(const std::string& path);
+
+struct FindEntry {
+    std::string name;  // the name as it is on disk
+    bool directory = false;
+    bool readOnly = false;
+    std::int64_t size = 0;
+    DateTime modified;
+    FileStamp stamp;
+};
+
+// find-first/find-next. first() takes a snapshot of the directory named by
+// the pattern's directory part, in ascending name order compared without
+// regard to case; next() skips entries removed since. The name part follows
+// DOS wildcard rules ("*." names without extension, "*.DIR", "?"), case
+// ignored. Directories are listed only when asked for; "." and ".." never.
+class FileSearch {
+public:
+    bool first(const std::string& pattern, bool includeDirectories = false);
+    bool next();
+    const FindEntry& entry() const { return current_; }
+
+private:
+    std::string directory_;  // DOS directory of the pattern, with trailing backslash
+    std::vector<FindEntry> entries_;
+    std::size_t index_ = 0;
+    FindEntry current_;
+    bool advance();
+};
+
+// The DOS wildcard match of one file name against one pattern, case ignored.
+bool matchesDosPattern(std::string_view name, std::string_view pattern);
+
+}  // namespace zv::platform
