@@ -1,0 +1,106 @@
+// The keyed record store: a pair of files BASE.ZVI (index) and BASE.ZVD (data)
+// holding fixed-length records keyed by the zero-terminated text they begin
+// with. The index is an 8-byte header (freeHead, recordLength,
+// creationParameter) and one 8-byte entry (record number, 4-byte key prefix)
+// per live record, sorted by key; the last byte of every data record is its
+// inUse flag and freed records form a chain, most recently freed first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/dos_file.h"
+
+namespace zv::gateway::store {
+
+inline constexpr std::uint32_t kNoFreeRecord = 0xFFFFFFFFu;
+inline constexpr std::size_t kIndexHeaderSize = 8;
+inline constexpr std::size_t kIndexEntrySize = 8;
+inline constexpr std::size_t kKeyPrefixSize = 4;
+inline constexpr std::size_t kIndexBlockSize = 2048;
+inline constexpr std::size_t kEntriesPerBlock = kIndexBlockSize / kIndexEntrySize;
+// Every store of the gateway is created with this parameter; the store keeps
+// it in the index header and never interprets it.
+inline constexpr std::uint16_t kStandardCreationParameter = 255;
+inline constexpr const char* kIndexExtension = ".ZVI";
+inline constexpr const char* kDataExtension = ".ZVD";
+
+// The key a record begins with: its bytes up to the first zero byte (or the
+// whole view when it holds none).
+std::string_view recordKey(std::string_view record);
+
+// Key order: ASCII capitals folded onto small letters, every other byte
+// compared as unsigned; a key that ends first sorts first. Negative, zero or
+// positive as a sorts before, equal to or after b. A zero byte inside a view
+// ends the key as the end of the view does.
+int compareKeys(std::string_view a, std::string_view b);
+// The same rule on at most the first four characters.
+int compareKeyPrefixes(std::string_view a, std::string_view b);
+// The 4-byte index prefix of a key: its first four bytes, or the key, its
+// zero byte and zero padding when it is shorter.
+std::string keyPrefix(std::string_view key);
+
+class KeyedStore {
+  public:
+    KeyedStore() = default;
+    KeyedStore(KeyedStore&&) = default;
+    KeyedStore& operator=(KeyedStore&&) = default;
+
+    // Creates (or truncates) both files; the new store is open on success.
+    bool create(const std::string& basePath, std::uint16_t recordLength,
+                std::uint16_t creationParameter = kStandardCreationParameter);
+    // Opens both files (deny-none) and loads the header. Fails, closed, when
+    // either file cannot be opened or the header is short, and when the
+    // record length is below 2 (no room for a key and the inUse flag).
+    bool open(const std::string& basePath);
+    void close();
+    bool isOpen() const;
+
+    std::uint16_t recordLength() const { return recordLength_; }
+    std::uint16_t creationParameter() const { return creationParameter_; }
+
+    // Number of index entries, from the index file's length.
+    std::uint32_t count();
+    // Record of entry `position` (key order) into `record` (resized to R
+    // bytes). Fails, with R zero bytes, at the end of the index or when the
+    // entry is unreadable; a record cut short by the data file's end is
+    // zero-filled past it.
+    bool readAt(std::uint32_t position, std::string& record);
+    // Looks the key up; on success `record` holds the R-byte record,
+    // otherwise R zero bytes.
+    bool find(std::string_view key, std::string& record);
+    // Stores the R-byte record under the key it begins with, replacing the
+    // record with an equal key or adding a new one. Sets the inUse byte (the
+    // last one) to 1, in the caller's record too. Fails when the record is
+    // not exactly R bytes or its key is empty.
+    bool put(std::string& record);
+    // Deletes the record with an equal key; false when there is none.
+    bool remove(std::string_view key);
+
+    // Advisory one-byte region lock on the index; no operation takes it.
+    bool lock();
+    bool unlock();
+
+    // The open files, for tools that inspect a store.
+    platform::DosFile& indexFile() { return indexFile_; }
+    platform::DosFile& dataFile() { return dataFile_; }
+
+  private:
+    struct Position;
+    platform::DosFile indexFile_;
+    platform::DosFile dataFile_;
+    std::uint16_t recordLength_ = 0;
+    std::uint16_t creationParameter_ = 0;
+
+    bool usable();
+    bool locate(std::string_view key, Position& position, std::string& scratch);
+    bool readRecord(std::uint32_t recordNumber, std::string& record);
+    bool readIndexEntry(std::uint32_t position, std::uint32_t& recordNumber);
+    bool openGap(std::uint32_t position, std::uint32_t entries);
+    bool closeGap(std::uint32_t position, std::uint32_t entries);
+    std::int64_t dataLength();
+};
+
+}  // namespace zv::gateway::store
