@@ -8,8 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos_file.h"
 
@@ -51,10 +53,11 @@ class KeyedStore {
     // Creates (or truncates) both files; the new store is open on success.
     bool create(const std::string& basePath, std::uint16_t recordLength,
                 std::uint16_t creationParameter = kStandardCreationParameter);
-    // Opens both files (deny-none) and loads the header. Fails, closed, when
-    // either file cannot be opened or the header is short, and when the
-    // record length is below 2 (no room for a key and the inUse flag).
-    bool open(const std::string& basePath);
+    // Opens both files (deny-none; read-only when asked, for tools that only
+    // look) and loads the header. Fails, closed, when either file cannot be
+    // opened or the header is short, and when the record length is below 2
+    // (no room for a key and the inUse flag).
+    bool open(const std::string& basePath, bool readOnly = false);
     void close();
     bool isOpen() const;
 
@@ -88,19 +91,43 @@ class KeyedStore {
     platform::DosFile& dataFile() { return dataFile_; }
 
   private:
-    struct Position;
+    struct Position {
+        std::uint32_t index = 0;         // entry found, or where the key belongs
+        bool found = false;              // an entry with an equal key
+        std::uint32_t recordNumber = 0;  // its record, when found
+    };
+
     platform::DosFile indexFile_;
     platform::DosFile dataFile_;
     std::uint16_t recordLength_ = 0;
     std::uint16_t creationParameter_ = 0;
+    bool readOnly_ = false;
+
+    // Index blocks read so far, kept while the index length stays the one
+    // this store last saw (the gateway is the only writer of its stores while
+    // it runs; lock() drops them, so a caller that keeps others out across
+    // several operations sees their earlier changes).
+    std::int64_t cachedIndexLength_ = -1;
+    std::uint32_t entryCount_ = 0;  // whole entries in the index
+    std::unique_ptr<char[]> entries_;
+    std::size_t entriesCapacity_ = 0;  // bytes
+    std::vector<bool> blockLoaded_;
 
     bool usable();
+    bool refreshIndex();
+    void dropIndexCache() { cachedIndexLength_ = -1; }
+    bool indexWellFormed() const;
+    bool loadBlocks(std::uint32_t firstBlock, std::uint32_t endBlock);
+    const char* entryAt(std::uint32_t index) const {
+        return entries_.get() + index * kIndexEntrySize;
+    }
     bool locate(std::string_view key, Position& position, std::string& scratch);
     bool readRecord(std::uint32_t recordNumber, std::string& record);
-    bool readIndexEntry(std::uint32_t position, std::uint32_t& recordNumber);
-    bool openGap(std::uint32_t position, std::uint32_t entries);
-    bool closeGap(std::uint32_t position, std::uint32_t entries);
-    std::int64_t dataLength();
+    bool writeRecord(std::uint32_t recordNumber, const std::string& record);
+    bool readHeader(char header[kIndexHeaderSize]);
+    bool writeHeader(const char header[kIndexHeaderSize]);
+    bool insertEntry(std::uint32_t index, std::uint32_t recordNumber, std::string_view key);
+    bool removeEntry(std::uint32_t index);
 };
 
 }  // namespace zv::gateway::store

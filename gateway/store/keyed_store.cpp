@@ -1,0 +1,579 @@
+// The keyed record store. Positioning is a binary search over 256-entry index
+// blocks followed by a scan that skips whole blocks by their last entry; a
+// data record is read only when an entry's 4-byte key prefix matches. Index
+// blocks once read stay in memory while the index length is unchanged, and an
+// insertion or removal rewrites the moved index tail from there in one write.
+#include "gateway/store/keyed_store.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace zv::gateway::store {
+
+namespace {
+
+using platform::Access;
+using platform::DosFile;
+using platform::Sharing;
+
+std::uint32_t loadU32(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+           static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+}
+
+std::uint16_t loadU16(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<std::uint16_t>(b[0] | b[1] << 8);
+}
+
+void storeU32(char* p, std::uint32_t value) {
+    for (int k = 0; k < 4; ++k) {
+        p[k] = static_cast<char>((value >> (8 * k)) & 0xFF);
+    }
+}
+
+void storeU16(char* p, std::uint16_t value) {
+    p[0] = static_cast<char>(value & 0xFF);
+    p[1] = static_cast<char>(value >> 8);
+}
+
+int foldedByte(std::string_view text, std::size_t k) {
+    if (k >= text.size()) {
+        return 0;
+    }
+    const int c = static_cast<unsigned char>(text[k]);
+    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+
+int compareFolded(std::string_view a, std::string_view b, std::size_t limit) {
+    for (std::size_t k = 0; k < limit; ++k) {
+        const int ca = foldedByte(a, k);
+        const int cb = foldedByte(b, k);
+        if (ca != cb) {
+            return ca - cb;
+        }
+        if (ca == 0) {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+// Reads up to `size` bytes at `offset`; returns the bytes read (-1 on error).
+long readAtOffset(DosFile& file, std::int64_t offset, char* buffer, std::size_t size) {
+    if (!file.seek(offset)) {
+        return -1;
+    }
+    std::size_t done = 0;
+    while (done < size) {
+        const long got = file.read(buffer + done, size - done);
+        if (got < 0) {
+            return -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<long>(done);
+}
+
+bool writeAtOffset(DosFile& file, std::int64_t offset, const char* data, std::size_t size) {
+    return file.seek(offset) && file.write(data, size);
+}
+
+std::string_view prefixOf(const char* entry) {
+    return {entry + 4, kKeyPrefixSize};
+}
+
+}  // namespace
+
+std::string_view recordKey(std::string_view record) {
+    const auto end = record.find('\0');
+    return end == std::string_view::npos ? record : record.substr(0, end);
+}
+
+int compareKeys(std::string_view a, std::string_view b) {
+    return compareFolded(a, b, std::max(a.size(), b.size()) + 1);
+}
+
+int compareKeyPrefixes(std::string_view a, std::string_view b) {
+    return compareFolded(a, b, kKeyPrefixSize);
+}
+
+std::string keyPrefix(std::string_view key) {
+    std::string prefix(kKeyPrefixSize, '\0');
+    const std::string_view text = recordKey(key);
+    std::copy_n(text.begin(), std::min(text.size(), kKeyPrefixSize), prefix.begin());
+    return prefix;
+}
+
+bool KeyedStore::create(const std::string& basePath, std::uint16_t recordLength,
+                        std::uint16_t creationParameter) {
+    close();
+    const std::string indexPath = basePath + kIndexExtension;
+    const std::string dataPath = basePath + kDataExtension;
+    {
+        DosFile created = platform::createFile(indexPath);
+        if (!created.isOpen()) {
+            return false;
+        }
+        created.close();
+    }
+    indexFile_ = platform::openFile(indexPath, Access::ReadWrite, Sharing::DenyNone);
+    if (!indexFile_.isOpen()) {
+        return false;
+    }
+    char header[kIndexHeaderSize];
+    storeU32(header, kNoFreeRecord);
+    storeU16(header + 4, recordLength);
+    storeU16(header + 6, creationParameter);
+    bool ok = indexFile_.write(header, sizeof header);
+    if (ok) {
+        DosFile created = platform::createFile(dataPath);
+        ok = created.isOpen();
+        created.close();
+    }
+    if (ok) {
+        dataFile_ = platform::openFile(dataPath, Access::ReadWrite, Sharing::DenyNone);
+        ok = dataFile_.isOpen();
+    }
+    if (!ok) {
+        indexFile_.close();
+        platform::removeFile(indexPath);
+        close();
+        return false;
+    }
+    recordLength_ = recordLength;
+    creationParameter_ = creationParameter;
+    readOnly_ = false;
+    return true;
+}
+
+bool KeyedStore::open(const std::string& basePath, bool readOnly) {
+    close();
+    const Access access = readOnly ? Access::Read : Access::ReadWrite;
+    indexFile_ = platform::openFile(basePath + kIndexExtension, access, Sharing::DenyNone);
+    char fields[4];
+    if (!indexFile_.isOpen() || readAtOffset(indexFile_, 4, fields, sizeof fields) != 4) {
+        close();
+        return false;
+    }
+    dataFile_ = platform::openFile(basePath + kDataExtension, access, Sharing::DenyNone);
+    if (!dataFile_.isOpen() || loadU16(fields) < 2) {
+        close();
+        return false;
+    }
+    recordLength_ = loadU16(fields);
+    creationParameter_ = loadU16(fields + 2);
+    readOnly_ = readOnly;
+    return true;
+}
+
+void KeyedStore::close() {
+    indexFile_.close();
+    dataFile_.close();
+    indexFile_ = DosFile();
+    dataFile_ = DosFile();
+    dropIndexCache();
+    entries_.reset();
+    entriesCapacity_ = 0;
+    blockLoaded_.clear();
+    entryCount_ = 0;
+}
+
+bool KeyedStore::isOpen() const {
+    return indexFile_.isOpen() && dataFile_.isOpen();
+}
+
+bool KeyedStore::usable() {
+    return isOpen() && recordLength_ >= 2;
+}
+
+std::uint32_t KeyedStore::count() {
+    if (!indexFile_.isOpen()) {
+        return 0;
+    }
+    const auto length = indexFile_.length();
+    if (!length || *length <= 0) {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(static_cast<std::uint32_t>(*length) - 1u) / 8u;
+}
+
+bool KeyedStore::refreshIndex() {
+    const auto length = indexFile_.length();
+    if (!length) {
+        return false;
+    }
+    if (*length == cachedIndexLength_) {
+        return true;
+    }
+    const std::int64_t whole =
+        *length >= static_cast<std::int64_t>(kIndexHeaderSize)
+            ? (*length - static_cast<std::int64_t>(kIndexHeaderSize)) / kIndexEntrySize
+            : 0;
+    entryCount_ = static_cast<std::uint32_t>(std::min<std::int64_t>(whole, 0x0FFFFFFF));
+    entriesCapacity_ = std::max<std::size_t>(entryCount_ * kIndexEntrySize, kIndexBlockSize);
+    entries_.reset(new char[entriesCapacity_]);
+    blockLoaded_.assign((entryCount_ + kEntriesPerBlock - 1) / kEntriesPerBlock, false);
+    cachedIndexLength_ = *length;
+    return true;
+}
+
+bool KeyedStore::indexWellFormed() const {
+    return cachedIndexLength_ ==
+           static_cast<std::int64_t>(kIndexHeaderSize + entryCount_ * kIndexEntrySize);
+}
+
+// Makes blocks [firstBlock, endBlock) available, reading each run of missing
+// blocks with one read.
+bool KeyedStore::loadBlocks(std::uint32_t firstBlock, std::uint32_t endBlock) {
+    endBlock = std::min<std::uint32_t>(endBlock, static_cast<std::uint32_t>(blockLoaded_.size()));
+    std::uint32_t block = firstBlock;
+    while (block < endBlock) {
+        if (blockLoaded_[block]) {
+            ++block;
+            continue;
+        }
+        std::uint32_t runEnd = block;
+        while (runEnd < endBlock && !blockLoaded_[runEnd]) {
+            ++runEnd;
+        }
+        const std::size_t from = static_cast<std::size_t>(block) * kIndexBlockSize;
+        const std::size_t to = std::min<std::size_t>(
+            static_cast<std::size_t>(runEnd) * kIndexBlockSize, entryCount_ * kIndexEntrySize);
+        const long got =
+            readAtOffset(indexFile_, static_cast<std::int64_t>(kIndexHeaderSize + from),
+                         entries_.get() + from, to - from);
+        if (got != static_cast<long>(to - from)) {
+            dropIndexCache();  // the file changed under us
+            return false;
+        }
+        for (std::uint32_t b = block; b < runEnd; ++b) {
+            blockLoaded_[b] = true;
+        }
+        block = runEnd;
+    }
+    return true;
+}
+
+bool KeyedStore::readRecord(std::uint32_t recordNumber, std::string& record) {
+    record.assign(recordLength_, '\0');
+    const long got =
+        readAtOffset(dataFile_, static_cast<std::int64_t>(recordNumber) * recordLength_,
+                     record.data(), recordLength_);
+    return got == static_cast<long>(recordLength_);
+}
+
+bool KeyedStore::writeRecord(std::uint32_t recordNumber, const std::string& record) {
+    return writeAtOffset(dataFile_, static_cast<std::int64_t>(recordNumber) * recordLength_,
+                         record.data(), recordLength_);
+}
+
+bool KeyedStore::readHeader(char header[kIndexHeaderSize]) {
+    return readAtOffset(indexFile_, 0, header, kIndexHeaderSize) ==
+           static_cast<long>(kIndexHeaderSize);
+}
+
+bool KeyedStore::writeHeader(const char header[kIndexHeaderSize]) {
+    return writeAtOffset(indexFile_, 0, header, kIndexHeaderSize);
+}
+
+// Finds the entry with the key, or the place where it belongs. The records
+// of entries whose prefix matches are read into `scratch`; on a hit it holds
+// the record found.
+bool KeyedStore::locate(std::string_view key, Position& position, std::string& scratch) {
+    if (!refreshIndex()) {
+        return false;
+    }
+    const std::uint32_t n = entryCount_;
+    const std::uint32_t blocks = static_cast<std::uint32_t>(blockLoaded_.size());
+    auto blockEnd = [n](std::uint32_t block) {
+        return std::min<std::uint32_t>((block + 1) * kEntriesPerBlock, n);
+    };
+
+    // Binary search over the blocks.
+    std::uint32_t lo = 0;
+    std::uint32_t hi = blocks;
+    bool havePrevious = false;
+    std::uint32_t previous = 0;
+    for (;;) {
+        const std::uint32_t mid = (lo + hi) / 2;
+        if (havePrevious && mid == previous) {
+            break;
+        }
+        havePrevious = true;
+        previous = mid;
+        if (mid >= blocks) {
+            break;
+        }
+        if (!loadBlocks(mid, mid + 1)) {
+            return false;
+        }
+        const std::uint32_t first = mid * kEntriesPerBlock;
+        if (compareKeyPrefixes(key, prefixOf(entryAt(blockEnd(mid) - 1))) > 0) {
+            lo = mid;
+            continue;
+        }
+        if (compareKeyPrefixes(key, prefixOf(entryAt(first))) > 0) {
+            // Every entry before this block is below the key as well.
+            lo = mid;
+            break;
+        }
+        hi = mid;
+    }
+
+    // Scan from block lo, skipping blocks that end below the key.
+    std::uint32_t i = lo * kEntriesPerBlock;
+    while (i < n) {
+        if (i % kEntriesPerBlock == 0) {
+            const std::uint32_t block = i / kEntriesPerBlock;
+            if (!loadBlocks(block, block + 1)) {
+                return false;
+            }
+            if (compareKeyPrefixes(key, prefixOf(entryAt(blockEnd(block) - 1))) > 0) {
+                i = blockEnd(block);
+                continue;
+            }
+        }
+        const char* entry = entryAt(i);
+        const int byPrefix = compareKeyPrefixes(key, prefixOf(entry));
+        if (byPrefix > 0) {
+            ++i;
+            continue;
+        }
+        if (byPrefix == 0) {
+            const std::uint32_t recordNumber = loadU32(entry);
+            readRecord(recordNumber, scratch);
+            const int byKey = compareKeys(key, recordKey(scratch));
+            if (byKey == 0) {
+                position = {i, true, recordNumber};
+                return true;
+            }
+            if (byKey > 0) {
+                ++i;
+                continue;
+            }
+        }
+        position = {i, false, 0};
+        return true;
+    }
+    position = {n, false, 0};
+    return true;
+}
+
+bool KeyedStore::readAt(std::uint32_t position, std::string& record) {
+    if (!usable()) {
+        return false;
+    }
+    record.assign(recordLength_, '\0');
+    if (!refreshIndex()) {
+        return false;
+    }
+    std::uint32_t recordNumber = 0;
+    if (position < entryCount_) {
+        const std::uint32_t block = position / kEntriesPerBlock;
+        if (!loadBlocks(block, block + 1)) {
+            return false;
+        }
+        recordNumber = loadU32(entryAt(position));
+    } else {
+        // Past the whole entries: only a cut-short last entry may still name a record.
+        char number[4];
+        const std::int64_t offset =
+            static_cast<std::int64_t>(kIndexHeaderSize) + std::int64_t{position} * kIndexEntrySize;
+        if (readAtOffset(indexFile_, offset, number, sizeof number) != 4) {
+            return false;
+        }
+        recordNumber = loadU32(number);
+    }
+    readRecord(recordNumber, record);
+    return true;
+}
+
+bool KeyedStore::find(std::string_view key, std::string& record) {
+    if (!usable()) {
+        return false;
+    }
+    key = recordKey(key);
+    Position position;
+    if (key.empty() || !locate(key, position, record) || !position.found) {
+        record.assign(recordLength_, '\0');
+        return false;
+    }
+    return true;
+}
+
+bool KeyedStore::put(std::string& record) {
+    if (!usable() || readOnly_ || record.size() != recordLength_) {
+        return false;
+    }
+    const std::string_view key = recordKey(std::string_view(record).substr(0, recordLength_ - 1));
+    if (key.empty() || key.size() >= static_cast<std::size_t>(recordLength_ - 1)) {
+        return false;  // empty, or not ended before the inUse byte
+    }
+    record[recordLength_ - 1] = 1;
+    if (!refreshIndex() || !indexWellFormed()) {
+        return false;
+    }
+    std::string scratch;
+    Position position;
+    if (!locate(key, position, scratch)) {
+        return false;
+    }
+    if (position.found) {
+        return scratch == record || writeRecord(position.recordNumber, record);
+    }
+
+    // A new record: the most recently freed slot, else the end of the data file.
+    char header[kIndexHeaderSize];
+    const auto dataLength = dataFile_.length();
+    if (!readHeader(header) || !dataLength) {
+        return false;
+    }
+    const std::int64_t length = recordLength_;
+    const std::uint32_t freeHead = loadU32(header);
+    std::uint32_t recordNumber = 0;
+    bool reused = false;
+    if (freeHead != kNoFreeRecord && (std::int64_t{freeHead} + 1) * length <= *dataLength) {
+        // A slot that is not marked free means a broken chain: drop the chain.
+        if (readRecord(freeHead, scratch) && scratch[recordLength_ - 1] == 0) {
+            storeU32(header, loadU32(scratch.data()));
+            if (!writeRecord(freeHead, record) || !writeHeader(header)) {
+                return false;
+            }
+            recordNumber = freeHead;
+            reused = true;
+        }
+    }
+    if (!reused) {
+        if (freeHead != kNoFreeRecord) {
+            storeU32(header, kNoFreeRecord);
+            if (!writeHeader(header)) {
+                return false;
+            }
+        }
+        const std::int64_t next = *dataLength / length;
+        if (next >= std::int64_t{kNoFreeRecord}) {
+            return false;
+        }
+        recordNumber = static_cast<std::uint32_t>(next);
+        if (!writeRecord(recordNumber, record)) {
+            return false;
+        }
+    }
+    return insertEntry(position.index, recordNumber, key);
+}
+
+bool KeyedStore::remove(std::string_view key) {
+    if (!usable() || readOnly_) {
+        return false;
+    }
+    key = recordKey(key);
+    if (key.empty() || !refreshIndex() || !indexWellFormed()) {
+        return false;
+    }
+    std::string scratch;
+    Position position;
+    if (!locate(key, position, scratch) || !position.found) {
+        return false;
+    }
+    const auto dataLength = dataFile_.length();
+    const std::int64_t length = recordLength_;
+    if (!dataLength || (std::int64_t{position.recordNumber} + 1) * length > *dataLength) {
+        return false;
+    }
+    char header[kIndexHeaderSize];
+    if (!readHeader(header)) {
+        return false;
+    }
+    std::memcpy(scratch.data(), header, 4);  // the old head becomes this record's next
+    storeU32(header, position.recordNumber);
+    scratch[recordLength_ - 1] = 0;
+    if (!writeHeader(header) || !writeRecord(position.recordNumber, scratch)) {
+        return false;
+    }
+    return removeEntry(position.index);
+}
+
+bool KeyedStore::insertEntry(std::uint32_t index, std::uint32_t recordNumber,
+                             std::string_view key) {
+    const std::uint32_t n = entryCount_;
+    if (!loadBlocks(index / kEntriesPerBlock, static_cast<std::uint32_t>(blockLoaded_.size()))) {
+        return false;
+    }
+    const std::size_t used = std::size_t{n} * kIndexEntrySize;
+    if (used + kIndexEntrySize > entriesCapacity_) {
+        const std::size_t capacity = std::max(entriesCapacity_ * 2, used + kIndexBlockSize);
+        std::unique_ptr<char[]> grown(new char[capacity]);
+        std::memcpy(grown.get(), entries_.get(), used);
+        entries_ = std::move(grown);
+        entriesCapacity_ = capacity;
+    }
+    char* at = entries_.get() + std::size_t{index} * kIndexEntrySize;
+    std::memmove(at + kIndexEntrySize, at, used - std::size_t{index} * kIndexEntrySize);
+    storeU32(at, recordNumber);
+    const std::string prefix = keyPrefix(key);
+    std::memcpy(at + 4, prefix.data(), kKeyPrefixSize);
+
+    // The moved tail and the new entry go out in one write.
+    entryCount_ = n + 1;
+    blockLoaded_.resize((entryCount_ + kEntriesPerBlock - 1) / kEntriesPerBlock, true);
+    const std::int64_t offset =
+        static_cast<std::int64_t>(kIndexHeaderSize) + std::int64_t{index} * kIndexEntrySize;
+    if (!writeAtOffset(indexFile_, offset, at, (entryCount_ - index) * kIndexEntrySize)) {
+        dropIndexCache();
+        return false;
+    }
+    cachedIndexLength_ += kIndexEntrySize;
+    return true;
+}
+
+bool KeyedStore::removeEntry(std::uint32_t index) {
+    const std::uint32_t n = entryCount_;
+    if (!loadBlocks(index / kEntriesPerBlock, static_cast<std::uint32_t>(blockLoaded_.size()))) {
+        return false;
+    }
+    char* at = entries_.get() + std::size_t{index} * kIndexEntrySize;
+    const std::size_t tail = std::size_t{n - index - 1} * kIndexEntrySize;
+    std::memmove(at, at + kIndexEntrySize, tail);
+    entryCount_ = n - 1;
+    blockLoaded_.resize((entryCount_ + kEntriesPerBlock - 1) / kEntriesPerBlock);
+    const std::int64_t offset =
+        static_cast<std::int64_t>(kIndexHeaderSize) + std::int64_t{index} * kIndexEntrySize;
+    const std::int64_t newLength =
+        static_cast<std::int64_t>(kIndexHeaderSize) + std::int64_t{entryCount_} * kIndexEntrySize;
+    if ((tail > 0 && !writeAtOffset(indexFile_, offset, at, tail)) ||
+        !indexFile_.truncate(newLength)) {
+        dropIndexCache();
+        return false;
+    }
+    cachedIndexLength_ = newLength;
+    return true;
+}
+
+bool KeyedStore::lock() {
+    if (!indexFile_.isOpen() || readOnly_) {
+        return true;
+    }
+    // Waits while another process holds the region; a lock that cannot be had
+    // within a minute counts as taken, as any other lock error does.
+    for (int attempt = 0; attempt < 60000 && !indexFile_.lockRegion(0, 1); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    dropIndexCache();
+    return true;
+}
+
+bool KeyedStore::unlock() {
+    if (indexFile_.isOpen()) {
+        indexFile_.unlockRegion(0, 1);
+    }
+    return true;
+}
+
+}  // namespace zv::gateway::store
