@@ -1,0 +1,119 @@
+// The SMF header reader: header end, header lines, field lookup and the
+// address lists, on tables of cases.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gateway/inbound/address_list.h"
+#include "gateway/inbound/smf_header.h"
+
+namespace zv::gateway::inbound {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(HeaderEnd, EndsBehindTheFirstBlankLine) {
+    struct Case {
+        std::string text;
+        std::size_t expected;
+    } cases[] = {
+        {"\x03\nTo: a\n\nbody", 9},
+        {"To: a\r\n\r\nbody", 9},
+        {"To: a\n  \r \nbody", 11},
+        {"To: a\n\r\nbody", 8},
+        {"\nbody\n", 6},              // the first line is no candidate; no later blank line
+        {"To: a\nSubject: b\n", 17},  // no blank line: all header
+        {std::string("To: a\n\0\0\nbody", 12), 9},  // NUL bytes count as spaces
+        {"", 0},
+    };
+    for (auto& c : cases) {
+        std::string buffer = c.text;
+        EXPECT_EQ(findHeaderEnd(buffer), c.expected) << c.text;
+    }
+}
+
+TEST(HeaderEnd, NulBytesOfTheHeaderBecomeSpaces) {
+    std::string buffer("To: a\0b\n\nx\0y", 13);
+    EXPECT_EQ(findHeaderEnd(buffer), 9u);
+    EXPECT_EQ(buffer.substr(0, 9), "To: a b\n\n");
+    EXPECT_EQ(buffer[10], '\0');  // the body is left alone
+}
+
+TEST(HeaderLines, SplitNormaliseAndDrop) {
+    Lines lines =
+        splitHeaderLines("\x03\nto:jones@SALES\r\n\r\r   \n01Subject:Hi\n cont:x\nX: y\n");
+    Lines expected = {"\x03", "to: jones@SALES", "01Subject: Hi", " cont:x", "X: y"};
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(HeaderLines, LimitsOfCountAndLength) {
+    std::string header;
+    for (int i = 0; i < 1100; ++i) {
+        header += "X-" + std::to_string(i) + ": v\n";
+    }
+    EXPECT_EQ(splitHeaderLines(header).size(), 1000u);
+    Lines longLine = splitHeaderLines("Subject: " + std::string(2000, 'a') + "\n");
+    ASSERT_EQ(longLine.size(), 1u);
+    EXPECT_EQ(longLine[0].size(), 1024u);
+}
+
+TEST(HeaderField, DigitsAndCase) {
+    Lines lines = {"\x03", "to: lower", "01Subject: numbered", "TO: second", " cont"};
+    struct Case {
+        const char* name;
+        std::optional<std::size_t> index;
+        const char* value;
+    } cases[] = {
+        {"To:", 1, "lower"},
+        {"Subject:", 2, "numbered"},
+        {"From:", std::nullopt, ""},
+        {"cont", std::nullopt, ""},  // continuation lines carry no field
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(findHeaderField(lines, c.name), c.index) << c.name;
+        EXPECT_EQ(headerFieldValue(lines, c.name), c.value) << c.name;
+    }
+}
+
+TEST(AddressList, Cases) {
+    struct Case {
+        Lines lines;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{"To: a@X (Smith, J), b@Y {x, y}"}, {"a@X (Smith, J)", "b@Y {x, y}"}},
+        {{"To: John", " Smith@WG"}, {"John Smith@WG"}},
+        {{"To: a@X,", " b@Y,", "    c@Z"}, {"a@X", "b@Y", "c@Z"}},
+        {{"To: a@X", "To: b@Y"}, {"a@X"}},             // only the first field
+        {{"To: a (open, b"}, {"a (open, b"}},          // unbalanced comment swallows the comma
+        {{"To: a ) , b } , c"}, {"a )", "b }", "c"}},  // stray closers are ignored
+        {{"To: {x (y} , z"}, {"{x (y}", "z"}},         // parens are not counted in braces
+        {{"To: a  \t,, ,b"}, {"a", "b"}},
+        {{"To:", " a@X"}, {"a@X"}},
+        {{"Cc: a"}, {}},
+    };
+    for (auto& c : cases) {
+        std::vector<std::string> list{"stale"};
+        EXPECT_EQ(splitAddressList(c.lines, "To:", list), 0u);
+        EXPECT_EQ(list, c.expected) << c.lines[0];
+    }
+}
+
+TEST(AddressList, LongAddressesAndLongLists) {
+    std::vector<std::string> list;
+    splitAddressList({"To: " + std::string(300, 'a')}, "To:", list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0], std::string(255, 'a'));
+
+    Lines lines = {"Send-to: u0@W"};
+    for (int i = 1; i < 1005; ++i) {
+        lines.back() += ",";
+        lines.push_back(" u" + std::to_string(i) + "@W");
+    }
+    EXPECT_EQ(splitAddressList(lines, "Send-to:", list), 5u);
+    ASSERT_EQ(list.size(), 1000u);
+    EXPECT_EQ(list[999], "u999@W");
+}
+
+}  // namespace
+}  // namespace zv::gateway::inbound
