@@ -1,0 +1,117 @@
+// Composition of an outbound SMF message: version line, header fields in
+// their fixed order, the attachment lists, the empty line, then the text
+// with CR LF line ends.
+#include "gateway/outbound/smf_composer.h"
+
+#include <vector>
+
+#include "gateway/control/activity_log.h"
+#include "gateway/outbound/buffered_writer.h"
+#include "gateway/outbound/export_date.h"
+#include "gateway/outbound/export_reader.h"
+#include "gateway/outbound/message_text.h"
+#include "gateway/outbound/parcel_maker.h"
+#include "gateway/outbound/smf_header_lines.h"
+#include "platform/clock.h"
+#include "platform/dos_file.h"
+
+namespace zv::gateway::outbound {
+
+namespace {
+
+std::vector<std::string> convertAll(const std::vector<std::string>& list,
+                                    const AddressConverter& convert) {
+    std::vector<std::string> converted;
+    converted.reserve(list.size());
+    for (const std::string& address : list) {
+        converted.push_back(convert(address));
+    }
+    return converted;
+}
+
+// A message file that was not written whole goes away again.
+ComposeOutcome discard(platform::DosFile& file, const std::string& path) {
+    file.close();
+    platform::removeFile(path);
+    return ComposeOutcome::WriteFailed;
+}
+
+}  // namespace
+
+ComposeOutcome composeOutboundSmf(const control::RunContext& context, OutboundMessage& message,
+                                  ExportLineReader& exportFile, const AddressConverter& convert) {
+    const std::string inDirectory = context.gatewayDirectory + "IN\\";
+    const std::string parcelDirectory = context.gatewayDirectory + "IPARCEL\\";
+    std::string fileName;
+    platform::DosFile file =
+        platform::createUniqueFile(inDirectory, &fileName, platform::Sharing::Exclusive);
+    if (!file.isOpen()) {
+        control::logPrintf("Error creating temp file in %s\n", inDirectory.c_str());
+        return ComposeOutcome::CreateFailed;
+    }
+    BufferedWriter out(file);
+    const platform::DateTime today = platform::now();
+
+    out.put(context.smfVersionLine);
+    const std::string from = convert(message.sender);
+    control::logPrintf("%s %s\n", "From:", from.c_str());
+    out.put(smfField("From:", from));
+    if (message.toList.empty()) {
+        out.put(smfField("To:", from));
+    }
+    control::logPrintf("%s %s\n", "Subject:", message.subject.c_str());
+    out.put(smfField("Subject:",
+                     message.receiptFor.empty() ? message.subject : "RCPT: " + message.subject));
+    out.put(smfField("Date:",
+                     message.dateText.empty() ? "" : convertExportDate(message.dateText, today)));
+    out.put(smfField("MCB-options:", message.receiptRequested ? "NYYNDDD" : "NNYNDDD"));
+    out.put(smfList("To:", convertAll(message.toList, convert)));
+    out.put(smfList("Copies-to:", convertAll(message.copiesToList, convert)));
+    const std::vector<std::string> sendTo = convertAll(message.sendToList, convert);
+    for (const std::string& address : sendTo) {
+        control::logPrintf("%s %s\n", "Send-to:", address.c_str());
+    }
+    out.put(smfList("Send-to:", sendTo));
+    if (!message.receiptFor.empty()) {
+        out.put(smfField("In-reply-to:", message.receiptFor));
+        out.put(smfField("Ret-Message:", "<" + message.receiptFor + ">"));
+        out.put(smfField("MCB-Type:", "1"));
+    }
+
+    collectFileItems(exportFile, message);
+    if (makeParcels(context.publicDirectory(), parcelDirectory, message.attachments) !=
+        ParcelOutcome::Made) {
+        return discard(file, inDirectory + fileName);
+    }
+    if (!message.attachments.empty()) {
+        std::vector<std::string> parcels, names, dates;
+        for (const OutboundAttachment& item : message.attachments) {
+            parcels.push_back(item.parcelName);
+            names.push_back(item.fileName);
+            dates.push_back(convertExportDate(item.dateText, today));
+        }
+        out.put(smfList("Attachment:", parcels));
+        out.put(smfList("Attachment-name:", names));
+        out.put(smfList("Attachment-date:", dates));
+    }
+    out.put("\n");
+
+    if (!message.notDeliverableLine.empty()) {
+        out.put(message.notDeliverableLine + "\r\n\r\n");
+    }
+    std::size_t indent = findTextIndent(exportFile, message.bodyStart);
+    copyMessageText(exportFile, message.bodyStart, indent, out);
+    if (exportFile.failed()) {
+        control::logMessage("Error reading file EXPORT.DAT\n");
+        removeParcels(parcelDirectory, message.attachments);
+        return discard(file, inDirectory + fileName);
+    }
+    if (!out.finish() || !file.flush() || !file.close()) {
+        control::logPrintf("Error writing file %s%s\n", inDirectory.c_str(), fileName.c_str());
+        removeParcels(parcelDirectory, message.attachments);
+        return discard(file, inDirectory + fileName);
+    }
+    return ComposeOutcome::Delivered;
+}
+
+}  // namespace zv::gateway::outbound
