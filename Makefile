@@ -1,5 +1,6 @@
 # make        configure and build everything into build/
 # make test   install what the tests need, build, run every test through CTest
+# make demo   build, then play one gateway cycle on a sample site in build/demo-site/
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -7,7 +8,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DZV_WERROR=ON
 endif
 
-.PHONY: all build configure test deps clean format
+.PHONY: all build configure test deps clean format demo
 
 all: build
 
@@ -22,6 +23,9 @@ deps:
 
 test: deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+demo: build
+	bash examples/demo.sh $(BUILD)
 
 format:
 	find platform common gateway config ui sim tools tests bench \
