@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "gateway/store/positioned_io.h"
 #include "gateway/store/record_fields.h"
 
 namespace zv::gateway::store {
@@ -29,28 +30,6 @@ int foldedByte(std::string_view text, std::size_t k) {
 
 std::string_view nameField(std::string_view entry) {
     return entry.size() > 1 ? entry.substr(1, kTableNameSize) : std::string_view();
-}
-
-long readAtOffset(DosFile& file, std::int64_t offset, char* buffer, std::size_t size) {
-    if (!file.seek(offset)) {
-        return -1;
-    }
-    std::size_t done = 0;
-    while (done < size) {
-        const long got = file.read(buffer + done, size - done);
-        if (got < 0) {
-            return -1;
-        }
-        if (got == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return static_cast<long>(done);
-}
-
-bool writeAtOffset(DosFile& file, std::int64_t offset, const char* data, std::size_t size) {
-    return file.seek(offset) && file.write(data, size);
 }
 
 // Moves `length` bytes at `from` to `to`, chunk by chunk, in the order that

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <thread>
 
+#include "gateway/store/positioned_io.h"
+
 namespace zv::gateway::store {
 
 namespace {
@@ -60,29 +62,6 @@ int compareFolded(std::string_view a, std::string_view b, std::size_t limit) {
         }
     }
     return 0;
-}
-
-// Reads up to `size` bytes at `offset`; returns the bytes read (-1 on error).
-long readAtOffset(DosFile& file, std::int64_t offset, char* buffer, std::size_t size) {
-    if (!file.seek(offset)) {
-        return -1;
-    }
-    std::size_t done = 0;
-    while (done < size) {
-        const long got = file.read(buffer + done, size - done);
-        if (got < 0) {
-            return -1;
-        }
-        if (got == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return static_cast<long>(done);
-}
-
-bool writeAtOffset(DosFile& file, std::int64_t offset, const char* data, std::size_t size) {
-    return file.seek(offset) && file.write(data, size);
 }
 
 std::string_view prefixOf(const char* entry) {
