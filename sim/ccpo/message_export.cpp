@@ -1,0 +1,167 @@
+// Export of one waiting message with its files.
+#include "sim/ccpo/message_export.h"
+
+#include <cstdio>
+
+#include "common/fixed_text.h"
+#include "sim/ccpo/exit_codes.h"
+#include "sim/ccpo/export_file.h"
+#include "sim/ccpo/file_access.h"
+#include "sim/ccpo/mail_date.h"
+#include "sim/ccpo/text_rules.h"
+
+namespace zv::sim {
+
+namespace {
+
+constexpr std::size_t kMaxDetachedName = 64;
+
+bool hasQueue(const StoredMessage& message, const std::string& gateway) {
+    for (const std::string& queue : message.queues) {
+        if (sameText(queue, gateway)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+ExportMessage exportView(const StoredMessage& stored, const std::string& gateway) {
+    ExportMessage out;
+    out.sender = stored.sender;
+    out.dateText = formatCcMailDate(stored.date);
+    out.subject = stored.subject;
+    out.receiptRequested = stored.receiptRequested;
+    out.text = stored.text;
+    for (const StoredRecipient& r : stored.recipients) {
+        const bool ours =
+            !r.shownOnly && r.route == RouteKind::Gateway && sameText(r.target, gateway);
+        out.recipients.push_back(
+            {r.field, ours, ours ? r.gatewayAddress + " at " + r.target : r.address});
+    }
+    return out;
+}
+
+std::string fileItemNameOf(const std::string& path) {
+    const std::size_t separator = path.find_last_of("\\/:");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+void removeAll(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        platform::removeFile(path);
+    }
+}
+
+}  // namespace
+
+std::string detachableName(const std::string& name) {
+    std::string result;
+    for (char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool bad = byte <= 0x20 || byte == 0x7f || c == '\\' || c == '/' || c == ':' ||
+                         c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|';
+        result += bad ? '_' : c;
+    }
+    if (result.find_first_not_of('.') == std::string::npos) {
+        return "FILE";
+    }
+    if (result.size() > kMaxDetachedName) {
+        const std::size_t dot = result.rfind('.');
+        const std::string extension =
+            dot != std::string::npos && result.size() - dot <= 10 ? result.substr(dot) : "";
+        result = common::cutToWidth(result, kMaxDetachedName - extension.size()) + extension;
+    }
+    return result;
+}
+
+std::string variantName(const std::string& name, int n) {
+    const std::size_t dot = name.rfind('.');
+    const std::string suffix = "~" + std::to_string(n);
+    if (dot == std::string::npos || dot == 0) {
+        return name + suffix;
+    }
+    return name.substr(0, dot) + suffix + name.substr(dot);
+}
+
+int exportOneMessage(UtilitySession& session, const std::string& responseFile, bool detachFiles) {
+    const std::string& program = session.program;
+    std::vector<StoredMessage> messages = loadMessages(session.directory);
+    StoredMessage* waiting = nullptr;
+    for (StoredMessage& message : messages) {
+        if (hasQueue(message, session.gateway)) {
+            waiting = &message;
+            break;
+        }
+    }
+    int error = 0;
+    if (waiting == nullptr) {
+        if (!replaceWholeFile(responseFile, "", platform::Visibility::Normal, &error)) {
+            reportProblem(program, "cannot write " + responseFile + ": " + dosErrorText(error));
+            return kExitFailure;
+        }
+        std::printf("%s: no message waiting for %s\n", program.c_str(), session.gateway.c_str());
+        return kExitOk;
+    }
+    if (!waiting->files.empty() && !detachFiles) {
+        reportProblem(program, "the waiting message carries files; export it with FILES/DETACH");
+        return kExitUsage;
+    }
+
+    ExportMessage out = exportView(*waiting, session.gateway);
+    // The response file and its temporary name are written after the files.
+    const std::string responseName = fileItemNameOf(responseFile);
+    const std::string temporaryName = fileItemNameOf(temporaryPathFor(responseFile));
+    auto reserved = [&](const std::string& name) {
+        return sameText(name, responseName) || sameText(name, temporaryName);
+    };
+    std::vector<std::string> written;
+    for (const StoredFile& file : waiting->files) {
+        const std::string base = detachableName(file.name);
+        std::string name = base;
+        bool done = false;
+        for (int n = 1; n <= 999 && !done; ++n) {
+            if (reserved(name)) {
+                name = variantName(base, n);
+            } else if (writeNewFile(name, file.content, &error)) {
+                done = true;
+            } else if (error == platform::kDosFileExists) {
+                name = variantName(base, n);
+            } else {
+                break;
+            }
+        }
+        if (!done) {
+            removeAll(written);
+            reportProblem(program, "cannot detach the file " + name + ": " + dosErrorText(error) +
+                                       "; the message stays queued");
+            return kExitFailure;
+        }
+        written.push_back(name);
+        const platform::DateTime when = file.date ? *file.date : waiting->date;
+        platform::setFileDateTime(name, when);
+        out.files.push_back({name, formatCcMailDate(when)});
+    }
+    if (!replaceWholeFile(responseFile, formatExportFile(out), platform::Visibility::Normal,
+                          &error)) {
+        removeAll(written);
+        reportProblem(program, "cannot write " + responseFile + ": " + dosErrorText(error) +
+                                   "; the message stays queued");
+        return kExitFailure;
+    }
+    StoredMessage taken = *waiting;
+    std::erase_if(taken.queues,
+                  [&](const std::string& queue) { return sameText(queue, session.gateway); });
+    Failure failure;
+    if (!updateMessage(session.directory, taken, &failure)) {
+        // Not off the queue: take back what was written, so it is not sent twice.
+        removeAll(written);
+        platform::removeFile(responseFile);
+        reportProblem(program, failure.message + "; the message stays queued");
+        return failure.exitCode;
+    }
+    std::printf("%s: message %s exported for %s with %zu file(s)\n", program.c_str(),
+                waiting->id.c_str(), session.gateway.c_str(), written.size());
+    return kExitOk;
+}
+
+}  // namespace zv::sim

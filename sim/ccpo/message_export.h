@@ -1,0 +1,23 @@
+// EXPORT.EXE END/1: the oldest message waiting in the gateway account's
+// queue is written into the response file, its files detached into the
+// working directory, and only then taken off the queue. Nothing waiting: the
+// response file is left empty. A detached file never replaces a file that
+// is there already: its name gets "~N" in front of the extension instead.
+#pragma once
+
+#include <string>
+
+#include "sim/ccpo/utility_session.h"
+
+namespace zv::sim {
+
+int exportOneMessage(UtilitySession& session, const std::string& responseFile, bool detachFiles);
+
+// A file name from a message made fit to detach: a plain name without spaces,
+// path separators, drive colons, wildcards or control characters (each
+// becomes "_"), at most 64 bytes; "FILE" when nothing is left.
+std::string detachableName(const std::string& name);
+// The n-th other name for a file: "REPORT~1.DOC" for n = 1.
+std::string variantName(const std::string& name, int n);
+
+}  // namespace zv::sim
