@@ -36,15 +36,27 @@ bool isBlank(const std::string& line) {
     return line.find_first_not_of(" \t") == std::string::npos;
 }
 
-void appendAddress(std::vector<std::string>& list, const std::string& address) {
+// Appends the address to the lists; one log line when a full list leaves
+// it out.
+void appendAddress(const std::string& address, std::vector<std::string>& list,
+                   std::vector<std::string>* alsoTo = nullptr) {
     if (address.empty()) {
         return;
     }
-    if (list.size() >= kMaxListAddresses) {
-        control::logPrintf("Too many recipients, address left out: %s\n", address.c_str());
-        return;
+    bool leftOut = false;
+    for (std::vector<std::string>* target : {&list, alsoTo}) {
+        if (target == nullptr) {
+            continue;
+        }
+        if (target->size() >= kMaxListAddresses) {
+            leftOut = true;
+        } else {
+            target->push_back(address);
+        }
     }
-    list.push_back(address);
+    if (leftOut) {
+        control::logPrintf("Too many recipients, address left out: %s\n", address.c_str());
+    }
 }
 
 bool endsHeader(const std::string& line) {
@@ -89,21 +101,19 @@ void readHeaderLine(const std::string& line, OutboundMessage& message) {
                 message.dateText = value;
                 break;
             case kStarTo:
-                appendAddress(message.toList, value);
+                appendAddress(value, message.toList);
                 break;
             case kTo:
-                appendAddress(message.toList, value);
-                appendAddress(message.sendToList, value);
+                appendAddress(value, message.toList, &message.sendToList);
                 break;
             case kStarCc:
-                appendAddress(message.copiesToList, value);
+                appendAddress(value, message.copiesToList);
                 break;
             case kCc:
-                appendAddress(message.copiesToList, value);
-                appendAddress(message.sendToList, value);
+                appendAddress(value, message.copiesToList, &message.sendToList);
                 break;
             case kBcc:
-                appendAddress(message.sendToList, value);
+                appendAddress(value, message.sendToList);
                 break;
             case kSubject:
                 message.subject = value;

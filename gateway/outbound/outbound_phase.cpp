@@ -5,17 +5,15 @@
 // asks the utility for more.
 #include "gateway/outbound/outbound_phase.h"
 
-#include <cstdio>
-
 #include "gateway/addressing/address_translation.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/control/fatal_exit.h"
+#include "gateway/control/startup.h"
 #include "gateway/control/utility_runner.h"
 #include "gateway/outbound/export_line_reader.h"
 #include "gateway/outbound/export_reader.h"
 #include "gateway/outbound/outbound_message.h"
 #include "gateway/outbound/smf_composer.h"
-#include "platform/clock.h"
 #include "platform/dos_file.h"
 
 namespace zv::gateway::outbound {
@@ -39,12 +37,9 @@ std::string exportCommandTail(const control::RunContext& context) {
 
 // The run ends here, as at its normal end, without the rest of the outbound
 // phase and without the end-of-run directory work.
-[[noreturn]] void endRunNow() {
-    platform::DateTime time = platform::now();
-    char line[96];
-    std::snprintf(line, sizeof line, "%d/%d/%d %d:%02d * Stopped Processing\n", time.month,
-                  time.day, time.year, time.hour, time.minute);
-    control::fatalExit(line, 0, 0);
+[[noreturn]] void endRunNow(const control::RunContext& context) {
+    control::endRun(context);
+    control::fatalExit("", 0, 0);
 }
 
 void removeDetachedFiles(const std::string& publicDirectory, const OutboundMessage& message) {
@@ -82,7 +77,7 @@ PassOutcome deliverExport(const control::RunContext& context, const std::string&
         };
         if (composeOutboundSmf(context, message, reader, convert) != ComposeOutcome::Delivered) {
             file.close();
-            endRunNow();
+            endRunNow(context);
         }
     } else {
         // Nobody to deliver to through MHS: the message goes, and so do its files.

@@ -166,6 +166,8 @@ TEST(ExportReaderTest, ListsAndTheAttachmentTableStopAtTheirCapacity) {
     EXPECT_EQ(read.message.surplusFiles.size(), 36u);
     std::string log = site.log();
     EXPECT_NE(log.find("Too many recipients, address left out: user4999\n"), std::string::npos);
+    EXPECT_EQ(log.find("left out: user1000\nToo many recipients, address left out: user1000\n"),
+              std::string::npos);
     EXPECT_NE(log.find("Too many file items, attachment left out: F99.TXT\n"), std::string::npos);
 }
 

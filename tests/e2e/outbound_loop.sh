@@ -1,0 +1,35 @@
+# The export loop and the utility's exit codes: a message written despite an
+# error code is still delivered; codes 3 and 4 log the login message; a
+# missing utility ends the gateway with exit code 1.
+source "$(dirname "$0")/outbound_lib.sh"
+
+make_site 70
+serve_lines 1 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: despite"
+printf 3 >"$SERVE/1.exit"
+printf 4 >"$SERVE/2.exit"
+run_gateway
+expect_eq "$RC" 0 "exit code"
+expect_log "EXPORT returned error 3 (3h)"
+expect_log "EXPORT returned error 4 (4h)"
+expect_eq "$(grep -c '^Invalid cc:Mail Gateway name, password, or post office is down.' \
+    "$PUB/ZVCCMAIL.LOG")" 2 "login messages"
+expect_eq "$(export_runs)" 2 "export runs"
+message="$(files_of "$GW/IN")"
+grep -q '^Subject: despite$' "$GW/IN/$message" || fail "message written with code 3 not delivered"
+[ ! -e "$PUB/EXPORT.DAT" ] || fail "EXPORT.DAT left behind"
+grep -q 'Stopped Processing' "$PUB/ZVCCMAIL.LOG" || fail "no stop line"
+
+# Exit code 26 (1Ah): only the error line.
+make_site 70
+printf 26 >"$SERVE/1.exit"
+run_gateway
+expect_log "EXPORT returned error 26 (1Ah)"
+expect_no_log "Invalid cc:Mail Gateway name"
+
+# No utility: "Error Executing EXPORT.EXE." and exit code 1.
+make_site 70
+rm "$PUB/EXPORT.EXE"
+run_gateway
+expect_eq "$RC" 1 "exit code without EXPORT.EXE"
+expect_log "Error Executing EXPORT.EXE."
+echo "outbound_loop: ok"

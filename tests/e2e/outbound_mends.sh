@@ -1,0 +1,106 @@
+# Outbound delivery when the message cannot be written for MHS: nothing is
+# lost. A message file or parcel that cannot be created or written whole is
+# removed, the run ends with its stop line, EXPORT.DAT and the detached files
+# stay, and the next run delivers them before it asks the utility for more.
+# Also: file item names that are not plain file names are refused.
+source "$(dirname "$0")/outbound_lib.sh"
+
+
+# Run 1 fails in the way the caller arranged; checks what it must leave.
+expect_kept_after_failure() {
+    local what="$1"
+    expect_eq "$RC" 0 "exit code after $what"
+    expect_eq "$(files_of "$GW/IN")" "" "IN after $what"
+    expect_eq "$(files_of "$GW/IPARCEL")" "" "IPARCEL after $what"
+    cmp -s "$PUB/EXPORT.DAT" "$SERVE/1/EXPORT.DAT" || fail "EXPORT.DAT not kept after $what"
+    cmp -s "$PUB/BIG.BIN" "$SERVE/1/BIG.BIN" || fail "BIG.BIN not kept after $what"
+    expect_eq "$(export_runs)" 1 "export runs after $what"
+    expect_eq "$(grep -c '^Scanning for messages' "$PUB/ZVCCMAIL.LOG")" 1 "passes after $what"
+    tail -n 1 "$PUB/ZVCCMAIL.LOG" | grep -q ' \* Stopped Processing$' ||
+        fail "run after $what does not end with the stop line: $(tail -n 3 "$PUB/ZVCCMAIL.LOG")"
+}
+
+# Run 2 delivers the kept message first, then export 2, then stops.
+expect_kept_delivered() {
+    local what="$1" messages parcels
+    run_gateway
+    expect_eq "$RC" 0 "exit code of the run after $what"
+    expect_log "Delivering the message kept in EXPORT.DAT by an earlier run."
+    mapfile -t messages < <(files_of "$GW/IN")
+    mapfile -t parcels < <(files_of "$GW/IPARCEL")
+    expect_eq "${#messages[@]}" 2 "messages after $what"
+    expect_eq "${#parcels[@]}" 1 "parcels after $what"
+    grep -q '^Subject: kept$' "$GW/IN/${messages[0]}" || fail "kept message not first ($what)"
+    grep -q '^Subject: second$' "$GW/IN/${messages[1]}" || fail "second message ($what)"
+    grep -q "^Attachment: ${parcels[0]}$" "$GW/IN/${messages[0]}" || fail "kept attachment"
+    cmp -s "$GW/IPARCEL/${parcels[0]}" "$SERVE/1/BIG.BIN" || fail "kept parcel bytes ($what)"
+    expect_eq "$(grep -c '^line ' "$GW/IN/${messages[0]}")" "$2" "kept text lines ($what)"
+    expect_eq "$(export_runs)" 3 "export runs after $what"
+    [ ! -e "$PUB/EXPORT.DAT" ] && [ ! -e "$PUB/BIG.BIN" ] || fail "PUBLIC not cleaned ($what)"
+}
+
+prepare() {  # text lines of the kept message, size of its detached file
+    make_site 70
+    mkdir -p "$SERVE/1"
+    {
+        printf 'From: JDOE\r\nTo: kim@EAST at MHSGATE\r\nSubject: kept\r\nContents:\r\n'
+        for ((i = 0; i < $1; i++)); do printf 'line %04d %069d\r\n' "$i" 0; done
+        printf 'File item: BIG.BIN 1/2/97 3:04PM\r\n'
+    } >"$SERVE/1/EXPORT.DAT"
+    head -c "$2" /dev/urandom >"$SERVE/1/BIG.BIN"
+    serve_lines 2 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: second"
+}
+
+run_limited() {  # run_gateway with files limited to $1 KB (the utility lifts it)
+    (
+        trap '' XFSZ
+        ulimit -S -f "$1"
+        run_gateway
+        exit "$RC"
+    ) && RC=0 || RC=$?
+}
+
+# 1. The message file cannot be written whole (files are limited to 64 KB).
+prepare 1200 1000
+run_limited 64
+expect_log "Error writing file $(echo "$GW" | tr / '\\' | sed 's/^/C:/')\\IN\\"
+expect_kept_after_failure "a message write failure"
+expect_kept_delivered "a message write failure" 1200
+
+# 2. A parcel cannot be written whole.
+prepare 3 200000
+run_limited 64
+expect_log "Error writing file $(echo "$GW" | tr / '\\' | sed 's/^/C:/')\\IPARCEL\\"
+expect_kept_after_failure "a parcel write failure"
+expect_kept_delivered "a parcel write failure" 3
+
+# 3. No message file can be created in IN\.
+prepare 3 1000
+rmdir "$GW/IN"
+: >"$GW/IN"
+run_gateway
+expect_log "Error creating temp file in $(echo "$GW" | tr / '\\' | sed 's/^/C:/')\\IN\\"
+rm "$GW/IN"
+mkdir "$GW/IN"
+expect_kept_after_failure "a failed create"
+expect_kept_delivered "a failed create" 3
+
+# 4. File item names with a path, a drive or ".." are refused and not touched.
+make_site 70
+printf 'secret' >"$GW/SECRET.TXT"
+printf 'drive' >"$PUB/X.TXT"
+serve_lines 1 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: names" "Contents:" \
+    "hi" "File item: ..\\SECRET.TXT" "File item: C:X.TXT" "File item: ../SECRET.TXT" \
+    "File item: OK.TXT"
+serve 1 OK.TXT "ok"
+run_gateway
+expect_eq "$RC" 0 "exit code with refused names"
+expect_log "File item name refused, attachment left out: ..\\SECRET.TXT"
+expect_log "File item name refused, attachment left out: C:X.TXT"
+expect_log "File item name refused, attachment left out: ../SECRET.TXT"
+expect_eq "$(cat "$GW/SECRET.TXT")" secret "file outside PUBLIC"
+expect_eq "$(cat "$PUB/X.TXT")" drive "file named with a drive"
+message="$(files_of "$GW/IN")"
+grep -q '^Attachment-name: OK.TXT$' "$GW/IN/$message" || fail "OK.TXT not attached"
+expect_eq "$(files_of "$GW/IPARCEL" | wc -l)" 1 "parcels with refused names"
+echo "outbound_mends: ok"

@@ -1,0 +1,153 @@
+# Outbound delivery end to end: exported cc:Mail messages become SMF files in
+# IN\ and parcels in IPARCEL\, byte for byte, for SMF-70 and SMF-71 sites;
+# the export loop ends when the utility writes nothing or an empty file.
+source "$(dirname "$0")/outbound_lib.sh"
+
+CRLF=$'\r\n'
+
+# Export 1: every header line kind, lists, receipt request, indentation, a
+# missing attachment, two present ones.
+prepare_exports() {
+    serve_lines 1 EXPORT.DAT "Message:" \
+        "From: Jones, Ann" \
+        "Date: 3/15/96 10:30PM" \
+        "To: jsmith@SALES (John Smith) at MHSGATE" \
+        "*To: JDOE" \
+        "Cc: kim@EAST at MHSGATE" \
+        "*Cc: Roe, Pat at BRANCH" \
+        "Bcc: pat at WEST" \
+        "Subject: Quarterly report" \
+        "RRQ" \
+        "Contents:" \
+        "" \
+        "Text item: Text_1" \
+        "" \
+        "   Dear John," \
+        "" \
+        "     the figures:" \
+        "   Regards" \
+        "File item: REPORT.DOC 3/15/96 10:30AM" \
+        "File item: MISSING.TXT 1/2/97 12:05PM" \
+        "File item: NOTES.TXT 12/31/99 12:05AM"
+    serve 1 REPORT.DOC $'report\r\n\x01\x02\xff end'
+    serve 1 NOTES.TXT "notes"
+    # Export 2: a receipt with a non-delivery line and no date.
+    serve_lines 2 EXPORT.DAT "Message:" \
+        "From: JDOE" \
+        "To: kim@EAST at MHSGATE" \
+        "Subject: Quarterly report" \
+        "RRT: MSG-0042" \
+        "Not deliverable: Mailbox full" \
+        "Contents:" \
+        "Text item: Text_1" \
+        "Your message was received."
+    # Export 3: one blind recipient, a month above 12, 12:05PM, and a header
+    # that ends at its file item.
+    serve_lines 3 EXPORT.DAT "Message:" \
+        "From: JDOE" \
+        "Bcc: kim@EAST at MHSGATE" \
+        "Date: 13/40/96 12:05PM" \
+        "Subject: month thirteen" \
+        "File item: PLAN.TXT 2/29/96 12:05AM"
+    serve 3 PLAN.TXT "plan"
+    # Export 4: shown-only recipients: dropped, its detached file with it.
+    serve_lines 4 EXPORT.DAT "Message:" "From: JDOE" "*To: kim@EAST at MHSGATE" \
+        "Contents:" "hello" "File item: DROP.TXT"
+    serve 4 DROP.TXT "drop"
+}
+
+check_site() {
+    local version="$1" versionLine="$2" ann="$3"
+    expect_eq "$RC" 0 "exit code (SMF-$version)"
+    local messages parcels
+    mapfile -t messages < <(files_of "$GW/IN")
+    mapfile -t parcels < <(files_of "$GW/IPARCEL")
+    expect_eq "${#messages[@]}" 3 "messages in IN (SMF-$version)"
+    expect_eq "${#parcels[@]}" 3 "parcels in IPARCEL (SMF-$version)"
+    expect_bytes "$GW/IN/${messages[0]}" "${versionLine}\
+From: $ann
+Subject: Quarterly report
+Date: 15-Mar-96 22:30
+MCB-options: NYYNDDD
+To: jsmith@SALES (John Smith),
+ JDOE@SALES (JDOE)
+Copies-to: kim@EAST,
+ MAIL@CCGATE {Roe, Pat at BRANCH}
+Send-to: jsmith@SALES (John Smith),
+ kim@EAST,
+ pat @  WEST
+Attachment: ${parcels[0]},
+ ${parcels[1]}
+Attachment-name: REPORT.DOC,
+ NOTES.TXT
+Attachment-date: 15-Mar-96 10:30,
+ 31-Dec-99 0:05
+
+Dear John,$CRLF$CRLF  the figures:${CRLF}Regards$CRLF"
+    expect_bytes "$GW/IN/${messages[1]}" "${versionLine}\
+From: JDOE@SALES (JDOE)
+Subject: RCPT: Quarterly report
+Date: 
+MCB-options: NNYNDDD
+To: kim@EAST
+Send-to: kim@EAST
+In-reply-to: MSG-0042
+Ret-Message: <MSG-0042>
+MCB-Type: 1
+
+Not deliverable: Mailbox full$CRLF${CRLF}Your message was received.$CRLF"
+    expect_bytes "$GW/IN/${messages[2]}" "${versionLine}\
+From: JDOE@SALES (JDOE)
+To: JDOE@SALES (JDOE)
+Subject: month thirteen
+Date: 22-Dec-26 12:05
+MCB-options: NNYNDDD
+Send-to: kim@EAST
+Attachment: ${parcels[2]}
+Attachment-name: PLAN.TXT
+Attachment-date: 29-Feb-96 0:05
+
+"
+    cmp -s "$GW/IPARCEL/${parcels[0]}" "$SERVE/1/REPORT.DOC" || fail "REPORT.DOC parcel"
+    cmp -s "$GW/IPARCEL/${parcels[1]}" "$SERVE/1/NOTES.TXT" || fail "NOTES.TXT parcel"
+    cmp -s "$GW/IPARCEL/${parcels[2]}" "$SERVE/3/PLAN.TXT" || fail "PLAN.TXT parcel"
+    for f in EXPORT.DAT REPORT.DOC NOTES.TXT PLAN.TXT DROP.TXT; do
+        [ ! -e "$PUB/$f" ] || fail "$f left in PUBLIC (SMF-$version)"
+    done
+    expect_log "Error opening file attachment:  MISSING.TXT"
+    expect_log "From: $ann"
+    expect_log "Subject: Quarterly report"
+    expect_log "Send-to: pat @  WEST"
+    expect_log "Send-to: kim@EAST"
+    # One scan line per pass: four messages and the pass that found none.
+    expect_eq "$(grep -c '^Scanning for messages from cc:Mail\.\.\.$' "$PUB/ZVCCMAIL.LOG")" 5 \
+        "outbound passes (SMF-$version)"
+    if grep -q gwsecret "$PUB/ZVCCMAIL.LOG" "$SITE/stdout" "$SITE/stderr"; then
+        fail "the gateway password reached the log or the console"
+    fi
+}
+
+# SMF-70: the utility writes nothing on its fifth run.
+make_site 70
+prepare_exports
+run_gateway
+check_site 70 $'\x03\n' "MAIL@CCGATE {Jones, Ann}"
+expect_eq "$(export_runs)" 5 "export runs (SMF-70)"
+ccpath="$(grep -v DIRECTORY/PROP "$SERVE/commands" | head -1)"
+case "$ccpath" in
+"NAME/1 MHSGATE gwsecret "*"\\PO\\ @EXPORT.DAT FILES/DETACH END/1 FORMAT/FAN" | \
+    "NAME/1 MHSGATE gwsecret "*"\\po\\ @EXPORT.DAT FILES/DETACH END/1 FORMAT/FAN") ;;
+*) fail "export command tail: [$ccpath]" ;;
+esac
+
+# SMF-71, with ExportMsgParms: the fifth run leaves an empty EXPORT.DAT.
+make_site 71
+printf 'ExportMsgParms=DEBUG/1 X\r\n' >>"$PUB/ZVCCMAIL.INI"
+prepare_exports
+serve 5 EXPORT.DAT ""
+run_gateway
+check_site 71 $'SMF-71\n' "Jones, Ann@SALES (Jones, Ann)"
+expect_eq "$(export_runs)" 5 "export runs (SMF-71)"
+grep -v DIRECTORY/PROP "$SERVE/commands" | grep -q ' FORMAT/FAN DEBUG/1 X$' ||
+    fail "ExportMsgParms not appended: $(cat "$SERVE/commands")"
+echo "outbound_smf: ok"
