@@ -1,0 +1,296 @@
+// The keyed store measured against SQLite in the same run: find on a store of
+// 100,000 records against a prepared point lookup (WAL), and 10,000 puts of
+// random keys into an empty store against one insert per transaction (WAL,
+// synchronous=NORMAL). Both sides hold the same 138-byte host user records
+// under the same keys, compared without regard to case. The ratios are
+// printed after the table.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gateway/store/host_user_store.h"
+#include "gateway/store/keyed_store.h"
+
+namespace {
+
+using zv::gateway::store::compareKeys;
+using zv::gateway::store::KeyedStore;
+
+constexpr int kFindRecords = 100000;
+constexpr int kPutRecords = 10000;
+
+// "Surname, Given": random letters, so that key prefixes vary as real names do.
+std::vector<std::string> makeKeys(int count, unsigned seed) {
+    std::mt19937 random(seed);
+    auto word = [&random](int minLength, int maxLength) {
+        std::string text(1, static_cast<char>('A' + random() % 26));
+        const int length = minLength + static_cast<int>(random() % (maxLength - minLength + 1));
+        while (static_cast<int>(text.size()) < length) {
+            text += static_cast<char>('a' + random() % 26);
+        }
+        return text;
+    };
+    std::map<std::string, std::string, bool (*)(const std::string&, const std::string&)> unique(
+        [](const std::string& a, const std::string& b) { return compareKeys(a, b) < 0; });
+    while (static_cast<int>(unique.size()) < count) {
+        std::string key = word(3, 10) + ", " + word(3, 8);
+        unique.emplace(key, key);
+    }
+    std::vector<std::string> keys;
+    for (auto& [key, unused] : unique) {
+        keys.push_back(key);
+    }
+    return keys;  // in key order
+}
+
+std::string recordFor(const std::string& key) {
+    return zv::gateway::store::encodeHostUserRecord({key, key.substr(0, 8), false, false});
+}
+
+class ScratchDirectory {
+  public:
+    ScratchDirectory() {
+        path_ = std::filesystem::temp_directory_path() /
+                ("zvbench-" + std::to_string(std::random_device()()));
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+sqlite3* openSqlite(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::abort();
+    }
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-65536;", nullptr, nullptr,
+                 nullptr);
+    sqlite3_exec(db,
+                 "CREATE TABLE IF NOT EXISTS users(name TEXT PRIMARY KEY COLLATE NOCASE, "
+                 "record BLOB) WITHOUT ROWID;",
+                 nullptr, nullptr, nullptr);
+    return db;
+}
+
+sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::abort();
+    }
+    return statement;
+}
+
+bool sqliteInsert(sqlite3* db, sqlite3_stmt* insert, const std::string& key) {
+    const std::string record = recordFor(key);
+    sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_blob(insert, 2, record.data(), static_cast<int>(record.size()), SQLITE_TRANSIENT);
+    const bool ok = sqlite3_step(insert) == SQLITE_DONE;
+    sqlite3_reset(insert);
+    (void)db;
+    return ok;
+}
+
+// The 100,000-record data sets, built once (the store in key order, one
+// append after another; SQLite in one transaction).
+struct FindData {
+    ScratchDirectory dir;
+    std::vector<std::string> keys;  // in random lookup order
+    KeyedStore store;
+    sqlite3* db = nullptr;
+
+    FindData() {
+        keys = makeKeys(kFindRecords, 1);
+        if (!store.create(dir.file("FIND"), zv::gateway::store::kHostUserRecordLength)) {
+            std::abort();
+        }
+        for (const auto& key : keys) {
+            std::string record = recordFor(key);
+            if (!store.put(record)) {
+                std::abort();
+            }
+        }
+        db = openSqlite(dir.file("find.db"));
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = prepare(db, "INSERT INTO users VALUES(?, ?)");
+        for (const auto& key : keys) {
+            sqliteInsert(db, insert, key);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        std::shuffle(keys.begin(), keys.end(), std::mt19937(2));
+    }
+    ~FindData() { sqlite3_close(db); }
+};
+
+FindData& findData() {
+    static FindData data;
+    return data;
+}
+
+void BM_StoreFind(benchmark::State& state) {
+    FindData& data = findData();
+    std::string record;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        if (!data.store.find(data.keys[next], record)) {
+            state.SkipWithError("key not found");
+            break;
+        }
+        benchmark::DoNotOptimize(record.data());
+        next = (next + 1) % data.keys.size();
+    }
+}
+BENCHMARK(BM_StoreFind);
+
+void BM_SqliteFind(benchmark::State& state) {
+    FindData& data = findData();
+    sqlite3_stmt* select = prepare(data.db, "SELECT record FROM users WHERE name = ?");
+    std::size_t next = 0;
+    std::string record;
+    for (auto _ : state) {
+        const std::string& key = data.keys[next];
+        sqlite3_bind_text(select, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (sqlite3_step(select) != SQLITE_ROW) {
+            state.SkipWithError("key not found");
+            break;
+        }
+        record.assign(static_cast<const char*>(sqlite3_column_blob(select, 0)),
+                      static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
+        benchmark::DoNotOptimize(record.data());
+        sqlite3_reset(select);
+        next = (next + 1) % data.keys.size();
+    }
+    sqlite3_finalize(select);
+}
+BENCHMARK(BM_SqliteFind);
+
+const std::vector<std::string>& putKeys() {
+    static const std::vector<std::string> keys = [] {
+        auto shuffled = makeKeys(kPutRecords, 3);
+        std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(4));
+        return shuffled;
+    }();
+    return keys;
+}
+
+// One iteration: 10,000 puts of random keys into an empty store.
+void BM_StorePut10k(benchmark::State& state) {
+    const auto& keys = putKeys();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ScratchDirectory dir;
+        KeyedStore store;
+        if (!store.create(dir.file("PUT"), zv::gateway::store::kHostUserRecordLength)) {
+            std::abort();
+        }
+        std::vector<std::string> records;
+        for (const auto& key : keys) {
+            records.push_back(recordFor(key));
+        }
+        state.ResumeTiming();
+        for (auto& record : records) {
+            if (!store.put(record)) {
+                state.SkipWithError("put failed");
+                break;
+            }
+        }
+        state.PauseTiming();
+        store.close();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kPutRecords);
+}
+BENCHMARK(BM_StorePut10k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One iteration: 10,000 inserts, each in its own transaction.
+void BM_SqliteInsert10k(benchmark::State& state) {
+    const auto& keys = putKeys();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ScratchDirectory dir;
+        sqlite3* db = openSqlite(dir.file("put.db"));
+        sqlite3_stmt* begin = prepare(db, "BEGIN");
+        sqlite3_stmt* commit = prepare(db, "COMMIT");
+        sqlite3_stmt* insert = prepare(db, "INSERT INTO users VALUES(?, ?)");
+        state.ResumeTiming();
+        for (const auto& key : keys) {
+            sqlite3_step(begin);
+            sqlite3_reset(begin);
+            if (!sqliteInsert(db, insert, key)) {
+                state.SkipWithError("insert failed");
+                break;
+            }
+            sqlite3_step(commit);
+            sqlite3_reset(commit);
+        }
+        state.PauseTiming();
+        sqlite3_finalize(begin);
+        sqlite3_finalize(commit);
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kPutRecords);
+}
+BENCHMARK(BM_SqliteInsert10k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The console table, then each store-to-SQLite ratio of time per iteration.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                perIteration_[run.run_name.function_name] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        ratio("find", "BM_StoreFind", "BM_SqliteFind", 2.0);
+        ratio("put", "BM_StorePut10k", "BM_SqliteInsert10k", 5.0);
+    }
+
+  private:
+    std::map<std::string, double> perIteration_;
+    void ratio(const char* what, const std::string& ours, const std::string& theirs,
+               double target) {
+        const auto a = perIteration_.find(ours);
+        const auto b = perIteration_.find(theirs);
+        if (a == perIteration_.end() || b == perIteration_.end() || b->second <= 0) {
+            return;
+        }
+        const double value = a->second / b->second;
+        std::printf("%s: KeyedStore / SQLite = %.2f (target at most %.1f): %s\n", what, value,
+                    target, value <= target ? "met" : "NOT met");
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
