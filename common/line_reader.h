@@ -13,19 +13,22 @@ namespace zv::common {
 constexpr std::size_t kMaxLinePiece = 149;
 
 class LineReader {
-public:
+  public:
     // Reads from the file's current position; the file stays open and owned
     // by the caller.
     explicit LineReader(platform::DosFile& file, std::size_t maxPiece = kMaxLinePiece);
     // The next line without its terminator; false at the end of the file.
     bool readLine(std::string& line);
+    // True when reading stopped at a read error rather than the end of the file.
+    bool failed() const { return failed_; }
 
-private:
+  private:
     platform::DosFile& file_;
     std::size_t maxPiece_;
     std::string buffer_;
     std::size_t start_ = 0;
     bool eof_ = false;
+    bool failed_ = false;
     bool fill();
     int peek();
 };

@@ -17,6 +17,10 @@ void logMessage(std::string_view text);
 // logMessage of a printf-style format.
 void logPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A printf-style format built into a string, for messages handed on whole
+// (fatalExit's message, for one).
+std::string formatMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 void closeLog();
 
 }  // namespace zv::gateway::control

@@ -12,4 +12,11 @@ enum class FatalOutput { Log, StandardOutput, StandardError };
 [[noreturn]] void fatalExit(std::string_view message, long waitTicks, int exitCode,
                             FatalOutput output = FatalOutput::Log);
 
+// Clean-up actions for the end of the program, run in the reverse order of
+// their registration (the log, registered first, is closed last) by
+// runCleanUp, by fatalExit and, as a last resort, at process exit.
+void registerCleanUp(void (*action)());
+// Runs every registered action once; later calls do nothing.
+void runCleanUp();
+
 }  // namespace zv::gateway::control

@@ -1,0 +1,59 @@
+// The file copy of both programs: 4096-byte blocks, then the source's
+// last-write date and time and its permission bits (the executable bits above
+// all) are given to the target. A copy that fails part-way reports the DOS
+// error and leaves no partial target behind.
+#include "common/copy_file.h"
+
+#include <optional>
+
+#include "platform/dos_file.h"
+
+namespace zv::common {
+
+namespace {
+constexpr std::size_t kCopyBlock = 4096;
+}
+
+int copyFile(const std::string& source, const std::string& target) {
+    int error = platform::kDosOk;
+    platform::DosFile from =
+        platform::openFile(source, platform::Access::Read, platform::Sharing::DenyNone, &error);
+    if (!from.isOpen()) {
+        return error != platform::kDosOk ? error : platform::kDosFileNotFound;
+    }
+    platform::DosFile to = platform::createFile(target, platform::Sharing::DenyNone,
+                                                platform::Visibility::Normal, &error);
+    if (!to.isOpen()) {
+        return error != platform::kDosOk ? error : platform::kDosAccessDenied;
+    }
+    auto fail = [&](int code) {
+        to.close();
+        platform::removeFile(target);
+        return code;
+    };
+    char block[kCopyBlock];
+    for (;;) {
+        long count = from.read(block, sizeof block);
+        if (count < 0) {
+            return fail(platform::kDosReadFault);
+        }
+        if (count == 0) {
+            break;
+        }
+        if (!to.write(block, static_cast<std::size_t>(count))) {
+            return fail(platform::kDosWriteFault);
+        }
+    }
+    if (!to.close()) {
+        return fail(platform::kDosWriteFault);
+    }
+    from.close();
+    std::optional<platform::FileStamp> stamp = platform::fileStamp(source);
+    if (stamp) {
+        platform::setFileStamp(target, *stamp);
+    }
+    platform::copyPermissions(source, target);
+    return platform::kDosOk;
+}
+
+}  // namespace zv::common

@@ -1,0 +1,111 @@
+// The settings file ZVCCMAIL.INI: read afresh at every lookup, so a value
+// written by the configuration program is seen at the gateway's next lookup.
+// A write builds ZVCCMAIL.TMP beside it (mode 0600: the file holds
+// passwords), flushes it and renames it over ZVCCMAIL.INI, so a crash or a
+// full disk leaves either the old file or the new one, never half of one.
+#include "common/settings_file.h"
+
+#include <cstddef>
+
+#include "common/line_reader.h"
+#include "common/path_rules.h"
+#include "platform/dos_file.h"
+
+namespace zv::common {
+
+namespace {
+
+const char kSettingsName[] = "ZVCCMAIL.INI";
+const char kTemporaryName[] = "ZVCCMAIL.TMP";
+
+std::string& directoryStore() {
+    static std::string directory;
+    return directory;
+}
+
+// The value of a line that begins with the key: spaces and "=" after the
+// key are skipped, the rest (trailing spaces included) is the value.
+std::string valueAfterKey(const std::string& line, std::size_t keyLength) {
+    std::size_t at = keyLength;
+    while (at < line.size() && (line[at] == ' ' || line[at] == '=')) {
+        ++at;
+    }
+    return line.substr(at);
+}
+
+}  // namespace
+
+void setSettingsDirectory(const std::string& publicDirectory) {
+    directoryStore() = publicDirectory;
+}
+
+const std::string& settingsDirectory() {
+    return directoryStore();
+}
+
+std::string readSetting(const std::string& key, const std::string& defaultValue) {
+    std::string result;
+    platform::DosFile file =
+        platform::openFile(settingsDirectory() + kSettingsName, platform::Access::Read);
+    if (file.isOpen()) {
+        LineReader reader(file);
+        std::string line;
+        while (reader.readLine(line)) {
+            if (startsWithIgnoreCase(line, key)) {
+                result = valueAfterKey(line, key.size());
+                break;
+            }
+        }
+    }
+    return result.empty() ? defaultValue : result;
+}
+
+WriteSettingResult writeSetting(const std::string& key, const std::string& value) {
+    if (equalsIgnoreCase(readSetting(key, ""), value)) {
+        return WriteSettingResult::Unchanged;
+    }
+    const std::string settingsPath = settingsDirectory() + kSettingsName;
+    const std::string temporaryPath = settingsDirectory() + kTemporaryName;
+    platform::DosFile temporary = platform::createFile(temporaryPath, platform::Sharing::DenyNone,
+                                                       platform::Visibility::Private);
+    if (!temporary.isOpen()) {
+        return WriteSettingResult::TempFileError;
+    }
+    auto giveUp = [&](WriteSettingResult result) {
+        temporary.close();
+        platform::removeFile(temporaryPath);
+        return result;
+    };
+
+    platform::DosFile current = platform::openFile(settingsPath, platform::Access::Read);
+    if (current.isOpen()) {
+        LineReader reader(current);
+        std::string line;
+        while (reader.readLine(line)) {
+            if (!startsWithIgnoreCase(line, key) && !temporary.write(line + "\r\n")) {
+                return giveUp(WriteSettingResult::TempFileError);
+            }
+        }
+        if (reader.failed()) {
+            // Replacing the file now would lose the lines not read.
+            return giveUp(WriteSettingResult::ReplaceError);
+        }
+        current.close();
+    } else if (platform::pathExists(settingsPath)) {
+        // There but not readable: a new file would lose every other setting.
+        return giveUp(WriteSettingResult::ReplaceError);
+    }
+    if (!value.empty() && !temporary.write(key + "=" + value + "\r\n")) {
+        return giveUp(WriteSettingResult::TempFileError);
+    }
+    if (!temporary.flush() || !temporary.close()) {
+        return giveUp(WriteSettingResult::ReplaceError);
+    }
+    if (!platform::replaceFile(temporaryPath, settingsPath)) {
+        platform::removeFile(temporaryPath);
+        return WriteSettingResult::ReplaceError;
+    }
+    return WriteSettingResult::Written;
+}
+
+}  // namespace zv::common

@@ -1,0 +1,127 @@
+// The activity log ZVCCMAIL.LOG: opened by the first message of a run (after
+// the daily rotation to ZVCCMAIL.BAK), kept open, shared, not inherited by
+// the cc:Mail utilities, and closed at exit. Each message is written exactly
+// as built and echoed to standard output.
+#include "gateway/control/activity_log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/dos_file.h"
+
+namespace zv::gateway::control {
+
+namespace {
+
+struct LogState {
+    std::string gatewayDirectory;
+    platform::DosFile file;
+};
+
+LogState& state() {
+    static LogState log;
+    return log;
+}
+
+void printOnConsole(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+// Yesterday's log (by day or month; the year is not compared) becomes the backup.
+void rotateIfOld(const std::string& logPath, const std::string& backupPath,
+                 const platform::DateTime& today) {
+    if (!platform::fileExists(logPath)) {
+        return;
+    }
+    std::optional<platform::DateTime> written = platform::fileDateTime(logPath);
+    if (!written || (written->day == today.day && written->month == today.month)) {
+        return;
+    }
+    platform::removeFile(backupPath);
+    platform::renameFile(logPath, backupPath);
+}
+
+bool openLog(const platform::DateTime& today) {
+    LogState& log = state();
+    const std::string publicDirectory = log.gatewayDirectory + "PUBLIC\\";
+    const std::string logPath = publicDirectory + "ZVCCMAIL.LOG";
+    rotateIfOld(logPath, publicDirectory + "ZVCCMAIL.BAK", today);
+    log.file = platform::openFile(logPath, platform::Access::ReadWrite);
+    if (!log.file.isOpen()) {
+        // Only a log that is not there is created: an existing one that
+        // failed to open is never truncated.
+        platform::DosFile created = platform::createNewFile(logPath);
+        if (created.isOpen()) {
+            created.write(formatMessage("Log file created at %d:%02d:%02d on %d-%d-%d.\r\n",
+                                        today.hour, today.minute, today.second, today.month,
+                                        today.day, today.year));
+            created.close();
+            log.file = platform::openFile(logPath, platform::Access::ReadWrite);
+        }
+    }
+    if (!log.file.isOpen()) {
+        printOnConsole("Error opening log file:  " + logPath + "\n\a");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void setLogGatewayDirectory(const std::string& gatewayDirectory) {
+    state().gatewayDirectory = gatewayDirectory;
+}
+
+void logMessage(std::string_view text) {
+    platform::DateTime today = platform::now();
+    LogState& log = state();
+    if (!log.file.isOpen() && !openLog(today)) {
+        return;
+    }
+    log.file.seekEnd();
+    log.file.write(text);
+    printOnConsole(text);
+}
+
+namespace {
+
+std::string formatArguments(const char* pattern, va_list arguments) {
+    va_list again;
+    va_copy(again, arguments);
+    int length = std::vsnprintf(nullptr, 0, pattern, again);
+    va_end(again);
+    if (length <= 0) {
+        return "";
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
+    std::vsnprintf(buffer.data(), buffer.size(), pattern, arguments);
+    return std::string(buffer.data(), static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+std::string formatMessage(const char* pattern, ...) {
+    va_list arguments;
+    va_start(arguments, pattern);
+    std::string text = formatArguments(pattern, arguments);
+    va_end(arguments);
+    return text;
+}
+
+void logPrintf(const char* pattern, ...) {
+    va_list arguments;
+    va_start(arguments, pattern);
+    std::string text = formatArguments(pattern, arguments);
+    va_end(arguments);
+    logMessage(text);
+}
+
+void closeLog() {
+    state().file.close();
+}
+
+}  // namespace zv::gateway::control
