@@ -1,0 +1,57 @@
+// Whole-file helpers over platform/dos_file.h.
+#include "sim/mhsim/file_bytes.h"
+
+namespace zv::sim {
+
+std::optional<std::string> readFileBytes(const std::string& path, platform::Sharing sharing) {
+    platform::DosFile file = platform::openFile(path, platform::Access::Read, sharing);
+    if (!file.isOpen()) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        long got = file.read(buffer, sizeof buffer);
+        if (got < 0) {
+            return std::nullopt;
+        }
+        if (got == 0) {
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    return bytes;
+}
+
+bool writeAndFlush(platform::DosFile& file, const std::string& bytes) {
+    return file.write(bytes) && file.flush();
+}
+
+bool writeFileBytes(const std::string& path, const std::string& bytes,
+                    platform::Visibility visibility) {
+    platform::DosFile file = platform::createFile(path, platform::Sharing::Exclusive, visibility);
+    return file.isOpen() && writeAndFlush(file, bytes) && file.close();
+}
+
+bool makeDirectories(const std::string& path) {
+    if (platform::directoryExists(path)) {
+        return true;
+    }
+    std::size_t cut = path.find_last_of("/\\");
+    while (cut != std::string::npos && cut > 0 && cut + 1 == path.size()) {
+        cut = path.find_last_of("/\\", cut - 1);
+    }
+    if (cut != std::string::npos && cut > 0 && !makeDirectories(path.substr(0, cut))) {
+        return false;
+    }
+    return platform::makeDirectory(path) || platform::directoryExists(path);
+}
+
+std::string joinPath(const std::string& directory, const std::string& name) {
+    if (directory.empty() || directory.back() == '/' || directory.back() == '\\') {
+        return directory + name;
+    }
+    return directory + "/" + name;
+}
+
+}  // namespace zv::sim

@@ -1,0 +1,25 @@
+// Whole-file reads and writes for mhsim, through the DOS file layer (so
+// sharing and the exclusive lock of queue files work as for the gateway).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/dos_file.h"
+
+namespace zv::sim {
+
+// The whole file, or none when it cannot be opened or read.
+std::optional<std::string> readFileBytes(const std::string& path,
+                                         platform::Sharing sharing = platform::Sharing::DenyNone);
+// Writes everything to an open file and flushes it to the disk.
+bool writeAndFlush(platform::DosFile& file, const std::string& bytes);
+// Creates (or truncates) the file and writes the bytes, flushed.
+bool writeFileBytes(const std::string& path, const std::string& bytes,
+                    platform::Visibility visibility = platform::Visibility::Normal);
+// Makes the directory and any missing parents (host or DOS path).
+bool makeDirectories(const std::string& path);
+// "a/b" + "c" -> "a/b/c".
+std::string joinPath(const std::string& directory, const std::string& name);
+
+}  // namespace zv::sim

@@ -1,0 +1,198 @@
+// Making a gateway's directory tree, settings file and programs.
+#include "sim/mhsim/gateway_tree.h"
+
+#include "common/copy_file.h"
+#include "common/line_reader.h"
+#include "common/path_rules.h"
+#include "platform/dos_file.h"
+#include "sim/mhsim/file_bytes.h"
+#include "sim/mhsim/mail_root.h"
+
+namespace zv::sim {
+
+namespace {
+
+constexpr std::size_t kMaxSettingLine = 149;
+
+void makeFlagFile(const std::string& directory) {
+    std::string flag = joinPath(directory, "MAIL.FLG");
+    if (!platform::fileExists(flag)) {
+        platform::createNewFile(flag).close();
+        platform::setReadOnly(flag, true);
+    }
+}
+
+std::string lineKey(const std::string& line) {
+    std::string key = line.substr(0, line.find('='));
+    key.erase(key.find_last_not_of(' ') + 1);
+    return key;
+}
+
+bool writeSettings(const GatewaySetup& setup, const std::string& publicDir, std::string* problem) {
+    std::string iniPath = joinPath(publicDir, "ZVCCMAIL.INI");
+    std::vector<std::string> kept;
+    bool existed = platform::fileExists(iniPath);
+    if (existed) {
+        platform::DosFile file = platform::openFile(iniPath, platform::Access::Read);
+        common::LineReader reader(file, 4096);
+        std::string line;
+        while (reader.readLine(line)) {
+            bool replaced = false;
+            for (const auto& [key, value] : setup.settings) {
+                replaced = replaced || common::equalsIgnoreCase(lineKey(line), key);
+            }
+            if (!replaced && !line.empty()) {
+                kept.push_back(line);
+            }
+        }
+    }
+    std::vector<std::pair<std::string, std::string>> settings;
+    if (!existed) {
+        for (const auto& [key, value] :
+             {std::pair<std::string, std::string>{"cc:Mail-Gateway-Name", "MHS"},
+              {"SMF-version", "70"}}) {
+            bool given = false;
+            for (const auto& setting : setup.settings) {
+                given = given || common::equalsIgnoreCase(setting.first, key);
+            }
+            if (!given) {
+                settings.emplace_back(key, value);
+            }
+        }
+    }
+    settings.insert(settings.end(), setup.settings.begin(), setup.settings.end());
+    std::string bytes;
+    for (const std::string& line : kept) {
+        bytes += line + "\r\n";
+    }
+    for (const auto& [key, value] : settings) {
+        if (!value.empty()) {
+            bytes += key + "=" + value + "\r\n";
+        }
+    }
+    std::string tempPath = joinPath(publicDir, "ZVCCMAIL.TMP");
+    if (!writeFileBytes(tempPath, bytes, platform::Visibility::Private) ||
+        !platform::replaceFile(tempPath, iniPath)) {
+        platform::removeFile(tempPath);
+        *problem = "cannot write the settings file " + iniPath;
+        return false;
+    }
+    return true;
+}
+
+// The first of the candidate names that exists in the kit directory.
+std::optional<std::string> findKitProgram(const std::string& kit,
+                                          const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        if (platform::fileExists(joinPath(kit, name))) {
+            return joinPath(kit, name);
+        }
+    }
+    return std::nullopt;
+}
+
+bool installPrograms(const GatewaySetup& setup, const std::string& publicDir, std::string* report,
+                     std::string* problem) {
+    struct Program {
+        const char* installed;
+        std::vector<std::string> sources;
+    };
+    const Program programs[] = {{"INPOST.EXE", {"ZVCCIN.EXE", "zvccin"}},
+                                {"IMPORT.EXE", {"IMPORT.EXE", "ccpo"}},
+                                {"EXPORT.EXE", {"EXPORT.EXE", "ccpo"}}};
+    bool ok = true;
+    for (const Program& program : programs) {
+        std::optional<std::string> source = findKitProgram(setup.kitDirectory, program.sources);
+        std::string target = joinPath(publicDir, program.installed);
+        if (!source) {
+            *problem += "no " + program.sources[0] + " or " + program.sources[1] + " in " +
+                        setup.kitDirectory + ": PUBLIC/" + program.installed + " not installed\n";
+            ok = false;
+            continue;
+        }
+        if (platform::fileExists(target)) {
+            platform::setReadOnly(target, false);
+        }
+        int error = common::copyFile(*source, target);
+        if (error != 0) {
+            *problem += "cannot copy " + *source + " to " + target + " (DOS error " +
+                        std::to_string(error) + ")\n";
+            ok = false;
+            continue;
+        }
+        *report += "Installed " + *source + " as PUBLIC/" + program.installed + ".\n";
+    }
+    if (!ok && !problem->empty() && problem->back() == '\n') {
+        problem->pop_back();
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool isGatewayName(const std::string& name) {
+    if (name.empty() || name.size() > 8) {
+        return false;
+    }
+    for (char c : name) {
+        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        bool digit = c >= '0' && c <= '9';
+        if (!letter && !digit && c != '-' && c != '#' && c != '$') {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> settingProblem(const std::string& key, const std::string& value) {
+    if (key.empty() || key.find_first_of("= ") != std::string::npos) {
+        return "the key \"" + key + "\" is empty or holds \"=\" or a space";
+    }
+    for (unsigned char c : key + value) {
+        if (c < 0x20 || c == 0x7F) {
+            return "the setting " + key + " holds a control character";
+        }
+    }
+    if (key.size() + 1 + value.size() > kMaxSettingLine) {
+        return "the setting " + key + " is longer than " + std::to_string(kMaxSettingLine) +
+               " characters with its key; the gateway would read only part of it";
+    }
+    return std::nullopt;
+}
+
+bool setUpGateway(const GatewaySetup& setup, std::string* report, std::string* problem) {
+    if (!platform::fileExists(netdirPathOf(setup.root))) {
+        *problem = setup.root + " is not a mail root (no PUBLIC/NETDIR.TAB); run mhsim init first";
+        return false;
+    }
+    std::string gatewayDir = gatewayDirectoryOf(setup.root, setup.name);
+    if (!makeDirectories(gatewayDir)) {
+        *problem = "cannot make the directory " + gatewayDir;
+        return false;
+    }
+    makeFlagFile(gatewayDir);
+    for (const char* queue : {"IN", "OUT", "OPARCEL", "IPARCEL", "PUBLIC"}) {
+        std::string dir = joinPath(gatewayDir, queue);
+        if (!makeDirectories(dir)) {
+            *problem = "cannot make the directory " + dir;
+            return false;
+        }
+        makeFlagFile(dir);
+    }
+    std::string publicDir = joinPath(gatewayDir, "PUBLIC");
+    std::string marker = joinPath(publicDir, "ZVCCMAIL.DAT");
+    if (!platform::fileExists(marker)) {
+        platform::createNewFile(marker).close();
+    }
+    if (!writeSettings(setup, publicDir, problem)) {
+        return false;
+    }
+    *report +=
+        "Gateway " + setup.name + " in " + gatewayDir + ", settings in PUBLIC/ZVCCMAIL.INI.\n";
+    if (!registerGatewayHost(setup.root, setup.name, report, problem)) {
+        return false;
+    }
+    return installPrograms(setup, publicDir, report, problem);
+}
+
+}  // namespace zv::sim

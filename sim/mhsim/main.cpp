@@ -1,0 +1,314 @@
+// mhsim, the stand-in for the MHS host: makes a mail root, sets up a
+// gateway in it, queues SMF messages for the gateway, runs the gateway's
+// delivery cycle and picks up what the gateway queued for MHS.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "common/path_rules.h"
+#include "common/settings_file.h"
+#include "platform/drives.h"
+#include "sim/mhsim/command_options.h"
+#include "sim/mhsim/file_bytes.h"
+#include "sim/mhsim/gateway_run.h"
+#include "sim/mhsim/gateway_tree.h"
+#include "sim/mhsim/host_process.h"
+#include "sim/mhsim/mail_root.h"
+#include "sim/mhsim/message_pickup.h"
+#include "sim/mhsim/message_queue.h"
+
+namespace {
+
+using zv::sim::CommandOptions;
+using zv::sim::OptionSpec;
+
+constexpr int kUsageError = 2;
+
+const char kUsage[] =
+    "usage:\n"
+    "  mhsim init ROOT [--version F]\n"
+    "  mhsim gateway ROOT NAME [--po-path DIR] [--po-name PO] [--po-password PW]\n"
+    "                [--gw-name GW] [--gw-password PW] [--smf 70|71] [--set KEY=VALUE]...\n"
+    "                [--kit DIR]\n"
+    "  mhsim send ROOT GATEWAY --from A --to A [--cc A]... [--send-to A]... --subject S\n"
+    "             [--body-file F] [--attach FILE]... [--mcb-options X] [--smf 70|71]\n"
+    "             [--date TEXT] [--message-id ID]\n"
+    "  mhsim run ROOT GATEWAY\n"
+    "  mhsim pickup ROOT GATEWAY\n"
+    "ROOT is the host directory of the MHS mail root; addresses and files may be\n"
+    "given more than once where marked with ...\n";
+
+// Prints the message, every line of it after "mhsim: ", and gives the code.
+int fail(const std::string& message, int code = 1) {
+    std::size_t start = 0;
+    while (start < message.size()) {
+        std::size_t end = message.find('\n', start);
+        if (end == std::string::npos) {
+            end = message.size();
+        }
+        std::cerr << "mhsim: " << message.substr(start, end - start) << "\n";
+        start = end + 1;
+    }
+    return code;
+}
+
+// The options after the command, or none after printing the problem.
+std::optional<CommandOptions> parse(const std::vector<std::string>& args,
+                                    const std::vector<OptionSpec>& specs,
+                                    std::size_t positionalCount) {
+    std::string problem;
+    std::optional<CommandOptions> options = zv::sim::parseCommandOptions(args, specs, &problem);
+    if (options && options->positional.size() != positionalCount) {
+        problem = "expected " + std::to_string(positionalCount) + " arguments before the options";
+        options.reset();
+    }
+    if (!options) {
+        std::cerr << "mhsim: " << problem << "\n" << kUsage;
+    }
+    return options;
+}
+
+// The mail root as an absolute host path.
+std::string hostRoot(const std::string& argument) {
+    std::optional<std::string> host = zv::platform::hostPath(argument);
+    return host ? *host : argument;
+}
+
+std::optional<std::string> gatewayArgument(const std::string& text) {
+    if (!zv::sim::isGatewayName(text)) {
+        fail("\"" + text + "\" is not a gateway name (1 to 8 of A-Z, 0-9, -, #, $)");
+        return std::nullopt;
+    }
+    return zv::common::toUpperAscii(text);
+}
+
+std::optional<int> smfVersionOption(const CommandOptions& options, int fallback) {
+    if (!options.has("smf")) {
+        return fallback;
+    }
+    std::string value = options.value("smf");
+    if (value != "70" && value != "71") {
+        fail("--smf must be 70 or 71, not \"" + value + "\"", kUsageError);
+        return std::nullopt;
+    }
+    return std::stoi(value);
+}
+
+int commandInit(const std::vector<std::string>& args) {
+    std::optional<CommandOptions> options = parse(args, {{"version"}}, 1);
+    if (!options) {
+        return kUsageError;
+    }
+    std::string version = zv::common::toUpperAscii(options->value("version", "F"));
+    if (version.size() != 1 || version[0] < 'A' || version[0] > 'Z') {
+        return fail("--version takes one letter (A, B, F or G)", kUsageError);
+    }
+    std::string root = hostRoot(options->positional[0]);
+    std::string problem;
+    if (!zv::sim::initMailRoot(root, version[0], &problem)) {
+        return fail(problem);
+    }
+    std::cout << "Mail root " << root << " ready (MHS version letter " << version << ").\n";
+    if (std::string("ABFG").find(version[0]) == std::string::npos) {
+        std::cout << "Note: the gateway runs only under the version letters A, B, F and G.\n";
+    }
+    return 0;
+}
+
+int commandGateway(const std::vector<std::string>& args) {
+    std::optional<CommandOptions> options = parse(args,
+                                                  {{"po-path"},
+                                                   {"po-name"},
+                                                   {"po-password"},
+                                                   {"gw-name"},
+                                                   {"gw-password"},
+                                                   {"smf"},
+                                                   {"set", true, true},
+                                                   {"kit"}},
+                                                  2);
+    if (!options) {
+        return kUsageError;
+    }
+    std::optional<std::string> name = gatewayArgument(options->positional[1]);
+    if (!name) {
+        return kUsageError;
+    }
+    zv::sim::GatewaySetup setup;
+    setup.root = hostRoot(options->positional[0]);
+    setup.name = *name;
+    setup.kitDirectory = options->value("kit", zv::sim::ownProgramDirectory());
+    if (options->has("po-path")) {
+        std::string path = options->value("po-path");
+        bool dosForm = (path.size() >= 2 && path[1] == ':') || path.rfind("\\\\", 0) == 0;
+        setup.settings.emplace_back("cc:Mail-Path", dosForm ? path : hostRoot(path));
+    }
+    const std::pair<const char*, const char*> named[] = {
+        {"po-name", "cc:Mail-Post-Office-Name"},
+        {"po-password", "cc:Mail-Post-Office-Password"},
+        {"gw-name", "cc:Mail-Gateway-Name"},
+        {"gw-password", "cc:Mail-Gateway-Password"}};
+    for (const auto& [option, key] : named) {
+        if (options->has(option)) {
+            setup.settings.emplace_back(key, options->value(option));
+        }
+    }
+    if (options->has("smf")) {
+        std::optional<int> smf = smfVersionOption(*options, 70);
+        if (!smf) {
+            return kUsageError;
+        }
+        setup.settings.emplace_back("SMF-version", std::to_string(*smf));
+    }
+    for (const std::string& pair : options->all("set")) {
+        std::size_t equals = pair.find('=');
+        if (equals == std::string::npos) {
+            return fail("--set takes KEY=VALUE, not \"" + pair + "\"", kUsageError);
+        }
+        setup.settings.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+    }
+    for (const auto& [key, value] : setup.settings) {
+        if (std::optional<std::string> why = zv::sim::settingProblem(key, value)) {
+            return fail(*why, kUsageError);
+        }
+    }
+    std::string report;
+    std::string problem;
+    bool ok = zv::sim::setUpGateway(setup, &report, &problem);
+    std::cout << report;
+    if (!ok) {
+        return fail(problem);
+    }
+    return 0;
+}
+
+int commandSend(const std::vector<std::string>& args) {
+    std::optional<CommandOptions> options = parse(args,
+                                                  {{"from"},
+                                                   {"to", true, true},
+                                                   {"cc", true, true},
+                                                   {"send-to", true, true},
+                                                   {"subject"},
+                                                   {"body-file"},
+                                                   {"attach", true, true},
+                                                   {"mcb-options"},
+                                                   {"smf"},
+                                                   {"date"},
+                                                   {"message-id"}},
+                                                  2);
+    if (!options) {
+        return kUsageError;
+    }
+    std::optional<std::string> gateway = gatewayArgument(options->positional[1]);
+    if (!gateway) {
+        return kUsageError;
+    }
+    for (const char* required : {"from", "to", "subject"}) {
+        if (!options->has(required)) {
+            return fail(std::string("send needs --") + required, kUsageError);
+        }
+    }
+    zv::sim::OutgoingMessage message;
+    message.root = hostRoot(options->positional[0]);
+    message.gateway = *gateway;
+    // Without --smf the message has the version the gateway is set up for.
+    zv::common::setSettingsDirectory(
+        zv::sim::joinPath(zv::sim::gatewayDirectoryOf(message.root, message.gateway), "PUBLIC/"));
+    int configured = zv::common::readSetting("SMF-version", "70") == "71" ? 71 : 70;
+    std::optional<int> smf = smfVersionOption(*options, configured);
+    if (!smf) {
+        return kUsageError;
+    }
+    message.version = *smf;
+    message.from = options->value("from");
+    message.to = options->all("to");
+    message.copiesTo = options->all("cc");
+    message.sendTo = options->all("send-to");
+    message.subject = options->value("subject");
+    message.bodyFile = options->value("body-file");
+    message.attachFiles = options->all("attach");
+    message.mcbOptions = options->value("mcb-options");
+    message.date = options->value("date");
+    message.messageId = options->value("message-id");
+    zv::sim::QueuedMessage queued;
+    std::string problem;
+    if (!zv::sim::queueMessage(message, &queued, &problem)) {
+        return fail(problem);
+    }
+    std::cout << "Queued " << queued.messagePath << " (SMF-" << message.version << ")";
+    if (!queued.parcelNames.empty()) {
+        std::cout << " with parcels";
+        for (const std::string& parcel : queued.parcelNames) {
+            std::cout << " OPARCEL/" << parcel;
+        }
+    }
+    std::cout << ".\n";
+    return 0;
+}
+
+int commandRun(const std::vector<std::string>& args) {
+    std::optional<CommandOptions> options = parse(args, {}, 2);
+    if (!options) {
+        return kUsageError;
+    }
+    std::optional<std::string> gateway = gatewayArgument(options->positional[1]);
+    if (!gateway) {
+        return kUsageError;
+    }
+    std::string problem;
+    std::cout.flush();
+    int code = zv::sim::runGatewayCycle(hostRoot(options->positional[0]), *gateway, &problem);
+    if (!problem.empty()) {
+        fail(problem);
+    }
+    return code < 0 ? 1 : code;
+}
+
+int commandPickup(const std::vector<std::string>& args) {
+    std::optional<CommandOptions> options = parse(args, {}, 2);
+    if (!options) {
+        return kUsageError;
+    }
+    std::optional<std::string> gateway = gatewayArgument(options->positional[1]);
+    if (!gateway) {
+        return kUsageError;
+    }
+    zv::sim::PickupCounts counts;
+    std::string problem;
+    if (!zv::sim::pickUpMessages(hostRoot(options->positional[0]), *gateway, std::cout, &counts,
+                                 &problem)) {
+        return fail(problem);
+    }
+    if (counts.pickedUp == 0 && counts.leftLocked == 0) {
+        std::cout << "No messages queued for MHS by gateway " << *gateway << ".\n";
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "help") {
+        std::cout << kUsage;
+        return args.empty() ? kUsageError : 0;
+    }
+    std::string command = args[0];
+    args.erase(args.begin());
+    if (command == "init") {
+        return commandInit(args);
+    }
+    if (command == "gateway") {
+        return commandGateway(args);
+    }
+    if (command == "send") {
+        return commandSend(args);
+    }
+    if (command == "run") {
+        return commandRun(args);
+    }
+    if (command == "pickup") {
+        return commandPickup(args);
+    }
+    std::cerr << "mhsim: unknown command \"" << command << "\"\n" << kUsage;
+    return kUsageError;
+}

@@ -1,0 +1,189 @@
+// Queuing SMF messages and their parcels in a gateway's OUT\ and OPARCEL\.
+#include "sim/mhsim/message_queue.h"
+
+#include <cstdio>
+
+#include "platform/clock.h"
+#include "platform/dos_file.h"
+#include "sim/mhsim/file_bytes.h"
+#include "sim/mhsim/mail_root.h"
+#include "sim/mhsim/smf_writer.h"
+
+namespace zv::sim {
+
+namespace {
+
+struct PreparedAttachment {
+    std::string source;
+    std::string displayName;
+    std::string date;
+};
+
+std::string baseName(const std::string& path) {
+    std::size_t cut = path.find_last_of('/');
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// Copies the source into a new unique parcel file; its name in *name.
+bool writeParcel(const std::string& source, const std::string& parcelDir, std::string* name,
+                 std::string* problem) {
+    platform::DosFile in = platform::openFile(source, platform::Access::Read);
+    if (!in.isOpen()) {
+        *problem = "cannot read the attachment " + source;
+        return false;
+    }
+    platform::DosFile out =
+        platform::createUniqueFile(parcelDir, name, platform::Sharing::Exclusive);
+    if (!out.isOpen()) {
+        *problem = "cannot create a parcel file in " + parcelDir;
+        return false;
+    }
+    char buffer[4096];
+    for (;;) {
+        long got = in.read(buffer, sizeof buffer);
+        if (got < 0 || (got > 0 && !out.write(buffer, static_cast<std::size_t>(got)))) {
+            *problem = "cannot copy the attachment " + source + " into " + parcelDir;
+            out.close();
+            platform::removeFile(joinPath(parcelDir, *name));
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+    }
+    if (!out.flush() || !out.close()) {
+        *problem = "cannot write the parcel " + joinPath(parcelDir, *name);
+        platform::removeFile(joinPath(parcelDir, *name));
+        return false;
+    }
+    return true;
+}
+
+std::string dateStamp(const platform::DateTime& when) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", when.year, when.month, when.day,
+                  when.hour, when.minute, when.second);
+    return text;
+}
+
+bool checkHeaderTexts(const OutgoingMessage& message, std::string* problem) {
+    std::vector<std::string> addresses = {message.from};
+    addresses.insert(addresses.end(), message.to.begin(), message.to.end());
+    addresses.insert(addresses.end(), message.copiesTo.begin(), message.copiesTo.end());
+    addresses.insert(addresses.end(), message.sendTo.begin(), message.sendTo.end());
+    for (const std::string& address : addresses) {
+        if (std::optional<std::string> why = addressProblem(address)) {
+            *problem = "the address \"" + address + "\" " + *why;
+            return false;
+        }
+    }
+    const std::pair<const char*, const std::string*> fields[] = {
+        {"subject", &message.subject},
+        {"MCB options", &message.mcbOptions},
+        {"date", &message.date},
+        {"message identifier", &message.messageId}};
+    for (const auto& [label, text] : fields) {
+        if (std::optional<std::string> why = headerTextProblem(*text)) {
+            *problem = std::string("the ") + label + " " + *why;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool queueMessage(const OutgoingMessage& message, QueuedMessage* queued, std::string* problem) {
+    std::string gatewayDir = gatewayDirectoryOf(message.root, message.gateway);
+    std::string outDir = joinPath(gatewayDir, "OUT");
+    std::string parcelDir = joinPath(gatewayDir, "OPARCEL");
+    if (!platform::directoryExists(outDir) || !platform::directoryExists(parcelDir)) {
+        *problem = "no gateway " + message.gateway + " under " + message.root +
+                   " (no OUT/ and OPARCEL/; run mhsim gateway first)";
+        return false;
+    }
+    if (message.to.empty()) {
+        *problem = "a message needs at least one --to address";
+        return false;
+    }
+    if (!checkHeaderTexts(message, problem)) {
+        return false;
+    }
+
+    SmfDraft draft;
+    draft.version = message.version;
+    draft.from = message.from;
+    draft.to = message.to;
+    draft.copiesTo = message.copiesTo;
+    draft.sendTo = message.sendTo;
+    if (draft.sendTo.empty()) {
+        draft.sendTo = message.to;
+        draft.sendTo.insert(draft.sendTo.end(), message.copiesTo.begin(), message.copiesTo.end());
+    }
+    draft.subject = message.subject;
+    platform::DateTime now = platform::now();
+    draft.date = message.date.empty() ? smfDateText(now) : message.date;
+    draft.mcbOptions = message.mcbOptions;
+    if (!message.bodyFile.empty()) {
+        std::optional<std::string> body = readFileBytes(message.bodyFile);
+        if (!body) {
+            *problem = "cannot read the body file " + message.bodyFile;
+            return false;
+        }
+        draft.text = withCrLfLineEnds(*body);
+    }
+
+    std::vector<PreparedAttachment> attachments;
+    for (const std::string& file : message.attachFiles) {
+        PreparedAttachment attachment{file, baseName(file), ""};
+        if (std::optional<std::string> why = attachmentNameProblem(attachment.displayName)) {
+            *problem = "the attachment name \"" + attachment.displayName + "\" " + *why;
+            return false;
+        }
+        std::optional<platform::DateTime> stamp = platform::fileDateTime(file);
+        if (!platform::fileExists(file) || !stamp) {
+            *problem = "cannot read the attachment " + file;
+            return false;
+        }
+        attachment.date = smfDateText(*stamp);
+        attachments.push_back(attachment);
+    }
+
+    std::vector<std::string> parcels;
+    auto removeParcels = [&] {
+        for (const std::string& parcel : parcels) {
+            platform::removeFile(joinPath(parcelDir, parcel));
+        }
+    };
+    for (const PreparedAttachment& attachment : attachments) {
+        std::string parcel;
+        if (!writeParcel(attachment.source, parcelDir, &parcel, problem)) {
+            removeParcels();
+            return false;
+        }
+        parcels.push_back(parcel);
+        draft.attachments.push_back({parcel, attachment.displayName, attachment.date});
+    }
+
+    std::string name;
+    platform::DosFile file =
+        platform::createUniqueFile(outDir, &name, platform::Sharing::Exclusive);
+    if (!file.isOpen()) {
+        removeParcels();
+        *problem = "cannot create a message file in " + outDir;
+        return false;
+    }
+    draft.messageId =
+        message.messageId.empty() ? "MHSIM-" + dateStamp(now) + "-" + name : message.messageId;
+    if (!writeAndFlush(file, composeSmfMessage(draft)) || !file.close()) {
+        platform::removeFile(joinPath(outDir, name));
+        removeParcels();
+        *problem = "cannot write the message file " + joinPath(outDir, name);
+        return false;
+    }
+    queued->messagePath = joinPath(outDir, name);
+    queued->parcelNames = parcels;
+    return true;
+}
+
+}  // namespace zv::sim

@@ -1,0 +1,45 @@
+# mhsim pickup: a message the gateway queued in IN/ with parcels in IPARCEL/
+# is printed (header, text, parcel names and sizes) and then removed.
+source "$(dirname "$0")/mhsim_lib.sh"
+make_site
+
+{
+    printf '\003\n'
+    printf 'From: MAIL@CCMAIL {Jones, Ann at ACCOUNTING}\n'
+    printf 'Subject: Re: Q4 figures\nDate: 22-Dec-26 10:00\nMCB-options: NNYNDDD\n'
+    printf 'To: jsmith@SALES (John Smith),\n kim@SALES\n'
+    printf 'Send-to: jsmith@SALES (John Smith),\n kim@SALES\n'
+    printf 'Attachment: 0000B001,\n 0000B002\n'
+    printf 'Attachment-name: "my notes.txt",\n sheet.xls\n'
+    printf 'Attachment-date: 22-Dec-26 9:58,\n 22-Dec-26 9:59\n'
+    printf '\n'
+    printf 'Thanks John.\r\nAnn\r\n'
+} >"$GW/IN/0000B000"
+head -c 1234 /dev/zero >"$GW/IPARCEL/0000B001"
+head -c 56 /dev/zero >"$GW/IPARCEL/0000B002"
+head -c 7 /dev/zero >"$GW/IPARCEL/0000C001"
+
+"$MHSIM" pickup "$SITE/mhs" CCMAIL >"$SITE/out.txt"
+for line in '=== Message IN/0000B000 (SMF-70, ' 'From: MAIL@CCMAIL {Jones, Ann at ACCOUNTING}' \
+    'Subject: Re: Q4 figures' ' kim@SALES' 'Thanks John.' 'Ann' \
+    '  [parcel 0000B001] "my notes.txt": 1234 bytes' '  [parcel 0000B002] "sheet.xls": 56 bytes' \
+    'IPARCEL/0000C001 (7 bytes) is named by no message picked up; left in place'; do
+    grep -qF -- "$line" "$SITE/out.txt" || fail "pickup output lacks [$line]"
+done
+if grep -q $'\r' "$SITE/out.txt"; then fail "CR left in the printed text"; fi
+[ ! -e "$GW/IN/0000B000" ] || fail "message not removed"
+[ ! -e "$GW/IPARCEL/0000B001" ] && [ ! -e "$GW/IPARCEL/0000B002" ] || fail "parcels not removed"
+[ -e "$GW/IPARCEL/0000C001" ] || fail "a parcel of no message was removed"
+[ -e "$GW/IN/MAIL.FLG" ] || fail "MAIL.FLG removed"
+
+# a message naming a parcel outside IPARCEL/ does not reach it
+printf 'keep' >"$GW/victim"
+printf '\003\nFrom: x@Y\nAttachment: ../victim\n\nbody\r\n' >"$GW/IN/0000B010"
+"$MHSIM" pickup "$SITE/mhs" CCMAIL >"$SITE/out.txt"
+grep -q "not a plain file name" "$SITE/out.txt" || fail "unsafe parcel name not reported"
+[ -e "$GW/victim" ] || fail "pickup removed a file outside IPARCEL/"
+
+rm -f "$GW/IPARCEL/0000C001"
+expect_eq "$("$MHSIM" pickup "$SITE/mhs" CCMAIL)" "No messages queued for MHS by gateway CCMAIL." \
+    "empty queue"
+echo "mhsim pickup: ok"
