@@ -1,0 +1,129 @@
+# EXPORT.EXE as the gateway and the configuration program run it: one
+# waiting message per END/1 run with its files detached, the directory
+# export, the account checks with @NUL, and what happens when a step fails.
+source "$(dirname "$0")/ccpo_lib.sh"
+
+PO="$WORK/po"
+PUB="$WORK/PUBLIC"
+mkdir -p "$PUB"
+make_post_office "$PO"
+export ZV_DRIVES="C=/,K=$PO"
+cd "$PUB" || fail "no PUBLIC"
+
+EXPORT="$ZV_BIN/EXPORT.EXE"
+TAIL='NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/1 FORMAT/FAN'
+
+# A message to MHS users (To, Cc, Bcc) and a local user, with files whose
+# names would replace files of the working directory or hold a space.
+head -c 5000 /dev/urandom >"$WORK/data.bin"
+echo "a report" >"$WORK/my report.doc"
+echo "not the settings" >"$WORK/ZVCCMAIL.INI"
+echo "not the export" >"$WORK/EXPORT.DAT"
+echo "Gateway=settings" >ZVCCMAIL.INI
+printf 'Hello,\n  indented line\nBye\n' >"$WORK/body.txt"
+expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "jsmith@SALES (John Smith) at MHSGATE" \
+    --to "Smith, Bob" --cc "boss@HQ at mhsgate" --bcc "secret@X at MHSGATE" --subject "Figures" \
+    --body-file "$WORK/body.txt" --attach "$WORK/data.bin" --attach "$WORK/my report.doc" \
+    --attach "$WORK/ZVCCMAIL.INI" --attach "$WORK/EXPORT.DAT" --receipt
+expect_code 0 "$CCPO" send "$PO" --from "Smith, Bob" --to "second@SALES at MHSGATE" --subject "Second"
+expect_code 0 "$CCPO" send "$PO" --from "Smith, Bob" --to "Jones, Ann" --subject "Local only"
+
+# A failing write leaves the message queued and nothing detached.
+mkdir 'EXPORT.$$$'
+expect_code 7 "$EXPORT" "$TAIL"
+expect_in "$WORK/err" "the message stays queued"
+rmdir 'EXPORT.$$$'
+[ "$(ls | sort | tr '\n' ' ')" = "ZVCCMAIL.INI " ] || fail "a failed export left files: $(ls)"
+
+expect_code 0 "$EXPORT" "$TAIL"
+tr -d '\r' <EXPORT.DAT >"$WORK/export.txt"
+expect_in "$WORK/export.txt" "From: Jones, Ann"
+expect_in "$WORK/export.txt" "To: jsmith@SALES (John Smith) at MHSGATE"
+expect_in "$WORK/export.txt" "*To: Smith, Bob"
+expect_in "$WORK/export.txt" "Cc: boss@HQ at MHSGATE"
+expect_in "$WORK/export.txt" "Bcc: secret@X at MHSGATE"
+expect_in "$WORK/export.txt" "Subject: Figures"
+expect_in "$WORK/export.txt" "Receipt Requested"
+expect_in "$WORK/export.txt" "  indented line"
+grep -q $'^Date: [0-9]*/[0-9]*/[0-9][0-9] [0-9]*:[0-9][0-9][AP]M\r$' EXPORT.DAT || fail "bad Date: line"
+[ "$(grep -c $'\r$' EXPORT.DAT)" = "$(wc -l <EXPORT.DAT)" ] || fail "a line of EXPORT.DAT without CR LF"
+items=$(sed -n 's/^File item: \([^ ]*\) .*/\1/p' "$WORK/export.txt" | tr '\n' ' ')
+[ "$items" = "data.bin my_report.doc ZVCCMAIL~1.INI EXPORT~1.DAT " ] || fail "file items: $items"
+cmp -s data.bin "$WORK/data.bin" || fail "data.bin differs"
+cmp -s my_report.doc "$WORK/my report.doc" || fail "my_report.doc differs"
+cmp -s ZVCCMAIL~1.INI "$WORK/ZVCCMAIL.INI" || fail "ZVCCMAIL~1.INI differs"
+cmp -s EXPORT~1.DAT "$WORK/EXPORT.DAT" || fail "EXPORT~1.DAT differs"
+[ "$(cat ZVCCMAIL.INI)" = "Gateway=settings" ] || fail "a detached file replaced ZVCCMAIL.INI"
+rm -f EXPORT.DAT data.bin my_report.doc ZVCCMAIL~1.INI EXPORT~1.DAT
+
+# The local recipient keeps the message; the blind copy to MHS is not shown.
+expect_code 0 "$CCPO" inbox "$PO" "Smith, Bob"
+expect_in "$WORK/out" "Subject: Figures"
+expect_in "$WORK/out" "File: my report.doc (9 bytes)"
+expect_not_in "$WORK/out" "secret@X"
+
+# The next run gives the next message, then nothing: an empty file.
+expect_code 0 "$EXPORT" "$TAIL"
+expect_in EXPORT.DAT "Subject: Second"
+echo "left over" >EXPORT.DAT
+expect_code 0 "$EXPORT" "$TAIL"
+[ -f EXPORT.DAT ] && [ ! -s EXPORT.DAT ] || fail "nothing waiting: EXPORT.DAT not empty"
+[ "$(message_count "$PO" "Jones, Ann")" = 1 ] || fail "the local message was touched"
+
+# A message for two gateways leaves each queue once.
+expect_code 0 "$CCPO" gateway add "$PO" GATE2 --password Two
+expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "a@X at MHSGATE" --to "b@Y at GATE2" --subject "Both"
+expect_code 0 "$EXPORT" 'NAME/1 gate2 two K:\ @EXPORT.DAT FILES/DETACH END/1 FORMAT/FAN'
+expect_in EXPORT.DAT "To: b@Y at GATE2"
+expect_in EXPORT.DAT "*To: a@X at MHSGATE"
+expect_code 0 "$EXPORT" "$TAIL"
+expect_in EXPORT.DAT "To: a@X at MHSGATE"
+expect_in EXPORT.DAT "*To: b@Y at GATE2"
+expect_code 0 "$EXPORT" 'NAME/1 GATE2 Two K:\ @EXPORT.DAT FILES/DETACH END/1 FORMAT/FAN'
+[ ! -s EXPORT.DAT ] || fail "a message left a queue twice"
+[ "$(ls "$PO/MSGS" | wc -l)" = 2 ] || fail "store: $(ls "$PO/MSGS")"
+
+# Refused command lines change nothing.
+expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "c@Z at MHSGATE" --subject "Filed" \
+    --attach "$WORK/data.bin"
+expect_code 1 "$EXPORT" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT END/1'
+expect_in "$WORK/err" "FILES/DETACH"
+expect_code 1 "$EXPORT" 'NAME/1 ACCOUNTING Secret K:\ @EXPORT.DAT FILES/DETACH END/1'
+expect_code 1 "$EXPORT" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/2'
+expect_code 1 "$EXPORT" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT END/1 HEADINGS'
+expect_code 1 "$EXPORT" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH'
+expect_code 1 "$EXPORT" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/1 FORMAT/XYZ'
+expect_code 0 "$EXPORT" 'NAME/1 MHSGATE GwPass K:\ @NUL FILES/DETACH END/1 FORMAT/FAN'
+expect_code 0 "$EXPORT" 'NAME/1 MHSGATE GwPass K:\ @HEADS.TXT HEADINGS'
+expect_in HEADS.TXT "Subject: Filed"
+expect_code 0 "$EXPORT" "$TAIL"
+expect_in EXPORT.DAT "Subject: Filed"
+
+# Directory export in the grammar the user scan reads.
+expect_code 0 "$ZV_BIN/IMPORT.EXE" 'NAME/1 ACCOUNTING Secret K:\ @NUL DIRECTORY/PROP'
+printf '%s\r\n' "Name: John Smith" "Locn: L" "Addr: MHSGATE JSMITH@SALES" >ZVCCMAIL.IMP
+expect_code 0 "$ZV_BIN/IMPORT.EXE" 'NAME/1 ACCOUNTING Secret K:\ @ZVCCMAIL.IMP DIRECTORY/PROP'
+expect_code 0 "$EXPORT" 'NAME/1 ACCOUNTING Secret K:\ @ZVCCMAIL.EXP DIRECTORY/PROP'
+printf '%s\r\n' "Name: Jones, Ann" "Locn: L" "Addr: ACCOUNTING" "Cmts:" "" \
+    "Name: Smith, Bob" "Locn: L" "Addr: ACCOUNTING" "Cmts:" "" \
+    "Name: John Smith" "Locn: R" "Addr: MHSGATE JSMITH@SALES" "Cmts:" "" |
+    cmp -s - ZVCCMAIL.EXP || fail "directory export: $(cat -A ZVCCMAIL.EXP)"
+
+# Account checks: only the exit code counts, nothing is written.
+check() {
+    expect_code "$1" "$EXPORT" "$2"
+    [ ! -e NUL ] || fail "a file named NUL was written"
+}
+for function in "DIRECTORY/LL" "DIRECTORY/PROP" "HEADINGS"; do
+    check 0 "NAME/1 ACCOUNTING Secret K:\\ @NUL $function"
+    check 0 "NAME/1 MHSGATE GwPass K:\\ @NUL $function"
+    check 3 "NAME/1 ACCOUNTING wrong K:\\ @NUL $function"
+    check 3 "NAME/1 MHSGATE Secret K:\\ @NUL $function"
+done
+check 3 'NAME/1 MHSGATE  K:\ @NUL HEADINGS'
+expect_code 0 "$CCPO" down "$PO"
+check 4 'NAME/1 ACCOUNTING Secret K:\ @NUL DIRECTORY/LL'
+check 4 'NAME/1 ACCOUNTING wrong K:\ @NUL DIRECTORY/LL'
+expect_code 0 "$CCPO" up "$PO"
+check 6 "NAME/1 ACCOUNTING Secret C:${WORK//\//\\}\\ @NUL DIRECTORY/LL"
+echo "ccpo_export: ok"
