@@ -7,7 +7,12 @@
 
 namespace zv::gateway::dirsync {
 
+// Sets context.inWindow and runs the work due inside the window.
 void runStartOfRunBlock(control::RunContext& context);
 void runEndOfRunBlock(control::RunContext& context);
+
+// The window of hours start..end (inclusive), wrapping past midnight when
+// end < start.
+bool isInSyncWindow(int start, int end, int hour);
 
 }  // namespace zv::gateway::dirsync

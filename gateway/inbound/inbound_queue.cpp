@@ -1,8 +1,156 @@
-// The inbound phase. Not built yet: the queue is left as it is.
+// The inbound phase: the files without extension in OUT\, in directory
+// order. Each is opened exclusively (a file MHS is still writing is skipped),
+// read, classified by its first Send-to: user, and either handed to
+// directory synchronisation, parked until the sync window, or imported into
+// cc:Mail; a message leaves the queue only once it is handled.
 #include "gateway/inbound/inbound_queue.h"
 
-namespace zv::gateway::inbound {
+#include "common/path_rules.h"
+#include "gateway/addressing/mhs_address.h"
+#include "gateway/control/activity_log.h"
+#include "gateway/dirsync/host_exchange.h"
+#include "gateway/dirsync/parked_messages.h"
+#include "gateway/dirsync/smf71_update.h"
+#include "gateway/inbound/inbound_import.h"
+#include "gateway/inbound/inbound_message.h"
+#include "gateway/inbound/large_body.h"
+#include "gateway/inbound/parcel_links.h"
+#include "gateway/inbound/smf_reader.h"
+#include "platform/dos_file.h"
 
-void scanInboundQueue(control::RunContext&) {}
+namespace zv::gateway::inbound {
+namespace {
+
+enum class NextStep { NextFile, StopScan };
+
+enum class DirectoryKind { None, HostDirectory, Smf71Update };
+
+DirectoryKind classify(const InboundMessage& message) {
+    if (message.sendToList.empty()) {
+        return DirectoryKind::None;
+    }
+    std::string user = addressing::splitUserWorkgroup(message.sendToList.front()).user;
+    if (common::equalsIgnoreCase(user, "-POST-")) {
+        return DirectoryKind::HostDirectory;
+    }
+    if (common::equalsIgnoreCase(user, "NME-CMP-")) {
+        return DirectoryKind::Smf71Update;
+    }
+    return DirectoryKind::None;
+}
+
+// The subject's text behind a leading phrase, leading spaces skipped.
+std::string subjectRest(const std::string& subject, const std::string& phrase) {
+    std::size_t p = phrase.size();
+    while (p < subject.size() && subject[p] == ' ') {
+        ++p;
+    }
+    return subject.substr(std::min(p, subject.size()));
+}
+
+std::string firstParcel(const InboundMessage& message) {
+    return message.attachments.empty() ? std::string() : message.attachments.front().parcelName;
+}
+
+dirsync::DirectoryResult applyDirectoryMessage(control::RunContext& context,
+                                               const InboundMessage& message, DirectoryKind kind) {
+    if (kind == DirectoryKind::Smf71Update) {
+        control::logMessage("Processing SMF-71 Directory Update...\n");
+        return dirsync::applySmf71Update(context, firstParcel(message));
+    }
+    const std::string& subject = message.subject;
+    if (common::startsWithIgnoreCase(subject, "Directory for Host")) {
+        return dirsync::receiveHostDirectory(context, firstParcel(message),
+                                             subjectRest(subject, "Directory for Host"));
+    }
+    if (common::startsWithIgnoreCase(subject, "Send Directory for Host")) {
+        std::string host = addressing::splitUserWorkgroup(message.from).workgroup;
+        return dirsync::sendTableToHost(context, subjectRest(subject, "Send Directory for Host"),
+                                        host);
+    }
+    return dirsync::DirectoryResult::Done;  // any other message to -POST- is dropped
+}
+
+void handleDirectoryMessage(control::RunContext& context, InboundMessage& message,
+                            platform::DosFile& file, DirectoryKind kind) {
+    const std::string path = context.gatewayDirectory + "OUT\\" + message.fileName;
+    if (!context.inWindow) {
+        file.close();
+        dirsync::parkDirectoryMessage(context, message.fileName);
+        control::logMessage("----------\n");
+        return;
+    }
+    dirsync::DirectoryResult result = applyDirectoryMessage(context, message, kind);
+    file.close();
+    if (result == dirsync::DirectoryResult::NotHandled) {
+        control::logPrintf("Directory message %s stays queued: it cannot be applied yet\n",
+                           message.fileName.c_str());
+    } else {
+        platform::removeFile(path);
+        removeParcels(context, message);
+    }
+    control::logMessage("----------\n");
+}
+
+// Deletes what the handled message leaves behind: the import file, the
+// message, MESSAGE.TXT and its parcels.
+void removeHandledMessage(control::RunContext& context, InboundMessage& message,
+                          platform::DosFile& file) {
+    platform::removeFile(context.publicDirectory() + "INPUT.DAT");
+    file.close();
+    const std::string path = context.gatewayDirectory + "OUT\\" + message.fileName;
+    int error = 0;
+    if (!platform::removeFile(path, &error)) {
+        control::logPrintf("Error deleting %s (DOS error %d)\n", path.c_str(), error);
+    }
+    if (message.bodyConverted) {
+        platform::removeFile(context.publicDirectory() + kLargeBodyFile);
+    }
+    removeParcels(context, message);
+}
+
+NextStep handleMessageFile(control::RunContext& context, const std::string& name,
+                           InboundMessage& message) {
+    const std::string path = context.gatewayDirectory + "OUT\\" + name;
+    platform::DosFile file =
+        platform::openFile(path, platform::Access::Read, platform::Sharing::Exclusive);
+    if (!file.isOpen()) {
+        return NextStep::NextFile;
+    }
+    message.fileName = name;
+    if (readInboundMessage(file, message) == ReadOutcome::Empty) {
+        return NextStep::NextFile;
+    }
+    DirectoryKind kind = classify(message);
+    if (kind != DirectoryKind::None) {
+        handleDirectoryMessage(context, message, file, kind);
+        return NextStep::NextFile;
+    }
+    linkParcelsToDisplayNames(context, message);
+    ImportOutcome outcome = importInboundMessage(context, message, file);
+    if (outcome != ImportOutcome::Handled) {
+        removeParcelLinks(context, message);
+        return outcome == ImportOutcome::KeepAndStop ? NextStep::StopScan : NextStep::NextFile;
+    }
+    removeHandledMessage(context, message, file);
+    return NextStep::NextFile;
+}
+
+}  // namespace
+
+void scanInboundQueue(control::RunContext& context) {
+    platform::FileSearch search;
+    if (!search.first(context.gatewayDirectory + "OUT\\*.")) {
+        return;
+    }
+    InboundMessage message;
+    do {
+        NextStep step = handleMessageFile(context, search.entry().name, message);
+        message.clear();
+        if (step == NextStep::StopScan) {
+            break;
+        }
+    } while (search.next());
+}
 
 }  // namespace zv::gateway::inbound

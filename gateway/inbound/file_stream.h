@@ -1,0 +1,30 @@
+// Streaming writes: a writer that remembers its first failure, and the copy
+// of a file's bytes from an offset to its end in 64 KB pieces, so a body of
+// any size costs one buffer.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/dos_file.h"
+
+namespace zv::gateway::inbound {
+
+class CheckedWriter {
+  public:
+    explicit CheckedWriter(platform::DosFile& file) : file_(file) {}
+    void put(std::string_view text);
+    // Copies `source` from `offset` to its end.
+    void copyFrom(platform::DosFile& source, std::int64_t offset);
+    bool ok() const { return ok_; }
+
+  private:
+    platform::DosFile& file_;
+    bool ok_ = true;
+};
+
+// Copies `source` from `offset` to its end into `target`; false on a read or
+// write error.
+bool copyFileTail(platform::DosFile& source, std::int64_t offset, platform::DosFile& target);
+
+}  // namespace zv::gateway::inbound

@@ -1,0 +1,67 @@
+// Second names for parcels, and their removal.
+#include "gateway/inbound/parcel_links.h"
+
+#include "common/path_rules.h"
+#include "gateway/inbound/dos_file_name.h"
+#include "platform/dos_file.h"
+
+namespace zv::gateway::inbound {
+namespace {
+
+constexpr std::size_t kLinkNameLength = 12;
+
+std::string parcelDirectory(const control::RunContext& context) {
+    return context.gatewayDirectory + "OPARCEL\\";
+}
+
+std::string linkTarget(const std::string& displayName) {
+    std::string target = displayName;
+    if (auto cut = target.find_last_of(":\\/"); cut != std::string::npos) {
+        target.erase(0, cut + 1);
+    }
+    if (target.size() > kLinkNameLength) {
+        target.erase(0, target.size() - kLinkNameLength);
+    }
+    return target;
+}
+
+}  // namespace
+
+void linkParcelsToDisplayNames(const control::RunContext& context, InboundMessage& message) {
+    const std::string directory = parcelDirectory(context);
+    for (Attachment& attachment : message.attachments) {
+        if (attachment.displayName.empty() ||
+            common::equalsIgnoreCase(attachment.displayName, attachment.parcelName)) {
+            continue;
+        }
+        std::string target = linkTarget(attachment.displayName);
+        if (!isPlainFileName(target) || common::equalsIgnoreCase(target, attachment.parcelName)) {
+            continue;
+        }
+        if (platform::linkFile(directory + attachment.parcelName, directory + target)) {
+            attachment.linkName = target;
+        }
+    }
+}
+
+void removeParcelLinks(const control::RunContext& context, InboundMessage& message) {
+    const std::string directory = parcelDirectory(context);
+    for (Attachment& attachment : message.attachments) {
+        if (!attachment.linkName.empty()) {
+            platform::removeFile(directory + attachment.linkName);
+            attachment.linkName.clear();
+        }
+    }
+}
+
+void removeParcels(const control::RunContext& context, const InboundMessage& message) {
+    const std::string directory = parcelDirectory(context);
+    for (const Attachment& attachment : message.attachments) {
+        if (!attachment.linkName.empty()) {
+            platform::removeFile(directory + attachment.linkName);
+        }
+        platform::removeFile(directory + attachment.parcelName);
+    }
+}
+
+}  // namespace zv::gateway::inbound

@@ -1,0 +1,129 @@
+// The inbound SMF reader: header end, header lines, then the fields in the
+// order To:, Send-to:, Copies-to:, From:, Subject:, Message-ID:,
+// MCB-options:, Date:, and the attachment fields.
+#include "gateway/inbound/smf_reader.h"
+
+#include "common/fixed_text.h"
+#include "gateway/control/activity_log.h"
+#include "gateway/inbound/address_list.h"
+#include "gateway/inbound/attachment_fields.h"
+#include "gateway/inbound/log_text.h"
+#include "gateway/inbound/smf_date.h"
+#include "gateway/inbound/smf_header.h"
+#include "platform/clock.h"
+
+namespace zv::gateway::inbound {
+namespace {
+
+void readAddressList(const std::vector<std::string>& lines, const char* field,
+                     std::vector<std::string>& list) {
+    std::size_t dropped = splitAddressList(lines, field, list);
+    if (dropped > 0) {
+        control::logPrintf("Too many addresses in %s header: %zu after the first %zu left out\n",
+                           field, dropped, kMaxAddresses);
+    }
+}
+
+// The From: value with the continuation lines right behind it, as they are.
+std::string readFrom(const std::vector<std::string>& lines) {
+    auto index = findHeaderField(lines, "From:");
+    if (!index) {
+        return {};
+    }
+    std::string from = lines[*index].substr(headerValueOffset(lines[*index], "From:"));
+    for (std::size_t i = *index + 1; i < lines.size() && isContinuationLine(lines[i]); ++i) {
+        from += lines[i];
+    }
+    return common::cutToWidth(from, kMaxFromLength);
+}
+
+void readOptions(const std::vector<std::string>& lines, InboundMessage& message) {
+    std::string options = headerFieldValue(lines, "MCB-options:");
+    message.receiptRequested = options.size() >= 2 && options[1] == 'Y';
+    message.nonDeliveryReportWanted = !(options.size() >= 3 && options[2] == 'N');
+    message.deliveryReportWanted = options.size() >= 6 && options[5] == 'Y';
+}
+
+// A date that cannot be a calendar date is replaced by the clock, as is a
+// missing one, so the import file always carries a date cc:Mail can read.
+void readDate(const std::vector<std::string>& lines, InboundMessage& message) {
+    SmfDate date;
+    bool known = false;
+    if (findHeaderField(lines, "Date:")) {
+        date = parseSmfDate(headerFieldValue(lines, "Date:"));
+        known = isPlausibleDate(date);
+    }
+    if (!known) {
+        platform::DateTime now = platform::now();
+        date = {now.year, now.month, now.day, now.hour, now.minute};
+    }
+    message.year = date.year;
+    message.month = date.month;
+    message.day = date.day;
+    message.hour = date.hour;
+    message.minute = date.minute;
+}
+
+void readAttachments(const std::vector<std::string>& lines, InboundMessage& message) {
+    AttachmentFields fields = readAttachmentFields(lines);
+    for (const std::string& name : fields.refusedNames) {
+        control::logPrintf("Attachment %s refused: not a plain file name\n",
+                           printableText(name).c_str());
+    }
+    if (fields.beyondLimit > 0) {
+        control::logPrintf("More than %zu attachments: %zu attachments refused\n", kMaxAttachments,
+                           fields.beyondLimit);
+    }
+    message.attachments = std::move(fields.attachments);
+}
+
+}  // namespace
+
+void parseInboundHeader(std::string buffer, InboundMessage& message) {
+    message.headerLength = static_cast<std::int64_t>(findHeaderEnd(buffer));
+    buffer.resize(static_cast<std::size_t>(message.headerLength));
+    message.headerLines = splitHeaderLines(buffer);
+    control::logMessage("Processing Message from MHS...\n");
+    const std::vector<std::string>& lines = message.headerLines;
+
+    readAddressList(lines, "To:", message.toList);
+    readAddressList(lines, "Send-to:", message.sendToList);
+    readAddressList(lines, "Copies-to:", message.copiesToList);
+    message.from = readFrom(lines);
+    if (findHeaderField(lines, "From:")) {
+        control::logPrintf("%s %s\n", "From:", message.from.c_str());
+    }
+    if (auto subject = findHeaderField(lines, "Subject:")) {
+        message.subject =
+            common::cutToWidth(headerFieldValue(lines, "Subject:"), kMaxSubjectLength);
+        control::logPrintf("%s\n", lines[*subject].c_str());
+    }
+    message.messageId =
+        common::cutToWidth(headerFieldValue(lines, "Message-ID:"), kMaxMessageIdLength);
+    readOptions(lines, message);
+    readDate(lines, message);
+    readAttachments(lines, message);
+}
+
+ReadOutcome readInboundMessage(platform::DosFile& file, InboundMessage& message) {
+    std::string buffer(kMessageBufferSize, '\0');
+    std::size_t filled = 0;
+    if (!file.seek(0)) {
+        return ReadOutcome::Empty;
+    }
+    while (filled < buffer.size()) {
+        long got = file.read(buffer.data() + filled, buffer.size() - filled);
+        if (got <= 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    if (filled == 0) {
+        return ReadOutcome::Empty;
+    }
+    buffer.resize(filled);
+    parseInboundHeader(std::move(buffer), message);
+    return ReadOutcome::Read;
+}
+
+}  // namespace zv::gateway::inbound

@@ -1,0 +1,68 @@
+#!/bin/bash
+# Bad input: binary junk, NUL bytes, no header end, overlong lines, too many
+# header lines, addresses and attachments, garbage dates, missing parcels,
+# parcel names that point outside OPARCEL\, an empty file and a file that
+# another program holds locked. No crash, every message handled or left
+# queued as it should be, and the log says what happened.
+source "$(dirname "$0")/inbound_lib.sh"
+make_site
+
+# Binary junk (no Send-to: recipient): removed unimported.
+head -c 40000 /dev/urandom >"$GW/OUT/AAAA0001"
+# No header end within the first 31744 bytes: all header, the rest is body.
+{
+    printf '\x03\nSend-to: ann@CCWG\nFrom: jones@SALES\nSubject: %s\nDate: Garbage, 99 Foo 12345 77:88\n' "$(head -c 2000 /dev/zero | tr '\0' s)"
+    for i in $(seq 1 1200); do printf 'X-Pad-%04d: %s\n' "$i" "$(head -c 40 /dev/zero | tr '\0' p)"; done
+} >"$GW/OUT/AAAA0002"
+cp "$GW/OUT/AAAA0002" "$SITE/queued.2"
+# NUL bytes in the header, far too many recipients and attachments, unsafe
+# and missing parcels.
+{
+    printf '\x03\nFrom: jones@SALES\nSubject: many\nAttachment: ..\\..\\PUBLIC\\ZVCCMAIL.INI, ../IN/X C:EVIL'
+    for i in $(seq 1 70); do printf ' P%07d' "$i"; done
+    printf '\nSend-to: ann@CCWG\0\0'
+    for i in $(seq 1 1004); do
+        [ $((i % 50)) -eq 0 ] && printf ',\n u%d@CCWG' "$i" || printf ', u%d@CCWG' "$i"
+    done
+    printf '\n\nbody\0with NUL\r\n'
+} >"$GW/OUT/AAAA0003"
+for i in $(seq 1 70); do printf 'p' >"$GW/OPARCEL/$(printf 'P%07d' "$i")"; done
+rm "$GW/OPARCEL/P0000002"
+# Empty: stays queued.
+: >"$GW/OUT/AAAA0004"
+# Locked by another program while the gateway runs: skipped, stays queued.
+printf '\x03\nSend-to: ann@CCWG\nFrom: jones@SALES\nSubject: locked\n\nB\r\n' >"$GW/OUT/AAAA0005"
+
+set +e
+flock "$GW/OUT/AAAA0005" "$ZV_BIN/zvccin" /NS "$GW" "$SITE/tmp" >"$SITE/out.txt" 2>&1
+RUN_CODE=$?
+set -e
+[ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE"
+[ "$(ls "$GW/OUT" | tr '\n' ' ')" = "AAAA0004 AAAA0005 " ] || fail "OUT holds $(ls "$GW/OUT")"
+[ -f "$PUB/ZVCCMAIL.INI" ] || fail "an unsafe parcel name reached the settings file"
+[ "$(cat "$REC/count")" -eq 2 ] || fail "expected two imports"
+
+# Message 2: header of 31744 bytes, the rest of the file is the body; the
+# overlong subject is cut to 99 characters; the garbage date gives the clock.
+{ tail -c +31745 "$SITE/queued.2"; printf '\r\n'; } >"$SITE/body.2"
+tail -c "$(stat -c %s "$SITE/body.2")" "$REC/input.1" | cmp -s - "$SITE/body.2" ||
+    fail "the body of a header without end is not the rest of the file"
+grep -q "^Subject: $(head -c 99 /dev/zero | tr '\0' s)"$'\r$' "$REC/input.1" || fail "subject not cut to 99"
+grep -qE $'^Date: [0-9]{1,2}/[0-9]{1,2}/[0-9]{2} [0-9]{1,2}:[0-9]{2}(AM|PM)\r$' "$REC/input.1" || fail "date line: $(grep '^Date' "$REC/input.1")"
+
+# Message 3: 1000 recipients kept, NUL bytes read as spaces, 64 attachments
+# at most, the unsafe names refused, a missing parcel reported with 0 bytes.
+[ "$(grep -c '^Bcc: ' "$REC/input.2")" -eq 1000 ] || fail "expected 1000 Bcc lines"
+grep -q $'^Bcc: ann\r$' "$REC/input.2" || fail "NUL bytes not read as spaces"
+[ "$(grep -c '^File item: ' "$REC/input.2")" -eq 61 ] || fail "expected 61 file items"
+! grep -q 'ZVCCMAIL.INI\|EVIL\|\.\./' "$REC/input.2" || fail "an unsafe parcel name was used"
+log_has "Too many addresses in Send-to: header: 5 after the first 1000 left out"
+log_has "Attachment ..\\..\\PUB refused: not a plain file name"
+log_has "Attachment ../IN/X refused: not a plain file name"
+log_has "Attachment C:EVIL refused: not a plain file name"
+log_has "More than 64 attachments: 9 attachments refused"
+log_has "$(printf 'Attachment: UNKNOWN (0 bytes)\r')"
+# The parcels of the refused attachments beyond the limit are left alone.
+[ "$(ls "$GW/OPARCEL" | tr '\n' ' ')" = "P0000062 P0000063 P0000064 P0000065 P0000066 P0000067 P0000068 P0000069 P0000070 " ] ||
+    fail "OPARCEL holds $(ls "$GW/OPARCEL" | tr '\n' ' ')"
+echo "inbound_bad_input: ok"

@@ -1,0 +1,94 @@
+#!/bin/bash
+# Bodies of 64 KB and more travel as MESSAGE.TXT with a notice in the text
+# item; the queued file is never changed, so a run that cannot start the
+# import utility leaves the message, its body and its attachments intact for
+# the next run. Also: a 100 MB body is streamed (peak memory under 32 MB).
+source "$(dirname "$0")/inbound_lib.sh"
+make_site
+printf 'ACCOUNTING\xffCCHOST\xffCCWG\r\n' >"$PUB/ZVCCMAIL.MAP"
+NOTICE='Message larger than 64KB converted to file attachment:  MESSAGE.TXT\r\n'
+
+header() {  # header SUBJECT SEND-TO...
+    local subject=$1
+    shift
+    printf '\x03\nSend-to: %s' "$1"
+    shift
+    for r in "$@"; do printf ',\n %s' "$r"; done
+    printf '\nFrom: jones@SALES\nSubject: %s\nDate: 12 Jan 96 10:30\nAttachment: %s\nAttachment-name: "my report.doc"\n\n' "$subject" "${PARCEL:-PARCEL01}"
+}
+expected_head() {  # expected_head SUBJECT TO-LINES
+    printf 'Message:\r\nFrom: jones@SALES at MHSGATE\r\nDate: 1/12/96 10:30AM\r\n%bSubject: %s\r\nContents:\r\n\r\nText item: Text_1\r\n\r\n' "$2" "$1"
+}
+
+# 1. 65535 bytes stay text (binary bytes included); 65536 become MESSAGE.TXT.
+head -c 65535 /dev/urandom >"$SITE/body.1"
+head -c 65536 /dev/urandom >"$SITE/body.2"
+{ header Small ann@CCWG; cat "$SITE/body.1"; } >"$GW/OUT/AAAA0001"
+{ PARCEL=PARCEL02 header Big ann@CCWG; cat "$SITE/body.2"; } >"$GW/OUT/AAAA0002"
+printf 'x' >"$GW/OPARCEL/PARCEL01"
+printf 'y' >"$GW/OPARCEL/PARCEL02"
+run_gateway
+{ expected_head Small 'Bcc: ann at ACCOUNTING\r\n'; cat "$SITE/body.1"; printf '\r\nFile item: %sOPARCEL\\my-repor.doc \r\n\r\n' "$DOSGW"; } >"$SITE/expected.1"
+same_bytes "$SITE/expected.1" "$REC/input.1" "import file of a 65535-byte body"
+{ expected_head Big 'Bcc: ann at ACCOUNTING\r\n'; printf "$NOTICE"; printf '\r\nFile item: MESSAGE.TXT \r\n\r\nFile item: %sOPARCEL\\my-repor.doc \r\n\r\n' "$DOSGW"; } >"$SITE/expected.2"
+same_bytes "$SITE/expected.2" "$REC/input.2" "import file of a 65536-byte body"
+same_bytes "$SITE/body.2" "$REC/message.2" "MESSAGE.TXT"
+[ ! -e "$PUB/MESSAGE.TXT" ] || fail "MESSAGE.TXT left behind"
+log_has "$(printf 'Message larger than 64KB converted to file attachment:  MESSAGE.TXT\r')"
+log_has "$(printf 'Attachment: MESSAGE.TXT (65536 bytes)\r')"
+
+# 2. 70000 bytes, one of two recipients unknown: the second import again
+# carries the notice and MESSAGE.TXT; the report quotes the notice.
+reset_run
+head -c 70000 /dev/urandom >"$SITE/body.3"
+{ header Again ann@CCWG zed@CCWG; cat "$SITE/body.3"; } >"$GW/OUT/AAAA0003"
+printf 'x' >"$GW/OPARCEL/PARCEL01"
+printf 'Name: zed at ACCOUNTING\nUnknown message recipient\n' >"$REC/und"
+printf '0 und\n0\n' >"$REC/plan"
+run_gateway
+[ "$(cat "$REC/count")" -eq 2 ] || fail "no import-again pass"
+{ expected_head Again 'Bcc: ann at ACCOUNTING\r\n'; printf "$NOTICE"; printf '\r\nFile item: MESSAGE.TXT \r\n\r\nFile item: %sOPARCEL\\my-repor.doc \r\n\r\n' "$DOSGW"; } >"$SITE/expected.3"
+same_bytes "$SITE/expected.3" "$REC/input.2" "second import file of a converted body"
+same_bytes "$SITE/body.3" "$REC/message.2" "MESSAGE.TXT of the second import"
+printf "=========================\r\n$NOTICE" >"$SITE/quoted"
+tail -c "$(stat -c %s "$SITE/quoted")" "$(only_report)" | cmp -s - "$SITE/quoted" ||
+    fail "the report does not quote the notice"
+
+# 3. The import utility cannot be started: exit code 1, the queued file is
+# byte for byte what MHS queued, the parcel keeps its own name only.
+reset_run
+head -c 70000 /dev/urandom >"$SITE/body.4"
+{ header Later ann@CCWG; cat "$SITE/body.4"; } >"$GW/OUT/AAAA0004"
+cp "$GW/OUT/AAAA0004" "$SITE/queued.4"
+printf 'attachment' >"$GW/OPARCEL/PARCEL01"
+mv "$PUB/IMPORT.EXE" "$SITE/IMPORT.EXE"
+run_gateway
+[ "$RUN_CODE" -eq 1 ] || fail "exit code $RUN_CODE without the import utility"
+log_has "Error Executing IMPORT.EXE."
+same_bytes "$SITE/queued.4" "$GW/OUT/AAAA0004" "the queued message after a failed start"
+[ "$(ls "$GW/OPARCEL")" = "PARCEL01" ] || fail "OPARCEL holds $(ls "$GW/OPARCEL")"
+mv "$SITE/IMPORT.EXE" "$PUB/IMPORT.EXE"
+run_gateway
+[ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE on the next run"
+same_bytes "$SITE/body.4" "$REC/message.1" "MESSAGE.TXT on the next run"
+grep -qx 'my-repor.doc' "$REC/parcels.1" || fail "attachment lost on the next run"
+log_has "$(printf 'Attachment: my-repor.doc (10 bytes)\r')"
+[ "$(count_files "$GW/OUT")" -eq 0 ] && [ "$(count_files "$GW/OPARCEL")" -eq 0 ] || fail "not removed"
+
+# 4. A 100 MB body: streamed, peak memory of the gateway under 32 MB.
+reset_run
+head -c 100000000 /dev/zero | tr '\0' 'a' >"$SITE/body.5"
+{ header Huge ann@CCWG; cat "$SITE/body.5"; } >"$GW/OUT/AAAA0005"
+rm -f "$SITE/body.5"
+touch "$REC/no-message-copy"
+echo 'stat -c %s MESSAGE.TXT >"$ZVTEST_REC/size.$1"' >"$REC/import-hook"
+set +e
+/usr/bin/time -f '%M' -o "$SITE/peak" "$ZV_BIN/zvccin" /NS "$GW" "$SITE/tmp" >"$SITE/out.txt" 2>&1
+RUN_CODE=$?
+set -e
+[ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE with a 100 MB body"
+[ "$(cat "$REC/size.1")" -eq 100000000 ] || fail "MESSAGE.TXT holds $(cat "$REC/size.1") bytes"
+peak=$(tail -1 "$SITE/peak")
+echo "peak memory with a 100 MB body: ${peak} KB"
+[ "$peak" -lt 32768 ] || fail "peak memory ${peak} KB"
+echo "inbound_large_body: ok"

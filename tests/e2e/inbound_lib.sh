@@ -1,0 +1,106 @@
+# Helpers of the inbound end-to-end tests: a temporary MHS mail root with one
+# gateway (ZVGATE) and a post office directory, test utilities in the
+# gateway's PUBLIC directory, and byte-for-byte checks. Sourced, not run.
+set -euo pipefail
+: "${ZV_BIN:?ZV_BIN must name the directory of the built programs}"
+export ZV_TICK_MS=0 NONETWARE=1
+unset MV ZV_NETWORK ZV_DRIVES
+
+# make_site: sets SITE ROOT GW PUB PO REC and DOSGW (the gateway directory in
+# the gateway's own drive form) and removes the site at exit.
+make_site() {
+    SITE=$(mktemp -d)
+    trap 'rm -rf "$SITE"' EXIT
+    ROOT=$SITE/mhs
+    GW=$ROOT/GATES/ZVGATE
+    PUB=$GW/PUBLIC
+    PO=$SITE/po
+    REC=$SITE/rec
+    mkdir -p "$ROOT/PUBLIC" "$GW/IN" "$GW/OUT" "$GW/OPARCEL" "$GW/IPARCEL" "$PUB" "$PO" "$REC" \
+        "$SITE/tmp"
+    # NETDIR.TAB: 128 bytes, the MHS version letter at offset 0x75.
+    python3 -c 'import sys; b=bytearray(128); b[0x75]=ord("G"); sys.stdout.buffer.write(b)' \
+        >"$ROOT/PUBLIC/NETDIR.TAB"
+    : >"$PO/CLANDATA"
+    DOSGW="C:$(printf '%s' "$GW" | tr / '\\')\\"
+    set_setting cc:Mail-Path "$PO"
+    set_setting cc:Mail-Post-Office-Name ACCOUNTING
+    set_setting cc:Mail-Post-Office-Password popass
+    set_setting cc:Mail-Gateway-Name MHSGATE
+    set_setting cc:Mail-Gateway-Password gwpass
+    set_setting SMF71-Gateway-long-name GATE1
+    install_import_utility
+    install_export_utility
+    export MAIL=$ROOT ZVTEST_REC=$REC
+}
+
+set_setting() { printf '%s=%s\r\n' "$1" "$2" >>"$PUB/ZVCCMAIL.INI"; }
+
+# The test IMPORT.EXE: records each run (INPUT.DAT, the argument text, the
+# parcels present, MESSAGE.TXT) as $REC/<what>.<run number>, then answers
+# as line <run number> of $REC/plan says: "<exit code> [<file copied to CCMAIL.UND>]".
+install_import_utility() {
+    cat >"$PUB/IMPORT.EXE" <<'SCRIPT'
+#!/bin/bash
+rec=$ZVTEST_REC
+n=$(($(cat "$rec/count" 2>/dev/null || echo 0) + 1))
+echo "$n" >"$rec/count"
+cp INPUT.DAT "$rec/input.$n"
+printf '%s' "$1" >"$rec/args.$n"
+ls ../OPARCEL >"$rec/parcels.$n"
+if [ -f MESSAGE.TXT ] && [ ! -f "$rec/no-message-copy" ]; then cp MESSAGE.TXT "$rec/message.$n"; fi
+[ -f "$rec/import-hook" ] && bash "$rec/import-hook" "$n"
+line=$(sed -n "${n}p" "$rec/plan" 2>/dev/null || true)
+code=${line%% *}
+und=""
+[ "$line" != "${line#* }" ] && und=${line#* }
+[ -n "$und" ] && cp "$rec/$und" CCMAIL.UND
+exit "${code:-0}"
+SCRIPT
+    chmod +x "$PUB/IMPORT.EXE"
+}
+
+# The test EXPORT.EXE: no message is waiting in cc:Mail.
+install_export_utility() {
+    printf '#!/bin/bash\nexit 0\n' >"$PUB/EXPORT.EXE"
+    chmod +x "$PUB/EXPORT.EXE"
+}
+
+# run_gateway: one delivery cycle; output in $SITE/out.txt, exit code in RUN_CODE.
+run_gateway() {
+    set +e
+    "$ZV_BIN/zvccin" /NS "$GW" "$SITE/tmp" >"$SITE/out.txt" 2>&1
+    RUN_CODE=$?
+    set -e
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$PUB/ZVCCMAIL.LOG" ] && { echo "--- log" >&2; cat -A "$PUB/ZVCCMAIL.LOG" >&2; }
+    exit 1
+}
+
+# same_bytes EXPECTED_FILE ACTUAL_FILE WHAT
+same_bytes() {
+    if ! cmp -s "$1" "$2"; then
+        diff <(cat -A "$1") <(cat -A "$2") >&2 || true
+        fail "$3 differs from what is expected"
+    fi
+}
+
+log_has() { grep -qF -- "$1" "$PUB/ZVCCMAIL.LOG" || fail "log lacks: $1"; }
+log_lacks() { ! grep -qF -- "$1" "$PUB/ZVCCMAIL.LOG" || fail "log has: $1"; }
+
+# The only report queued in IN\ (fails unless there is exactly one).
+only_report() {
+    local files=("$GW"/IN/*)
+    [ ${#files[@]} -eq 1 ] && [ -f "${files[0]}" ] || fail "expected one report in IN, found: $(ls "$GW/IN")"
+    printf '%s' "${files[0]}"
+}
+
+count_files() { find "$1" -maxdepth 1 -type f | wc -l; }
+
+# Empties the queues, the records and the log between scenarios of one site.
+reset_run() {
+    rm -rf "$GW"/IN/* "$GW"/OUT/* "$GW"/OPARCEL/* "$REC"/* "$PUB/ZVCCMAIL.LOG"
+}

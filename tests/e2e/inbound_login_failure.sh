@@ -1,0 +1,40 @@
+#!/bin/bash
+# An import refused at login (exit code 3) or by a post office that is down
+# (4) bounces nobody: the message stays queued with its parcels, no report
+# is written, and the rest of the queue waits for the next run, which
+# delivers everything.
+source "$(dirname "$0")/inbound_lib.sh"
+make_site
+
+queue_two() {
+    printf '\x03\nSend-to: ann@CCWG\nFrom: jones@SALES\nSubject: One\nAttachment: PARCEL01\nAttachment-name: notes.txt\n\nB1\r\n' >"$GW/OUT/AAAA0001"
+    printf 'n' >"$GW/OPARCEL/PARCEL01"
+    printf '\x03\nSend-to: bob@CCWG\nFrom: jones@SALES\nSubject: Two\n\nB2\r\n' >"$GW/OUT/AAAA0002"
+    cp "$GW/OUT/AAAA0001" "$SITE/q1"
+}
+
+for code in 3 4; do
+    reset_run
+    queue_two
+    # The utility leaves a CCMAIL.UND naming the recipient: it must not count.
+    printf 'Name: ann\nUnknown message recipient\n' >"$REC/und"
+    printf '%s und\n' "$code" >"$REC/plan"
+    run_gateway
+    [ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE after import code $code"
+    [ "$(cat "$REC/count")" -eq 1 ] || fail "the rest of the queue was imported after code $code"
+    [ "$(ls "$GW/OUT" | tr '\n' ' ')" = "AAAA0001 AAAA0002 " ] || fail "OUT holds $(ls "$GW/OUT")"
+    same_bytes "$SITE/q1" "$GW/OUT/AAAA0001" "queued message after code $code"
+    [ "$(ls "$GW/OPARCEL")" = "PARCEL01" ] || fail "OPARCEL holds $(ls "$GW/OPARCEL") after code $code"
+    [ "$(count_files "$GW/IN")" -eq 0 ] || fail "a report was written after code $code"
+    [ ! -e "$PUB/CCMAIL.UND" ] || fail "CCMAIL.UND of the refused import left behind"
+    log_has "IMPORT returned error $code (${code}h)"
+    log_has "$(printf 'Invalid post office name, password, or post office is down.\a')"
+
+    # The next run delivers both, with the attachment.
+    rm -f "$REC"/*
+    run_gateway
+    [ "$(cat "$REC/count")" -eq 2 ] || fail "next run imported $(cat "$REC/count") messages"
+    grep -qx 'notes.txt' "$REC/parcels.1" || fail "attachment missing on the next run"
+    [ "$(count_files "$GW/OUT")" -eq 0 ] && [ "$(count_files "$GW/IN")" -eq 0 ] || fail "next run left files"
+done
+echo "inbound_login_failure: ok"

@@ -1,0 +1,75 @@
+#!/bin/bash
+# Directory messages ("-POST-" and "NME-CMP-" recipients) outside the
+# directory-sync window are parked as OUT\%08lX.DIR, skipping names already
+# taken; the first run inside the window releases them under free names
+# without extension. Until directory synchronisation can apply them they stay
+# queued, never lost. Ordinary messages are never parked.
+source "$(dirname "$0")/inbound_lib.sh"
+make_site
+
+outside_window() {
+    local away=$(((10#$(date +%H) + 12) % 24))
+    sed -i '/^Dir-Sync-/d' "$PUB/ZVCCMAIL.INI"
+    set_setting Dir-Sync-Start "$away"
+    set_setting Dir-Sync-End "$away"
+}
+inside_window() { sed -i '/^Dir-Sync-/d' "$PUB/ZVCCMAIL.INI"; }
+
+printf '\x03\nSend-to: -POST-@ZVGATE\nFrom: x@HOSTB\nSubject: Directory for Host HOSTB\nAttachment: TAB00001\n\n' >"$GW/OUT/AAAA0001"
+printf 'table' >"$GW/OPARCEL/TAB00001"
+printf '\x03\nSend-to: nme-cmp-@ZVGATE\nFrom: x@HOSTB\nSubject: update\nAttachment: UPD00001\n\n' >"$GW/OUT/AAAA0002"
+printf 'update' >"$GW/OPARCEL/UPD00001"
+printf '\x03\nSend-to: ann@CCWG\nFrom: jones@SALES\nSubject: ordinary\n\nB\r\n' >"$GW/OUT/AAAA0003"
+cp "$GW/OUT/AAAA0001" "$GW/OUT/00000001.DIR"
+cp "$GW/OUT/AAAA0001" "$SITE/post"
+cp "$GW/OUT/AAAA0002" "$SITE/update"
+
+outside_window
+run_gateway
+[ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE"
+[ "$(ls "$GW/OUT" | tr '\n' ' ')" = "00000001.DIR 00000002.DIR 00000003.DIR " ] ||
+    fail "parked names: $(ls "$GW/OUT")"
+same_bytes "$SITE/post" "$GW/OUT/00000002.DIR" "parked -POST- message"
+same_bytes "$SITE/update" "$GW/OUT/00000003.DIR" "parked NME-CMP- message"
+[ "$(ls "$GW/OPARCEL" | tr '\n' ' ')" = "TAB00001 UPD00001 " ] || fail "parcels: $(ls "$GW/OPARCEL")"
+[ "$(cat "$REC/count")" -eq 1 ] || fail "the ordinary message was not imported"
+[ "$(grep -c 'Queueing Dir Sync Message for Later Processing.' "$PUB/ZVCCMAIL.LOG")" -eq 2 ] ||
+    fail "expected two parking lines"
+log_lacks "Retrieving Previously Queued Dir Sync Messages."
+
+# A second run outside the window: nothing is found again.
+rm -f "$PUB/ZVCCMAIL.LOG"
+run_gateway
+log_lacks "Processing Message from MHS..."
+[ "$(count_files "$GW/OUT")" -eq 3 ] || fail "parked messages changed"
+
+# Inside the window: released under the first free names, then read by the
+# same run's scan; directory synchronisation cannot apply them yet, so they
+# stay queued under their new names with their parcels.
+rm -f "$PUB/ZVCCMAIL.LOG"
+inside_window
+run_gateway
+[ "$(grep -c 'Retrieving Previously Queued Dir Sync Messages.' "$PUB/ZVCCMAIL.LOG")" -eq 1 ] ||
+    fail "expected one retrieving line"
+[ "$(ls "$GW/OUT" | tr '\n' ' ')" = "00000001 00000002 00000003 " ] || fail "released names: $(ls "$GW/OUT")"
+same_bytes "$SITE/post" "$GW/OUT/00000002" "released -POST- message"
+log_has "Processing SMF-71 Directory Update..."
+log_has "Directory message 00000002 stays queued"
+[ "$(count_files "$GW/OPARCEL")" -eq 2 ] || fail "parcels lost"
+
+# A further run inside the window with nothing parked logs nothing of parking.
+rm -f "$PUB/ZVCCMAIL.LOG"
+run_gateway
+log_lacks "Retrieving Previously Queued Dir Sync Messages."
+log_lacks "Queueing Dir Sync Message"
+
+# A forced interim sync opens the window outside the hours and clears the key.
+rm -f "$GW"/OUT/* "$PUB/ZVCCMAIL.LOG"
+printf 'x' >"$GW/OUT/0000000A.DIR"
+outside_window
+set_setting Force-Interim-Dir-Sync y
+set_setting cc:Mail-Last-User-Scan 1996-5-17-22
+run_gateway
+log_has "Retrieving Previously Queued Dir Sync Messages."
+! grep -qi '^Force-Interim-Dir-Sync\|^cc:Mail-Last-User-Scan' "$PUB/ZVCCMAIL.INI" || fail "force keys not cleared"
+echo "inbound_parking: ok"
