@@ -33,12 +33,29 @@ say() {
     fmt -w 78 <<<"$*"
 }
 
+# The command as one would type it: arguments with spaces or shell
+# characters in single quotes.
+quoted() {
+    local out="" arg
+    for arg in "$@"; do
+        if [[ "$arg" =~ ^[A-Za-z0-9_./:=@,+-]+$ ]]; then
+            out+=" $arg"
+        else
+            out+=" '${arg//\'/\'\\\'\'}'"
+        fi
+    done
+    echo "${out# }"
+}
+
 # run COMMAND...: shows the command, runs it, indents its output, and notes a failure.
 run() {
-    local shown=("$@")
+    local shown=("$@") i
     shown[0]="$(basename "$1")"
-    echo "\$ ${shown[*]}" | sed "s|$SITE/|demo-site/|g"
-    "$@" 2>&1 | sed -e 's/^/    /' -e "s|$SITE/|demo-site/|g"
+    for ((i = 1; i < ${#shown[@]}; i++)); do  # passwords are not shown
+        case "${shown[i - 1]}" in --password | --po-password | --gw-password) shown[i]="********" ;; esac
+    done
+    echo "\$ $(quoted "${shown[@]}")" | sed -e "s|$SITE/|demo-site/|g" -e "s|$HERE/|examples/|g"
+    "$@" 2>&1 | sed -e 's/^/    /' -e "s|$SITE/|demo-site/|g" -e "s|$HERE/|examples/|g"
     local code=${PIPESTATUS[0]}
     if [ "$code" -ne 0 ]; then
         echo "    (exit code $code)"
@@ -103,6 +120,8 @@ run "$BIN/mhsim" send "$MHS" "$GATEWAY" --from "$MHS_USER" --to "$PO_ADDRESS_ANN
     --cc "$PO_ADDRESS_NOBODY" --subject "Q4 figures" \
     --body-file "$SITE_SOURCE/messages/from-john.txt" \
     --attach "$SITE_SOURCE/files/q4 figures.csv"
+say "The queued file, as the gateway will read it (its first line, the byte
+03 shown as \".\", says SMF-70; header lines end in LF, text lines in CR LF):"
 for message in "$GW_DIR"/OUT/*; do
     [ "$(basename "$message")" == MAIL.FLG ] && continue
     echo "    --- OUT/$(basename "$message") ---"
