@@ -1,0 +1,38 @@
+#!/bin/bash
+# Inbound delivery into the post office stand-in: its IMPORT.EXE reads the
+# import file the gateway writes, delivers to the users it knows with the
+# attachment under its display name, and names the others in CCMAIL.UND,
+# which the gateway turns into a non-delivery report. A refused login keeps
+# the message queued until the password is right.
+source "$(dirname "$0")/inbound_lib.sh"
+make_site
+rm -f "$PO/CLANDATA"
+"$ZV_BIN/ccpo" init "$PO" --name ACCOUNTING --password popass >/dev/null
+"$ZV_BIN/ccpo" gateway add "$PO" MHSGATE --password gwpass >/dev/null
+"$ZV_BIN/ccpo" user add "$PO" "Jones, Ann" >/dev/null
+ln -sf "$ZV_BIN/ccpo" "$PUB/IMPORT.EXE"
+
+printf '\x03\nTo: MAIL@GATE1 {Jones, Ann},\n MAIL@GATE1 {Nobody, Known}\nSend-to: MAIL@GATE1 {Jones, Ann},\n MAIL@GATE1 {Nobody, Known}\nFrom: jsmith@SALES (Smith, John)\nSubject: Figures\nDate: 12 Jan 96 10:30\nMessage-ID: ID-9\nAttachment: PARCEL01\nAttachment-name: "q1 figures.xls"\n\nHello Ann\r\n' \
+    >"$GW/OUT/AAAA0001"
+printf 'numbers' >"$GW/OPARCEL/PARCEL01"
+
+# A wrong password: refused (3), nothing bounced, still queued.
+sed -i 's/^cc:Mail-Post-Office-Password=.*/cc:Mail-Post-Office-Password=wrong\r/' "$PUB/ZVCCMAIL.INI"
+run_gateway
+[ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE"
+log_has "IMPORT returned error 3 (3h)"
+[ -f "$GW/OUT/AAAA0001" ] && [ -f "$GW/OPARCEL/PARCEL01" ] || fail "message or parcel gone after a refused login"
+[ "$(count_files "$GW/IN")" -eq 0 ] || fail "a report after a refused login"
+
+sed -i 's/^cc:Mail-Post-Office-Password=.*/cc:Mail-Post-Office-Password=popass\r/' "$PUB/ZVCCMAIL.INI"
+run_gateway
+[ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE"
+inbox=$("$ZV_BIN/ccpo" inbox "$PO" "Jones, Ann")
+echo "$inbox" | grep -q 'Figures' || fail "not delivered: $inbox"
+echo "$inbox" | grep -q 'q1-figur.xls' || fail "attachment not under its display name: $inbox"
+echo "$inbox" | grep -q 'Hello Ann' || fail "text missing: $inbox"
+report=$(only_report)
+grep -q '^Addresses-referred-to: MAIL@GATE1 {Nobody, Known}$' "$report" || fail "report: $(cat "$report")"
+grep -q '^In-reply-to: ID-9$' "$report" || fail "report lacks In-reply-to"
+[ "$(count_files "$GW/OUT")" -eq 0 ] && [ "$(count_files "$GW/OPARCEL")" -eq 0 ] || fail "not removed"
+echo "inbound_ccpo: ok"
