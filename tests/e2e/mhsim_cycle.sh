@@ -1,0 +1,66 @@
+# A whole delivery cycle on a site made with mhsim and ccpo and the built
+# gateway: mail from MHS to post office users (attachment, large body,
+# delivery confirmation, an unknown recipient) and from a post office user
+# to MHS (attachment, a local copy), each arriving whole and once.
+source "$(dirname "$0")/mhsim_lib.sh"
+CCPO="$ZV_BIN/ccpo"
+MHS="$SITE/mhs"
+PO="$SITE/po"
+GW="$MHS/GATES/CCMAIL"
+
+"$MHSIM" init "$MHS" >/dev/null
+"$CCPO" init "$PO" --name ACCOUNTING --password popw >/dev/null
+"$CCPO" gateway add "$PO" MHS --password gwpw >/dev/null
+"$CCPO" user add "$PO" "Jones, Ann" >/dev/null
+"$CCPO" user add "$PO" "Brown, Bob" >/dev/null
+"$MHSIM" gateway "$MHS" CCMAIL --po-path "$PO" --po-name ACCOUNTING --po-password popw \
+    --gw-name MHS --gw-password gwpw >/dev/null
+
+printf 'q1,q2\n1,2\n' >"$SITE/figures.csv"
+printf 'Hello Ann,\nthe figures.\n' >"$SITE/body.txt"
+"$MHSIM" send "$MHS" CCMAIL --from 'jsmith@SALES (John Smith)' --to 'MAIL@CCMAIL {Jones, Ann}' \
+    --subject 'Q4 figures' --body-file "$SITE/body.txt" --attach "$SITE/figures.csv" >/dev/null
+"$MHSIM" send "$MHS" CCMAIL --from 'jsmith@SALES (John Smith)' --to 'MAIL@CCMAIL {Nobody, Nemo}' \
+    --subject 'For Nemo' --body-file "$SITE/body.txt" >/dev/null
+awk 'BEGIN { for (i = 0; i < 2000; i++) printf "line %04d of a long report.................\n", i }' \
+    >"$SITE/long.txt"
+"$MHSIM" send "$MHS" CCMAIL --from kim@SALES --to 'MAIL@CCMAIL {Brown, Bob}' --subject 'Long' \
+    --body-file "$SITE/long.txt" --mcb-options NNYNNY >/dev/null
+printf 'John,\nmy notes.\n' >"$SITE/reply.txt"
+printf 'notes\n' >"$SITE/notes.txt"
+"$CCPO" send "$PO" --from 'Jones, Ann' --to 'jsmith@SALES at MHS' --cc 'Brown, Bob' \
+    --subject 'Re: Q4 figures' --body-file "$SITE/reply.txt" --attach "$SITE/notes.txt" >/dev/null
+
+"$MHSIM" run "$MHS" CCMAIL >"$SITE/run.txt" 2>&1 || fail "gateway exit $?: $(cat "$SITE/run.txt")"
+for queue in OUT OPARCEL; do
+    left="$(find "$GW/$queue" -type f ! -name MAIL.FLG | wc -l)"
+    expect_eq "$left" 0 "files left in $queue/"
+done
+
+"$CCPO" inbox "$PO" "Jones, Ann" >"$SITE/ann.txt"
+expect_eq "$(grep -c '^Subject: Q4 figures' "$SITE/ann.txt")" 1 "copies of Q4 figures in Ann's mailbox"
+grep -q 'the figures.' "$SITE/ann.txt" || fail "Ann's text"
+grep -q 'figures.csv (10 bytes)' "$SITE/ann.txt" || fail "Ann's attachment: $(cat "$SITE/ann.txt")"
+"$CCPO" inbox "$PO" "Brown, Bob" >"$SITE/bob.txt"
+expect_eq "$(grep -c '^Subject: Long' "$SITE/bob.txt")" 1 "copies of Long in Bob's mailbox"
+crlf_size=$(($(stat -c %s "$SITE/long.txt") + $(wc -l <"$SITE/long.txt")))  # text lines end in CR LF
+grep -q "MESSAGE.TXT ($crlf_size bytes)" "$SITE/bob.txt" ||
+    fail "the long body did not arrive whole: $(grep -i -E 'file|message.txt' "$SITE/bob.txt")"
+expect_eq "$(grep -c '^Subject: Re: Q4 figures' "$SITE/bob.txt")" 1 "Bob's local copy"
+
+"$MHSIM" pickup "$MHS" CCMAIL >"$SITE/pickup.txt"
+expect_eq "$(grep -c '^=== Message' "$SITE/pickup.txt")" 3 "messages queued for MHS"
+expect_eq "$(grep -c '^From: -MaiSer-@CCMAIL' "$SITE/pickup.txt")" 2 "reports"
+grep -q '^Subject: Message not delivered' "$SITE/pickup.txt" || fail "no non-delivery report"
+grep -q '^MAIL@CCMAIL {Nobody, Nemo}' "$SITE/pickup.txt" || fail "report does not name Nemo"
+grep -q '^Subject: Delivered: Long' "$SITE/pickup.txt" || fail "no delivery confirmation"
+grep -q '^Subject: Re: Q4 figures' "$SITE/pickup.txt" || fail "no message for MHS"
+grep -q '^Send-to: jsmith@SALES$' "$SITE/pickup.txt" || fail "MHS recipient"
+grep -q '"notes.txt": 6 bytes' "$SITE/pickup.txt" || fail "parcel of the message for MHS"
+
+# a second cycle finds nothing more to do
+"$MHSIM" run "$MHS" CCMAIL >/dev/null 2>&1
+expect_eq "$("$MHSIM" pickup "$MHS" CCMAIL)" "No messages queued for MHS by gateway CCMAIL." \
+    "second cycle"
+expect_eq "$("$CCPO" inbox "$PO" "Jones, Ann" | grep -c '^Subject:')" 1 "Ann's mailbox after two cycles"
+echo "mhsim cycle: ok"
