@@ -68,6 +68,10 @@ std::string_view prefixOf(const char* entry) {
     return {entry + 4, kKeyPrefixSize};
 }
 
+// Index changes made through any store object of this process, so that a
+// second object open on the same files drops what it has cached.
+std::uint64_t indexChanges = 0;
+
 }  // namespace
 
 std::string_view recordKey(std::string_view record) {
@@ -188,7 +192,7 @@ bool KeyedStore::refreshIndex() {
     if (!length) {
         return false;
     }
-    if (*length == cachedIndexLength_) {
+    if (*length == cachedIndexLength_ && indexChangesSeen_ == indexChanges) {
         return true;
     }
     const std::int64_t whole =
@@ -200,6 +204,7 @@ bool KeyedStore::refreshIndex() {
     entries_.reset(new char[entriesCapacity_]);
     blockLoaded_.assign((entryCount_ + kEntriesPerBlock - 1) / kEntriesPerBlock, false);
     cachedIndexLength_ = *length;
+    indexChangesSeen_ = indexChanges;
     return true;
 }
 
@@ -509,6 +514,7 @@ bool KeyedStore::insertEntry(std::uint32_t index, std::uint32_t recordNumber,
         return false;
     }
     cachedIndexLength_ += kIndexEntrySize;
+    indexChangesSeen_ = ++indexChanges;
     return true;
 }
 
@@ -532,6 +538,7 @@ bool KeyedStore::removeEntry(std::uint32_t index) {
         return false;
     }
     cachedIndexLength_ = newLength;
+    indexChangesSeen_ = ++indexChanges;
     return true;
 }
 

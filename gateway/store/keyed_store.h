@@ -103,11 +103,13 @@ class KeyedStore {
     std::uint16_t creationParameter_ = 0;
     bool readOnly_ = false;
 
-    // Index blocks read so far, kept while the index length stays the one
-    // this store last saw (the gateway is the only writer of its stores while
-    // it runs; lock() drops them, so a caller that keeps others out across
-    // several operations sees their earlier changes).
+    // Index blocks read so far. They are kept while the index length stays
+    // the one this store last saw and no other store object of the process
+    // has changed an index since (the gateway is the only writer of its
+    // stores while it runs); lock() drops them, so a caller that keeps other
+    // processes out across several operations sees their earlier changes.
     std::int64_t cachedIndexLength_ = -1;
+    std::uint64_t indexChangesSeen_ = 0;
     std::uint32_t entryCount_ = 0;  // whole entries in the index
     std::unique_ptr<char[]> entries_;
     std::size_t entriesCapacity_ = 0;  // bytes

@@ -253,6 +253,11 @@ TEST_F(KeyedStoreTest, ChangesThroughAnotherHandleAreSeen) {
     EXPECT_TRUE(other.find("b", r));
     ASSERT_TRUE(store.remove("a"));
     EXPECT_FALSE(other.find("a", r));
+    // An insert and a removal that leave the index length as it was.
+    put("0");
+    ASSERT_TRUE(store.remove("b"));
+    EXPECT_TRUE(other.find("0", r));
+    EXPECT_FALSE(other.find("b", r));
     EXPECT_TRUE(other.lock());
     EXPECT_TRUE(other.unlock());
 }
