@@ -44,7 +44,7 @@ enum class Visibility { Normal, Private };
 
 // An open file handle. Move-only; closes itself. Not inherited by children.
 class DosFile {
-public:
+  public:
     DosFile() = default;
     explicit DosFile(int descriptor) : fd_(descriptor) {}
     DosFile(DosFile&& other) noexcept;
@@ -74,7 +74,7 @@ public:
     bool close();
     int descriptor() const { return fd_; }
 
-private:
+  private:
     int fd_ = -1;
 };
 
@@ -144,13 +144,14 @@ struct FindEntry {
 // DOS wildcard rules ("*." names without extension, "*.DIR", "?"), case
 // ignored. Directories are listed only when asked for; "." and ".." never.
 class FileSearch {
-public:
+  public:
     bool first(const std::string& pattern, bool includeDirectories = false);
     bool next();
     const FindEntry& entry() const { return current_; }
 
-private:
-    std::string directory_;  // DOS directory of the pattern, with trailing backslash
+  private:
+    std::string directory_;      // DOS directory of the pattern, with trailing backslash
+    std::string hostDirectory_;  // the host directory it names
     std::vector<FindEntry> entries_;
     std::size_t index_ = 0;
     FindEntry current_;

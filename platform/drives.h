@@ -13,7 +13,9 @@ namespace zv::platform {
 // Drive numbers: 1 = A: .. 26 = Z:.
 constexpr int kFirstDrive = 1;
 constexpr int kLastDrive = 26;
-inline char driveLetter(int drive) { return static_cast<char>('A' + drive - 1); }
+inline char driveLetter(int drive) {
+    return static_cast<char>('A' + drive - 1);
+}
 
 int currentDrive();
 bool setCurrentDrive(int drive);

@@ -1,0 +1,129 @@
+// Start of a child program without a shell and the wait for it. The child
+// gets argv[0] = the name as written and argv[1] = the whole argument text
+// (always, also when it is empty); its output is not piped, so a child that
+// writes much or closes its descriptors cannot block the wait.
+#include "platform/child_program.h"
+
+#include <dirent.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <vector>
+
+#include "platform/ascii_case.h"
+#include "platform/drives.h"
+
+extern char** environ;
+
+namespace zv::platform {
+
+namespace {
+
+// The program file in the host's current directory, its name matched
+// ignoring case (exact match first, else the first in byte order).
+std::optional<std::string> findInCurrentDirectory(const std::string& name) {
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd) == nullptr) {
+        return std::nullopt;
+    }
+    std::string directory = cwd;
+    std::string prefix = directory == "/" ? "" : directory;
+    struct stat info {};
+    if (::stat((prefix + "/" + name).c_str(), &info) == 0) {
+        return prefix + "/" + name;
+    }
+    DIR* listing = ::opendir(directory.c_str());
+    if (listing == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<std::string> best;
+    while (dirent* entry = ::readdir(listing)) {
+        std::string candidate = entry->d_name;
+        if (equalsIgnoreCaseAscii(candidate, name) && (!best || candidate < *best)) {
+            best = candidate;
+        }
+    }
+    ::closedir(listing);
+    if (!best) {
+        return std::nullopt;
+    }
+    return prefix + "/" + *best;
+}
+
+std::optional<std::string> programFile(const std::string& programName) {
+    if (programName.empty()) {
+        return std::nullopt;
+    }
+    std::optional<std::string> host;
+    if (programName.find_first_of("\\/:") == std::string::npos) {
+        host = findInCurrentDirectory(programName);
+    } else {
+        host = hostPath(programName);
+    }
+    struct stat info {};
+    if (!host || ::stat(host->c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0) {
+        return std::nullopt;
+    }
+    return host;
+}
+
+std::vector<std::string> childEnvironment() {
+    std::vector<std::string> variables;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        if (std::strncmp(*entry, "ZV_DRIVES=", 10) != 0) {
+            variables.emplace_back(*entry);
+        }
+    }
+    variables.push_back("ZV_DRIVES=" + drivesEnvironment());
+    return variables;
+}
+
+}  // namespace
+
+int runChildProgram(const std::string& programName, const std::string& argumentText) {
+    std::optional<std::string> file = programFile(programName);
+    if (!file) {
+        return -1;
+    }
+    std::vector<std::string> variables = childEnvironment();
+    std::vector<char*> envp;
+    for (std::string& variable : variables) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
+    std::string name = programName;
+    std::string argument = argumentText;
+    char* argv[] = {name.data(), argument.data(), nullptr};
+
+    // What we printed must come before what the child prints.
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+
+    pid_t child = 0;
+    // posix_spawn reports a failed exec as its result, so -1 covers that too.
+    if (::posix_spawn(&child, file->c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+        return -1;
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+    if (WIFEXITED(status)) {
+        return WEXITSTATUS(status);
+    }
+    return 255;
+}
+
+}  // namespace zv::platform

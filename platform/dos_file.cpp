@@ -1,0 +1,601 @@
+// DOS file services on host files: sharing through flock, region locks
+// through fcntl, DOS error codes from errno. The read-only attribute (a mode
+// without write bits) is enforced here as DOS does, also for the superuser.
+#include "platform/dos_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/drives.h"
+
+namespace zv::platform {
+
+namespace {
+
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+void setError(int* error, int code) {
+    if (error != nullptr) {
+        *error = code;
+    }
+}
+
+std::string parentOf(const std::string& host) {
+    std::size_t slash = host.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : host.substr(0, slash);
+}
+
+bool isHostDirectory(const std::string& host) {
+    struct stat info {};
+    return ::stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The DOS error for errno after an operation on `host`.
+int dosErrorOf(int code, const std::string& host) {
+    switch (code) {
+        case ENOENT:
+            return isHostDirectory(parentOf(host)) ? kDosFileNotFound : kDosPathNotFound;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+            return kDosPathNotFound;
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+        case EROFS:
+        case ETXTBSY:
+        case ENOTEMPTY:
+        case EBUSY:
+        case EXDEV:
+            return kDosAccessDenied;
+        case EEXIST:
+            return kDosFileExists;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return kDosDiskFull;
+        case EMFILE:
+        case ENFILE:
+            return kDosTooManyOpenFiles;
+        case EBADF:
+            return kDosInvalidHandle;
+        case EWOULDBLOCK:
+            return kDosSharingViolation;
+        case EIO:
+            return kDosWriteFault;
+        default:
+            return kDosAccessDenied;
+    }
+}
+
+// Host path of a DOS path, or the error for a drive or share that does not exist.
+std::optional<std::string> resolve(const std::string& path, int* error) {
+    std::optional<std::string> host = hostPath(path);
+    if (!host) {
+        setError(error, kDosPathNotFound);
+    }
+    return host;
+}
+
+bool hostIsReadOnly(const std::string& host) {
+    struct stat info {};
+    return ::stat(host.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           (info.st_mode & kWriteBits) == 0;
+}
+
+// Takes the sharing lock for an exclusive open; closes the descriptor on failure.
+int lockForSharing(int fd, Sharing sharing, int* error) {
+    if (fd < 0 || sharing == Sharing::DenyNone) {
+        return fd;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int code = errno == EWOULDBLOCK ? kDosSharingViolation : kDosAccessDenied;
+        ::close(fd);
+        setError(error, code);
+        return -1;
+    }
+    return fd;
+}
+
+DosFile openHost(const std::string& host, int flags, mode_t mode, Sharing sharing, int* error) {
+    int fd = ::open(host.c_str(), flags | O_CLOEXEC, mode);
+    if (fd < 0) {
+        setError(error, dosErrorOf(errno, host));
+        return DosFile();
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        setError(error, kDosAccessDenied);
+        return DosFile();
+    }
+    fd = lockForSharing(fd, sharing, error);
+    if (fd < 0) {
+        return DosFile();
+    }
+    setError(error, kDosOk);
+    return DosFile(fd);
+}
+
+bool fsyncDirectoryOf(const std::string& host) {
+    int fd = ::open(parentOf(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return ok;
+}
+
+bool hostStat(const std::string& path, struct stat& info) {
+    std::optional<std::string> host = hostPath(path);
+    return host && ::stat(host->c_str(), &info) == 0;
+}
+
+std::uint32_t& uniqueCounter() {
+    static std::uint32_t counter = 0;
+    return counter;
+}
+
+std::string hexName(std::uint32_t value) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(value));
+    return text;
+}
+
+}  // namespace
+
+DosFile::DosFile(DosFile&& other) noexcept : fd_(other.fd_) {
+    other.fd_ = -1;
+}
+
+DosFile& DosFile::operator=(DosFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+DosFile::~DosFile() {
+    close();
+}
+
+long DosFile::read(void* buffer, std::size_t size) {
+    if (fd_ < 0) {
+        return -1;
+    }
+    std::size_t total = 0;
+    auto* bytes = static_cast<char*>(buffer);
+    while (total < size) {
+        ssize_t got = ::read(fd_, bytes + total, size - total);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return total > 0 ? static_cast<long>(total) : -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        total += static_cast<std::size_t>(got);
+    }
+    return static_cast<long>(total);
+}
+
+bool DosFile::write(const void* data, std::size_t size) {
+    if (fd_ < 0) {
+        return false;
+    }
+    std::size_t total = 0;
+    const auto* bytes = static_cast<const char*>(data);
+    while (total < size) {
+        ssize_t put = ::write(fd_, bytes + total, size - total);
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (put == 0) {
+            return false;
+        }
+        total += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+bool DosFile::seek(std::int64_t offset) {
+    return fd_ >= 0 && offset >= 0 && ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
+}
+
+std::optional<std::int64_t> DosFile::seekEnd() {
+    if (fd_ < 0) {
+        return std::nullopt;
+    }
+    off_t end = ::lseek(fd_, 0, SEEK_END);
+    if (end < 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(end);
+}
+
+std::optional<std::int64_t> DosFile::position() const {
+    if (fd_ < 0) {
+        return std::nullopt;
+    }
+    off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    if (at < 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(at);
+}
+
+std::optional<std::int64_t> DosFile::length() const {
+    struct stat info {};
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+bool DosFile::truncate(std::int64_t length) {
+    return fd_ >= 0 && length >= 0 && ::ftruncate(fd_, static_cast<off_t>(length)) == 0;
+}
+
+bool DosFile::flush() {
+    return fd_ >= 0 && ::fsync(fd_) == 0;
+}
+
+bool DosFile::lockRegion(std::int64_t offset, std::int64_t length) {
+    if (fd_ < 0 || offset < 0 || length <= 0) {
+        return false;
+    }
+    struct flock region {};
+    region.l_type = F_WRLCK;
+    region.l_whence = SEEK_SET;
+    region.l_start = static_cast<off_t>(offset);
+    region.l_len = static_cast<off_t>(length);
+    return ::fcntl(fd_, F_SETLK, &region) == 0;
+}
+
+bool DosFile::unlockRegion(std::int64_t offset, std::int64_t length) {
+    if (fd_ < 0 || offset < 0 || length <= 0) {
+        return false;
+    }
+    struct flock region {};
+    region.l_type = F_UNLCK;
+    region.l_whence = SEEK_SET;
+    region.l_start = static_cast<off_t>(offset);
+    region.l_len = static_cast<off_t>(length);
+    return ::fcntl(fd_, F_SETLK, &region) == 0;
+}
+
+bool DosFile::close() {
+    if (fd_ < 0) {
+        return true;
+    }
+    int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+}
+
+DosFile openFile(const std::string& path, Access access, Sharing sharing, int* error) {
+    std::optional<std::string> host = resolve(path, error);
+    if (!host) {
+        return DosFile();
+    }
+    int flags = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
+    if (access != Access::Read && hostIsReadOnly(*host)) {
+        setError(error, kDosAccessDenied);
+        return DosFile();
+    }
+    return openHost(*host, flags, 0, sharing, error);
+}
+
+DosFile createFile(const std::string& path, Sharing sharing, Visibility visibility, int* error) {
+    std::optional<std::string> host = resolve(path, error);
+    if (!host) {
+        return DosFile();
+    }
+    if (hostIsReadOnly(*host)) {
+        setError(error, kDosAccessDenied);
+        return DosFile();
+    }
+    mode_t mode = visibility == Visibility::Private ? 0600 : 0666;
+    // Truncated only once the sharing lock is held, so a file another
+    // program holds exclusively is left as it is.
+    DosFile file = openHost(*host, O_RDWR | O_CREAT, mode, sharing, error);
+    if (file.isOpen() && !file.truncate(0)) {
+        setError(error, kDosAccessDenied);
+        return DosFile();
+    }
+    return file;
+}
+
+DosFile createNewFile(const std::string& path, Sharing sharing, int* error) {
+    std::optional<std::string> host = resolve(path, error);
+    if (!host) {
+        return DosFile();
+    }
+    return openHost(*host, O_RDWR | O_CREAT | O_EXCL, 0666, sharing, error);
+}
+
+DosFile createUniqueFile(const std::string& directory, std::string* name, Sharing sharing,
+                         int* error) {
+    std::optional<std::string> host = resolve(directory, error);
+    if (!host) {
+        return DosFile();
+    }
+    if (!isHostDirectory(*host)) {
+        setError(error, kDosPathNotFound);
+        return DosFile();
+    }
+    // Seeded from the clock and never going back, so later files get larger
+    // names within a process and across processes started later.
+    auto seconds = static_cast<std::uint32_t>(std::time(nullptr));
+    std::uint32_t& counter = uniqueCounter();
+    if (seconds > counter) {
+        counter = seconds;
+    }
+    std::string base = *host == "/" ? "" : *host;
+    for (int attempt = 0; attempt < 100000; ++attempt) {
+        std::string candidate = hexName(counter++);
+        int fd =
+            ::open((base + "/" + candidate).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            setError(error, dosErrorOf(errno, base + "/" + candidate));
+            return DosFile();
+        }
+        fd = lockForSharing(fd, sharing, error);
+        if (fd < 0) {
+            return DosFile();
+        }
+        if (name != nullptr) {
+            *name = candidate;
+        }
+        setError(error, kDosOk);
+        return DosFile(fd);
+    }
+    setError(error, kDosAccessDenied);
+    return DosFile();
+}
+
+bool fileExists(const std::string& path) {
+    struct stat info {};
+    return hostStat(path, info) && !S_ISDIR(info.st_mode);
+}
+
+bool directoryExists(const std::string& path) {
+    struct stat info {};
+    return hostStat(path, info) && S_ISDIR(info.st_mode);
+}
+
+bool pathExists(const std::string& path) {
+    struct stat info {};
+    return hostStat(path, info);
+}
+
+bool removeFile(const std::string& path, int* error) {
+    std::optional<std::string> host = resolve(path, error);
+    if (!host) {
+        return false;
+    }
+    if (isHostDirectory(*host)) {
+        setError(error, kDosAccessDenied);
+        return false;
+    }
+    if (::unlink(host->c_str()) != 0) {
+        setError(error, dosErrorOf(errno, *host));
+        return false;
+    }
+    setError(error, kDosOk);
+    return true;
+}
+
+bool renameFile(const std::string& from, const std::string& to, int* error) {
+    std::optional<std::string> source = resolve(from, error);
+    std::optional<std::string> target = source ? resolve(to, error) : std::nullopt;
+    if (!source || !target) {
+        return false;
+    }
+    if (*source == *target) {
+        setError(error, kDosOk);
+        return true;
+    }
+    if (::renameat2(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) != 0) {
+        int code = errno;
+        if (code == EINVAL || code == ENOSYS) {
+            // A file system without no-replace renames: test, then rename.
+            struct stat info {};
+            if (::lstat(target->c_str(), &info) == 0) {
+                setError(error, kDosFileExists);
+                return false;
+            }
+            if (::rename(source->c_str(), target->c_str()) == 0) {
+                setError(error, kDosOk);
+                return true;
+            }
+            code = errno;
+        }
+        setError(error, dosErrorOf(code, code == ENOENT ? *source : *target));
+        return false;
+    }
+    setError(error, kDosOk);
+    return true;
+}
+
+bool linkFile(const std::string& existing, const std::string& newName, int* error) {
+    std::optional<std::string> source = resolve(existing, error);
+    std::optional<std::string> target = source ? resolve(newName, error) : std::nullopt;
+    if (!source || !target) {
+        return false;
+    }
+    if (::link(source->c_str(), target->c_str()) != 0) {
+        setError(error, dosErrorOf(errno, *target));
+        return false;
+    }
+    setError(error, kDosOk);
+    return true;
+}
+
+bool replaceFile(const std::string& temporary, const std::string& target, int* error) {
+    std::optional<std::string> source = resolve(temporary, error);
+    std::optional<std::string> destination = source ? resolve(target, error) : std::nullopt;
+    if (!source || !destination) {
+        return false;
+    }
+    int fd = ::open(source->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, dosErrorOf(errno, *source));
+        return false;
+    }
+    bool synced = ::fsync(fd) == 0;
+    int code = errno;
+    ::close(fd);
+    if (!synced) {
+        setError(error, dosErrorOf(code, *source));
+        return false;
+    }
+    if (::rename(source->c_str(), destination->c_str()) != 0) {
+        setError(error, dosErrorOf(errno, *destination));
+        return false;
+    }
+    fsyncDirectoryOf(*destination);
+    setError(error, kDosOk);
+    return true;
+}
+
+bool makeDirectory(const std::string& path, int* error) {
+    std::optional<std::string> host = resolve(path, error);
+    if (!host) {
+        return false;
+    }
+    if (::mkdir(host->c_str(), 0777) != 0) {
+        setError(error, dosErrorOf(errno, *host));
+        return false;
+    }
+    setError(error, kDosOk);
+    return true;
+}
+
+bool removeDirectory(const std::string& path, int* error) {
+    std::optional<std::string> host = resolve(path, error);
+    if (!host) {
+        return false;
+    }
+    if (::rmdir(host->c_str()) != 0) {
+        setError(error, dosErrorOf(errno, *host));
+        return false;
+    }
+    setError(error, kDosOk);
+    return true;
+}
+
+bool isReadOnly(const std::string& path) {
+    struct stat info {};
+    return hostStat(path, info) && (info.st_mode & kWriteBits) == 0;
+}
+
+bool setReadOnly(const std::string& path, bool readOnly) {
+    std::optional<std::string> host = hostPath(path);
+    struct stat info {};
+    if (!host || ::stat(host->c_str(), &info) != 0) {
+        return false;
+    }
+    mode_t mode = info.st_mode & 07777;
+    mode = readOnly ? (mode & ~kWriteBits) : (mode | S_IWUSR);
+    return ::chmod(host->c_str(), mode) == 0;
+}
+
+bool isExecutable(const std::string& path) {
+    struct stat info {};
+    return hostStat(path, info) && S_ISREG(info.st_mode) &&
+           (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+}
+
+bool copyPermissions(const std::string& from, const std::string& to) {
+    struct stat info {};
+    std::optional<std::string> target = hostPath(to);
+    return hostStat(from, info) && target && ::chmod(target->c_str(), info.st_mode & 07777) == 0;
+}
+
+std::optional<FileStamp> fileStamp(const std::string& path) {
+    struct stat info {};
+    if (!hostStat(path, info)) {
+        return std::nullopt;
+    }
+    return FileStamp{static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                     static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+}
+
+bool setFileStamp(const std::string& path, const FileStamp& stamp) {
+    std::optional<std::string> host = hostPath(path);
+    if (!host) {
+        return false;
+    }
+    timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(stamp.seconds);
+    times[1].tv_nsec = static_cast<long>(stamp.nanoseconds);
+    return ::utimensat(AT_FDCWD, host->c_str(), times, 0) == 0;
+}
+
+std::optional<DateTime> fileDateTime(const std::string& path) {
+    struct stat info {};
+    if (!hostStat(path, info)) {
+        return std::nullopt;
+    }
+    std::tm local{};
+    time_t seconds = info.st_mtim.tv_sec;
+    localtime_r(&seconds, &local);
+    DateTime when;
+    when.year = local.tm_year + 1900;
+    when.month = local.tm_mon + 1;
+    when.day = local.tm_mday;
+    when.hour = local.tm_hour;
+    when.minute = local.tm_min;
+    when.second = local.tm_sec;
+    when.weekday = local.tm_wday;
+    return when;
+}
+
+bool setFileDateTime(const std::string& path, const DateTime& when) {
+    std::tm local{};
+    local.tm_year = when.year - 1900;
+    local.tm_mon = when.month - 1;
+    local.tm_mday = when.day;
+    local.tm_hour = when.hour;
+    local.tm_min = when.minute;
+    local.tm_sec = when.second;
+    local.tm_isdst = -1;
+    time_t seconds = std::mktime(&local);
+    if (seconds == static_cast<time_t>(-1)) {
+        return false;
+    }
+    return setFileStamp(path, FileStamp{static_cast<std::int64_t>(seconds), 0});
+}
+
+std::optional<std::int64_t> fileLength(const std::string& path) {
+    struct stat info {};
+    if (!hostStat(path, info) || S_ISDIR(info.st_mode)) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+}  // namespace zv::platform

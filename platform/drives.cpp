@@ -1,0 +1,507 @@
+// The drive table and the mapping of DOS paths onto host paths. The table is
+// read from ZV_DRIVES and the host's current directory at first use; each
+// drive keeps its current directory as the on-disk names of its components
+// below the drive's root, so ".." can never leave the root.
+#include "platform/drives.h"
+
+#include <dirent.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/ascii_case.h"
+#include "platform/environment.h"
+#include "platform/netware.h"
+
+namespace zv::platform {
+
+namespace {
+
+struct Drive {
+    bool local = false;
+    bool remote = false;
+    std::string host;              // host directory, no trailing "/" (except the root "/")
+    std::string realHost;          // the same with symbolic links resolved, to match getcwd()
+    std::string share;             // "\\SERVER\VOL" of a redirected drive
+    std::vector<std::string> cwd;  // current directory, components below the root
+    bool mapped() const { return local || remote; }
+};
+
+struct Table {
+    std::array<Drive, kLastDrive + 1> drives;
+    int current = 3;
+};
+
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+// Applies the components of `path` (either separator) to `components`:
+// "." is dropped and ".." removes the last one, never going above the root.
+void applyComponents(std::string_view path, std::vector<std::string>& components) {
+    std::size_t i = 0;
+    while (i < path.size()) {
+        while (i < path.size() && isSeparator(path[i])) {
+            ++i;
+        }
+        std::size_t start = i;
+        while (i < path.size() && !isSeparator(path[i])) {
+            ++i;
+        }
+        std::string_view part = path.substr(start, i - start);
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            if (!components.empty()) {
+                components.pop_back();
+            }
+            continue;
+        }
+        components.emplace_back(part);
+    }
+}
+
+std::string joinHost(const std::string& root, const std::vector<std::string>& components) {
+    std::string result = root;
+    for (const std::string& part : components) {
+        if (result.empty() || result.back() != '/') {
+            result += '/';
+        }
+        result += part;
+    }
+    return result.empty() ? "/" : result;
+}
+
+std::string joinDos(const std::vector<std::string>& components) {
+    std::string result;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (i > 0) {
+            result += '\\';
+        }
+        result += components[i];
+    }
+    return result;
+}
+
+// "/a//b/./c/../d/" -> "/a/b/d"; ".." stops at "/".
+std::string lexicalHost(const std::string& host) {
+    std::vector<std::string> components;
+    std::size_t i = 0;
+    while (i < host.size()) {
+        while (i < host.size() && host[i] == '/') {
+            ++i;
+        }
+        std::size_t start = i;
+        while (i < host.size() && host[i] != '/') {
+            ++i;
+        }
+        std::string part = host.substr(start, i - start);
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            if (!components.empty()) {
+                components.pop_back();
+            }
+            continue;
+        }
+        components.push_back(part);
+    }
+    return joinHost("/", components);
+}
+
+std::string realDirectory(const std::string& host) {
+    char buffer[PATH_MAX];
+    if (::realpath(host.c_str(), buffer) != nullptr) {
+        return buffer;
+    }
+    return host;
+}
+
+// Length of `root` when it holds `path` (component-wise), else npos.
+std::size_t holds(const std::string& root, const std::string& path) {
+    if (root == "/") {
+        return 1;
+    }
+    if (path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                         path[root.size()] == '/')) {
+        return root.size();
+    }
+    return std::string::npos;
+}
+
+struct HostMatch {
+    int drive = 0;
+    std::vector<std::string> rest;
+};
+
+std::optional<HostMatch> driveHolding(const Table& table, const std::string& host) {
+    std::string path = lexicalHost(host);
+    HostMatch best;
+    std::size_t bestLength = 0;
+    std::string bestRoot;
+    for (int d = kFirstDrive; d <= kLastDrive; ++d) {
+        const Drive& drive = table.drives[d];
+        if (!drive.mapped()) {
+            continue;
+        }
+        for (const std::string& root : {drive.host, drive.realHost}) {
+            std::size_t length = holds(root, path);
+            if (length != std::string::npos && (best.drive == 0 || length > bestLength)) {
+                best.drive = d;
+                bestLength = length;
+                bestRoot = root;
+            }
+        }
+    }
+    if (best.drive == 0) {
+        return std::nullopt;
+    }
+    applyComponents(std::string_view(path).substr(bestRoot == "/" ? 0 : bestRoot.size()),
+                    best.rest);
+    return best;
+}
+
+void setDrive(Drive& drive, const std::string& host) {
+    drive.host = lexicalHost(host);
+    drive.realHost = realDirectory(drive.host);
+    drive.cwd.clear();
+}
+
+Table loadTable() {
+    Table table;
+    setDrive(table.drives[3], "/");
+    table.drives[3].local = true;
+    std::string spec = environmentValue("ZV_DRIVES").value_or("");
+    std::size_t i = 0;
+    while (i <= spec.size()) {
+        std::size_t comma = spec.find(',', i);
+        if (comma == std::string::npos) {
+            comma = spec.size();
+        }
+        std::string entry = spec.substr(i, comma - i);
+        i = comma + 1;
+        while (!entry.empty() && std::isspace(static_cast<unsigned char>(entry.front()))) {
+            entry.erase(entry.begin());
+        }
+        while (!entry.empty() && std::isspace(static_cast<unsigned char>(entry.back()))) {
+            entry.pop_back();
+        }
+        if (entry.size() < 3 || !std::isalpha(static_cast<unsigned char>(entry[0])) ||
+            entry[1] != '=' || entry[2] != '/') {
+            continue;
+        }
+        int number = upperAscii(entry[0]) - 'A' + 1;
+        if (number < 3 || number > kLastDrive) {
+            continue;  // A: and B: stay removable drives without a medium
+        }
+        Drive& drive = table.drives[number];
+        setDrive(drive, entry.substr(2));
+        drive.local = true;
+    }
+    char buffer[PATH_MAX];
+    if (::getcwd(buffer, sizeof buffer) != nullptr) {
+        if (std::optional<HostMatch> match = driveHolding(table, buffer)) {
+            table.current = match->drive;
+            table.drives[match->drive].cwd = match->rest;
+        }
+    }
+    if (!table.drives[table.current].mapped()) {
+        table.current = 3;
+    }
+    return table;
+}
+
+Table& table() {
+    static Table instance = loadTable();
+    return instance;
+}
+
+Drive* mappedDrive(int number) {
+    if (number < kFirstDrive || number > kLastDrive) {
+        return nullptr;
+    }
+    Drive& drive = table().drives[number];
+    return drive.mapped() ? &drive : nullptr;
+}
+
+// A DOS path taken apart: the host root it starts from and the components
+// below it (before case matching).
+struct Location {
+    int drive = 0;      // 0 for a UNC path
+    std::string root;   // host directory of the drive or share
+    std::string share;  // "\\SERVER\VOL" when the path is on a share
+    std::vector<std::string> components;
+};
+
+std::optional<Location> locate(const std::string& path) {
+    Location location;
+    if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {
+        // Server and volume come first; ".." below them stops at the volume.
+        std::vector<std::string> raw;
+        std::string_view text = std::string_view(path).substr(2);
+        std::size_t i = 0;
+        for (int n = 0; n < 2; ++n) {
+            while (i < text.size() && isSeparator(text[i])) {
+                ++i;
+            }
+            std::size_t start = i;
+            while (i < text.size() && !isSeparator(text[i])) {
+                ++i;
+            }
+            raw.emplace_back(text.substr(start, i - start));
+        }
+        if (raw[0].empty() || raw[1].empty() || raw[0] == ".." || raw[1] == "..") {
+            return std::nullopt;
+        }
+        std::optional<std::string> root = hostDirectoryOfShare(raw[0], raw[1]);
+        if (!root) {
+            return std::nullopt;
+        }
+        location.root = *root;
+        location.share = "\\\\" + upperAscii(raw[0]) + "\\" + upperAscii(raw[1]);
+        applyComponents(text.substr(i), location.components);
+        return location;
+    }
+    if (!path.empty() && path[0] == '/') {
+        std::optional<HostMatch> match = driveHolding(table(), path);
+        if (!match) {
+            return std::nullopt;
+        }
+        Drive& drive = table().drives[match->drive];
+        location.drive = match->drive;
+        location.root = drive.host;
+        location.share = drive.remote ? drive.share : "";
+        location.components = match->rest;
+        return location;
+    }
+    std::string_view rest = path;
+    int number = table().current;
+    if (path.size() >= 2 && path[1] == ':') {
+        if (!std::isalpha(static_cast<unsigned char>(path[0]))) {
+            return std::nullopt;
+        }
+        number = upperAscii(path[0]) - 'A' + 1;
+        rest = rest.substr(2);
+    }
+    Drive* drive = mappedDrive(number);
+    if (drive == nullptr) {
+        return std::nullopt;
+    }
+    location.drive = number;
+    location.root = drive->host;
+    location.share = drive->remote ? drive->share : "";
+    if (rest.empty() || !isSeparator(rest[0])) {
+        location.components = drive->cwd;
+    }
+    applyComponents(rest, location.components);
+    return location;
+}
+
+// The on-disk name for `name` in host directory `directory`: the name itself
+// when it exists, else the first case-insensitive match in byte order.
+std::optional<std::string> matchName(const std::string& directory, const std::string& name) {
+    struct stat info {};
+    std::string exact = joinHost(directory, {name});
+    if (::lstat(exact.c_str(), &info) == 0) {
+        return name;
+    }
+    DIR* listing = ::opendir(directory.c_str());
+    if (listing == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<std::string> best;
+    while (dirent* entry = ::readdir(listing)) {
+        std::string candidate = entry->d_name;
+        if (equalsIgnoreCaseAscii(candidate, name) && (!best || candidate < *best)) {
+            best = candidate;
+        }
+    }
+    ::closedir(listing);
+    return best;
+}
+
+// Replaces each component by its on-disk name as far as the names exist.
+std::string matchComponents(const std::string& root, std::vector<std::string>& components) {
+    std::string current = root;
+    bool matching = true;
+    for (std::string& part : components) {
+        if (matching) {
+            if (std::optional<std::string> found = matchName(current, part)) {
+                part = *found;
+            } else {
+                matching = false;
+            }
+        }
+        current = joinHost(current, {part});
+    }
+    return current;
+}
+
+bool isNulDevice(const std::vector<std::string>& components) {
+    if (components.empty()) {
+        return false;
+    }
+    const std::string& last = components.back();
+    std::string base = last.substr(0, last.find('.'));
+    return equalsIgnoreCaseAscii(base, "NUL");
+}
+
+bool isHostDirectory(const std::string& host) {
+    struct stat info {};
+    return ::stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+int currentDrive() {
+    return table().current;
+}
+
+bool setCurrentDrive(int number) {
+    Drive* drive = mappedDrive(number);
+    if (drive == nullptr) {
+        return false;
+    }
+    std::vector<std::string> components = drive->cwd;
+    std::string host = matchComponents(drive->host, components);
+    if (::chdir(host.c_str()) != 0) {
+        return false;
+    }
+    table().current = number;
+    return true;
+}
+
+std::optional<std::string> currentDirectory(int number) {
+    Drive* drive = mappedDrive(number);
+    if (drive == nullptr) {
+        return std::nullopt;
+    }
+    return std::string(1, driveLetter(number)) + ":\\" + joinDos(drive->cwd);
+}
+
+bool changeDirectory(const std::string& path) {
+    std::optional<Location> location = locate(path);
+    if (!location || location->drive == 0) {
+        return false;
+    }
+    std::string host = matchComponents(location->root, location->components);
+    if (!isHostDirectory(host)) {
+        return false;
+    }
+    if (location->drive == table().current && ::chdir(host.c_str()) != 0) {
+        return false;
+    }
+    table().drives[location->drive].cwd = location->components;
+    return true;
+}
+
+DriveKind driveKind(int number) {
+    if (number < kFirstDrive || number > kLastDrive) {
+        return DriveKind::Invalid;
+    }
+    if (number <= 2) {
+        return DriveKind::Removable;
+    }
+    const Drive& drive = table().drives[number];
+    if (drive.remote) {
+        return DriveKind::Remote;
+    }
+    return drive.local ? DriveKind::Local : DriveKind::Invalid;
+}
+
+bool addRedirectedDrive(int number, const std::string& hostDirectory, const std::string& uncShare) {
+    if (number < 3 || number > kLastDrive || hostDirectory.empty() || hostDirectory[0] != '/') {
+        return false;
+    }
+    Drive& drive = table().drives[number];
+    if (drive.mapped()) {
+        return false;
+    }
+    setDrive(drive, hostDirectory);
+    drive.remote = true;
+    drive.share = uncShare;
+    return true;
+}
+
+bool removeRedirectedDrive(int number) {
+    if (number < 3 || number > kLastDrive || !table().drives[number].remote) {
+        return false;
+    }
+    table().drives[number] = Drive{};
+    if (table().current == number) {
+        table().current = 3;
+        setCurrentDrive(3);
+    }
+    return true;
+}
+
+std::string redirectedShare(int number) {
+    if (number < 3 || number > kLastDrive || !table().drives[number].remote) {
+        return "";
+    }
+    return table().drives[number].share;
+}
+
+std::string drivesEnvironment() {
+    std::string result;
+    for (int d = 3; d <= kLastDrive; ++d) {
+        const Drive& drive = table().drives[d];
+        if (!drive.mapped()) {
+            continue;
+        }
+        if (!result.empty()) {
+            result += ',';
+        }
+        result += driveLetter(d);
+        result += '=';
+        result += drive.host;
+    }
+    return result;
+}
+
+std::optional<std::string> hostPath(const std::string& dosPath) {
+    std::optional<Location> location = locate(dosPath);
+    if (!location) {
+        return std::nullopt;
+    }
+    if (isNulDevice(location->components)) {
+        return std::string("/dev/null");
+    }
+    return matchComponents(location->root, location->components);
+}
+
+std::optional<std::string> drivePathOfHostPath(const std::string& host) {
+    if (host.empty() || host[0] != '/') {
+        return std::nullopt;
+    }
+    std::optional<HostMatch> match = driveHolding(table(), host);
+    if (!match) {
+        return std::nullopt;
+    }
+    return std::string(1, driveLetter(match->drive)) + ":\\" + joinDos(match->rest);
+}
+
+std::optional<std::string> canonicalPath(const std::string& dosPath) {
+    std::optional<Location> location = locate(dosPath);
+    if (!location) {
+        return std::nullopt;
+    }
+    matchComponents(location->root, location->components);
+    std::string below = joinDos(location->components);
+    std::string head = location->share.empty() ? std::string(1, driveLetter(location->drive)) + ":"
+                                               : location->share;
+    return upperAscii(head + "\\" + below);
+}
+
+void resetDrivesForTesting() {
+    table() = loadTable();
+}
+
+}  // namespace zv::platform

@@ -1,0 +1,158 @@
+// Drive table from ZV_DRIVES, current drive and directories, and the mapping
+// of DOS paths onto host paths.
+#include <unistd.h>
+
+#include "tests/platform/platform_test_site.h"
+
+using namespace zv::platform;
+
+namespace {
+
+std::string hostCwd() {
+    char buffer[PATH_MAX];
+    return ::getcwd(buffer, sizeof buffer) != nullptr ? buffer : "";
+}
+
+}  // namespace
+
+using DrivesTest = PlatformSite;
+
+TEST_F(DrivesTest, TableComesFromTheVariableAndTheHostDirectory) {
+    makeDirectory("po/sub");
+    mapDrives("c=/, f=" + root + "/,K=" + root + "/po,x=relative,A=/tmp");
+    ASSERT_EQ(::chdir((root + "/po/sub").c_str()), 0);
+    resetDrivesForTesting();
+
+    EXPECT_EQ(currentDrive(), 11);
+    EXPECT_EQ(currentDirectory(11), "K:\\sub");
+    EXPECT_EQ(currentDirectory(6), "F:\\");
+    EXPECT_EQ(currentDirectory(4), std::nullopt);
+    EXPECT_EQ(driveKind(1), DriveKind::Removable);
+    EXPECT_EQ(driveKind(2), DriveKind::Removable);
+    EXPECT_EQ(driveKind(3), DriveKind::Local);
+    EXPECT_EQ(driveKind(4), DriveKind::Invalid);
+    EXPECT_EQ(driveKind(6), DriveKind::Local);
+    EXPECT_EQ(driveKind(24), DriveKind::Invalid);  // not an absolute directory
+    EXPECT_EQ(drivesEnvironment(), "C=/,F=" + root + ",K=" + root + "/po");
+}
+
+TEST_F(DrivesTest, CIsTheHostRootUnlessMapped) {
+    mapDrives("");
+    resetDrivesForTesting();
+    EXPECT_EQ(currentDrive(), 3);
+    EXPECT_EQ(hostPath("C:\\etc"), "/etc");
+    std::string dosRoot = "C:" + root;
+    for (char& c : dosRoot) {
+        c = c == '/' ? '\\' : c;
+    }
+    EXPECT_EQ(drivePathOfHostPath(root + "/MAIL"), dosRoot + "\\MAIL");
+    EXPECT_EQ(currentDirectory(3), dosRoot);
+
+    mapDrives("C=" + root);
+    resetDrivesForTesting();
+    EXPECT_EQ(hostPath("C:\\X"), root + "/X");
+    EXPECT_EQ(drivePathOfHostPath("/etc"), std::nullopt);
+    EXPECT_EQ(drivePathOfHostPath(root + "/A/B"), "C:\\A\\B");
+}
+
+TEST_F(DrivesTest, DosPathsResolveOntoHostPaths) {
+    makeDirectory("MHS/Mail/gates");
+    makeFile("Data");
+    makeFile("data");
+    ASSERT_TRUE(changeDirectory("F:\\MHS"));
+
+    struct Case {
+        std::string dos;
+        std::optional<std::string> host;
+    };
+    const Case cases[] = {
+        {"F:\\mhs\\mail\\GATES", root + "/MHS/Mail/gates"},
+        {"f:/MHS/MAIL/new.txt", root + "/MHS/Mail/new.txt"},  // unmatched kept as written
+        {"F:\\NEW\\mail", root + "/NEW/mail"},
+        {"F:\\..\\..\\mhs", root + "/MHS"},  // ".." stops at the root
+        {"F:\\MHS\\..\\..\\..\\x", root + "/x"},
+        {"F:\\MHS\\.\\Mail\\", root + "/MHS/Mail"},
+        {"\\mhs", root + "/MHS"},                   // root of the current drive
+        {"mail\\gates", root + "/MHS/Mail/gates"},  // the drive's current directory
+        {"F:mail", root + "/MHS/Mail"},
+        {"..\\..", root},
+        {"", root + "/MHS"},
+        {"DATA", root + "/MHS/DATA"},
+        {"\\DATA", root + "/Data"},  // first case-insensitive match in byte order
+        {"\\data", root + "/data"},  // exact match first
+        {"F:\\MHS\\NUL", "/dev/null"},
+        {root + "/mhs/MAIL", root + "/MHS/Mail"},  // a host path, on F:
+        {"Q:\\x", std::nullopt},
+        {"A:\\x", std::nullopt},
+        {"\\\\NOSERVER\\SYS\\x", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hostPath(c.dos), c.host) << c.dos;
+    }
+}
+
+TEST_F(DrivesTest, HostPathsAreWrittenOnTheDriveThatHoldsThemLongestMatchFirst) {
+    makeDirectory("po");
+    mapDrives("F=" + root + ",K=" + root + "/po");
+    resetDrivesForTesting();
+    EXPECT_EQ(drivePathOfHostPath(root + "/po/CCDATA"), "K:\\CCDATA");
+    EXPECT_EQ(drivePathOfHostPath(root + "/pox"), "F:\\pox");
+    EXPECT_EQ(drivePathOfHostPath(root), "F:\\");
+    EXPECT_EQ(drivePathOfHostPath(root + "/a/../po/./x/"), "K:\\x");
+    EXPECT_EQ(drivePathOfHostPath("/usr/lib"), "C:\\usr\\lib");
+    EXPECT_EQ(drivePathOfHostPath("relative"), std::nullopt);
+}
+
+TEST_F(DrivesTest, EachDriveKeepsItsCurrentDirectoryAndTheHostFollowsTheCurrentOne) {
+    makeDirectory("MHS/MAIL");
+    ASSERT_TRUE(changeDirectory("mhs\\mail"));
+    EXPECT_EQ(currentDirectory(6), "F:\\MHS\\MAIL");
+    EXPECT_EQ(hostCwd(), root + "/MHS/MAIL");
+
+    ASSERT_TRUE(changeDirectory("C:\\tmp"));  // another drive: the host stays
+    EXPECT_EQ(currentDrive(), 6);
+    EXPECT_EQ(currentDirectory(3), "C:\\tmp");
+    EXPECT_EQ(hostCwd(), root + "/MHS/MAIL");
+    EXPECT_EQ(hostPath("C:x"), "/tmp/x");
+
+    EXPECT_FALSE(changeDirectory("F:\\MISSING"));
+    EXPECT_FALSE(changeDirectory("Q:\\"));
+    EXPECT_EQ(currentDirectory(6), "F:\\MHS\\MAIL");
+
+    ASSERT_TRUE(setCurrentDrive(3));
+    EXPECT_EQ(hostCwd(), "/tmp");
+    EXPECT_FALSE(setCurrentDrive(4));
+    EXPECT_FALSE(setCurrentDrive(1));
+    ASSERT_TRUE(setCurrentDrive(6));
+    EXPECT_EQ(hostCwd(), root + "/MHS/MAIL");
+    ASSERT_TRUE(changeDirectory(".."));
+    EXPECT_EQ(currentDirectory(6), "F:\\MHS");
+    ASSERT_TRUE(changeDirectory("\\"));
+    EXPECT_EQ(currentDirectory(6), "F:\\");
+    EXPECT_EQ(hostCwd(), root);
+}
+
+TEST_F(DrivesTest, TrueNameIsUpperCaseDriveForm) {
+    makeDirectory("Mhs");
+    EXPECT_EQ(canonicalPath("f:\\mhs\\new"), "F:\\MHS\\NEW");
+    EXPECT_EQ(canonicalPath("mhs"), "F:\\MHS");
+    EXPECT_EQ(canonicalPath("F:\\"), "F:\\");
+    EXPECT_EQ(canonicalPath("Q:\\"), std::nullopt);
+}
+
+TEST_F(DrivesTest, RedirectedDrivesJoinTheTable) {
+    makeDirectory("server/VOL1/CCDATA");
+    EXPECT_TRUE(addRedirectedDrive(11, root + "/server/VOL1", "\\\\SERVER2\\VOL1"));
+    EXPECT_FALSE(addRedirectedDrive(11, root, "\\\\X\\Y"));  // taken
+    EXPECT_FALSE(addRedirectedDrive(6, root, "\\\\X\\Y"));
+    EXPECT_FALSE(addRedirectedDrive(2, root, "\\\\X\\Y"));
+    EXPECT_EQ(driveKind(11), DriveKind::Remote);
+    EXPECT_EQ(redirectedShare(11), "\\\\SERVER2\\VOL1");
+    EXPECT_EQ(hostPath("K:\\ccdata"), root + "/server/VOL1/CCDATA");
+    EXPECT_EQ(canonicalPath("k:\\ccdata"), "\\\\SERVER2\\VOL1\\CCDATA");
+    EXPECT_EQ(drivesEnvironment(), "C=/,F=" + root + ",K=" + root + "/server/VOL1");
+    EXPECT_FALSE(removeRedirectedDrive(6));
+    EXPECT_TRUE(removeRedirectedDrive(11));
+    EXPECT_EQ(driveKind(11), DriveKind::Invalid);
+    EXPECT_EQ(hostPath("K:\\ccdata"), std::nullopt);
+}
