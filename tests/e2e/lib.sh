@@ -27,7 +27,7 @@
 
 set -u
 
-ZV_BIN=${ZV_BIN:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/bin}
+: "${ZV_BIN:?ZV_BIN must name the directory of the built programs (CTest sets it)}"
 ZV_TESTS_FAILED=0
 
 # zv_fail MESSAGE: reports a failure; the script goes on and exits 1 at the end.
