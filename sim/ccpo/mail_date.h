@@ -18,6 +18,10 @@ std::string formatCcMailDate(const platform::DateTime& when);
 // of range or missing.
 std::optional<platform::DateTime> parseCcMailDate(std::string_view text);
 
+// Minutes since 1 January 1970 (proleptic Gregorian calendar), for distances
+// between two dates.
+long long minutesSinceEpoch(const platform::DateTime& when);
+
 std::string formatStoreDate(const platform::DateTime& when);
 std::optional<platform::DateTime> parseStoreDate(std::string_view text);
 

@@ -1,6 +1,8 @@
 // Delivery of the messages of an import file.
 #include "sim/ccpo/message_import.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 
 #include "sim/ccpo/address_resolver.h"
@@ -8,6 +10,7 @@
 #include "sim/ccpo/file_access.h"
 #include "sim/ccpo/import_file.h"
 #include "sim/ccpo/mail_date.h"
+#include "sim/ccpo/sha256.h"
 #include "sim/ccpo/text_rules.h"
 
 namespace zv::sim {
@@ -15,6 +18,7 @@ namespace zv::sim {
 namespace {
 
 constexpr const char* kUndeliverableFile = "CCMAIL.UND";
+constexpr long long kReimportMinutes = 60;
 
 const char* fieldName(RecipientField field) {
     return field == RecipientField::To ? "To:" : field == RecipientField::Cc ? "Cc:" : "Bcc:";
@@ -29,7 +33,67 @@ void addOnce(std::vector<std::string>& list, const std::string& name) {
     list.push_back(name);
 }
 
+std::string hex(const std::array<std::uint8_t, 32>& digest) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (std::uint8_t byte : digest) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 15];
+    }
+    return text;
+}
+
+// The messages of an earlier import of the same message, within the hour.
+std::vector<const StoredMessage*> earlierImports(const std::string& key,
+                                                 const std::vector<StoredMessage>& stored,
+                                                 const platform::DateTime& now) {
+    std::vector<const StoredMessage*> found;
+    for (const StoredMessage& earlier : stored) {
+        const long long age = minutesSinceEpoch(now) - minutesSinceEpoch(earlier.importedAt);
+        if (earlier.importKey == key && age >= -kReimportMinutes && age <= kReimportMinutes) {
+            found.push_back(&earlier);
+        }
+    }
+    return found;
+}
+
+// True when an earlier import reached the route, or named the address unknown.
+bool handledBefore(const std::vector<const StoredMessage*>& earlier, const StoredRecipient& r) {
+    for (const StoredMessage* message : earlier) {
+        for (const StoredRecipient& before : message->recipients) {
+            if (before.shownOnly || before.route != r.route) {
+                continue;
+            }
+            if (r.route == RouteKind::None ? sameText(before.address, r.address)
+                                           : sameText(before.target, r.target)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+std::string importKeyOf(const ImportMessage& in, const std::vector<StoredFile>& files) {
+    std::string data;
+    auto add = [&](std::string_view value) {
+        data += std::to_string(value.size());
+        data += ':';
+        data += value;
+    };
+    add(in.sender);
+    add(in.dateText);
+    add(in.subject);
+    add(in.receiptRequested ? "RRQ" : "");
+    add(in.receiptId);
+    add(in.text);
+    for (const StoredFile& file : files) {
+        add(file.name);
+        add(file.content);
+    }
+    return hex(sha256(data));
+}
 
 std::string fileItemName(const std::string& path) {
     const std::size_t separator = path.find_last_of("\\/:");
@@ -52,7 +116,10 @@ int importMessages(UtilitySession& session, const std::string& responseFile) {
     }
 
     // Everything is read and resolved before the first message is stored.
+    const platform::DateTime now = platform::now();
+    const std::vector<StoredMessage> earlierMessages = loadMessages(session.directory);
     std::vector<StoredMessage> deliveries;
+    int handled = 0;
     std::string undeliverable;
     int unknownCount = 0;
     for (const ImportMessage& in : parse.messages) {
@@ -81,6 +148,9 @@ int importMessages(UtilitySession& session, const std::string& responseFile) {
             }
             message.files.push_back(std::move(file));
         }
+        message.importKey = importKeyOf(in, message.files);
+        message.importedAt = now;
+        const auto earlier = earlierImports(message.importKey, earlierMessages, now);
         for (const ImportRecipient& r : in.recipients) {
             StoredRecipient stored;
             stored.field = r.field;
@@ -91,8 +161,12 @@ int importMessages(UtilitySession& session, const std::string& responseFile) {
                     stored.route = route->kind;
                     stored.target = route->target;
                     stored.gatewayAddress = route->gatewayAddress;
-                    addOnce(route->kind == RouteKind::User ? message.mailboxes : message.queues,
-                            route->target);
+                }
+                if (handledBefore(earlier, stored)) {
+                    ++handled;
+                } else if (stored.route != RouteKind::None) {
+                    addOnce(stored.route == RouteKind::User ? message.mailboxes : message.queues,
+                            stored.target);
                 } else {
                     undeliverable += std::string(fieldName(r.field)) + " " + r.address + "\r\n";
                     undeliverable += "        Unknown message recipient\r\n";
@@ -117,7 +191,7 @@ int importMessages(UtilitySession& session, const std::string& responseFile) {
         platform::removeFile(kUndeliverableFile);
     }
 
-    int stored = 0;
+    int storedCount = 0;
     int delivered = 0;
     for (StoredMessage& message : deliveries) {
         if (message.mailboxes.empty() && message.queues.empty()) {
@@ -125,19 +199,22 @@ int importMessages(UtilitySession& session, const std::string& responseFile) {
         }
         Failure failure;
         if (!storeNewMessage(session.directory, message, &failure)) {
-            if (stored == 0 && unknownCount > 0) {
+            if (storedCount == 0 && unknownCount > 0) {
                 platform::removeFile(kUndeliverableFile);  // nothing was delivered after all
             }
-            reportProblem(program, failure.message + "; " + std::to_string(stored) + " of " +
+            reportProblem(program, failure.message + "; " + std::to_string(storedCount) + " of " +
                                        std::to_string(deliveries.size()) +
                                        " messages were delivered");
             return failure.exitCode;
         }
-        ++stored;
+        ++storedCount;
         delivered += static_cast<int>(message.mailboxes.size() + message.queues.size());
     }
     std::printf("%s: %d message(s) delivered to %d mailbox(es) and queue(s)", program.c_str(),
-                stored, delivered);
+                storedCount, delivered);
+    if (handled > 0) {
+        std::printf(", %d recipient(s) handled by an earlier import of the same message", handled);
+    }
     if (unknownCount > 0) {
         std::printf(", %d unknown recipient(s) named in %s", unknownCount, kUndeliverableFile);
     }

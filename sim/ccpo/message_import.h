@@ -3,10 +3,19 @@
 // its known recipients at once, and the unknown ones are named in CCMAIL.UND
 // in the working directory, each on the line before a line holding
 // "Unknown message recipient".
+//
+// The gateway imports a message again for its remaining recipients after an
+// import that named unknown ones. So that this never delivers twice, a
+// message whose import key (sender, dates, subject, text and files) matches
+// one imported within the last hour is that message again: the mailboxes and
+// queues it reached are not reached again, and the recipients it named
+// unknown are not named again (their sender has had the report).
 #pragma once
 
 #include <string>
 
+#include "sim/ccpo/import_file.h"
+#include "sim/ccpo/message_record.h"
 #include "sim/ccpo/utility_session.h"
 
 namespace zv::sim {
@@ -15,5 +24,8 @@ int importMessages(UtilitySession& session, const std::string& responseFile);
 
 // The name under which a file item is kept: its path's last component.
 std::string fileItemName(const std::string& path);
+
+// The import key of a message: a digest of everything but its recipients.
+std::string importKeyOf(const ImportMessage& message, const std::vector<StoredFile>& files);
 
 }  // namespace zv::sim

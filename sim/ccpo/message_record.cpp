@@ -85,6 +85,9 @@ std::string serializeMessage(const StoredMessage& m) {
     if (m.receiptRequested) {
         out += "Receipt: " + oneLine(m.receiptId) + "\n";
     }
+    if (!m.importKey.empty()) {
+        out += "Import: " + m.importKey + " " + formatStoreDate(m.importedAt) + "\n";
+    }
     for (const StoredRecipient& r : m.recipients) {
         out += fieldPrefix(r) + " " + oneLine(r.address) + "\n";
         if (r.route == RouteKind::User) {
@@ -151,6 +154,17 @@ std::optional<StoredMessage> parseMessage(std::string_view text, std::string* er
         } else if (line.starts_with("Receipt: ")) {
             m.receiptRequested = true;
             m.receiptId = std::string(line.substr(9));
+        } else if (line.starts_with("Import: ")) {
+            const std::string_view value = line.substr(8);
+            const std::size_t space = value.find(' ');
+            const auto when = space == std::string_view::npos
+                                  ? std::nullopt
+                                  : parseStoreDate(value.substr(space + 1));
+            if (!when) {
+                return fail("bad import line");
+            }
+            m.importKey = std::string(value.substr(0, space));
+            m.importedAt = *when;
         } else if (line.starts_with("Mailbox: ")) {
             m.mailboxes.emplace_back(line.substr(9));
         } else if (line.starts_with("Queue: ")) {

@@ -7,6 +7,7 @@
 //   Date: 2026-12-22 14:34
 //   Subject: Hello
 //   Receipt: <id>            (only when a receipt was asked for)
+//   Import: KEY DATE         (for an imported message: its import key and when)
 //   To: Jones, Ann           (also *To:, Cc:, *Cc:, Bcc:)
 //    User: Jones, Ann        (or " Gateway: MHSGATE jsmith@SALES"; none: not delivered)
 //   Mailbox: Jones, Ann
@@ -57,6 +58,10 @@ struct StoredMessage {
     std::vector<std::string> queues;     // gateways it still waits for
     std::string text;
     std::vector<StoredFile> files;
+    // For an imported message: a digest of what the import file said of it
+    // (everything but the recipients), and when it was imported.
+    std::string importKey;
+    platform::DateTime importedAt;
 };
 
 std::string serializeMessage(const StoredMessage& message);

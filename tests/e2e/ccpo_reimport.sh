@@ -1,0 +1,44 @@
+# The gateway imports a message again for its remaining recipients after an
+# import that named unknown ones. The second import of the same message
+# reaches nobody twice and names no recipient unknown twice; a message that
+# differs is delivered as a new one.
+source "$(dirname "$0")/ccpo_lib.sh"
+
+PO="$WORK/po"
+mkdir -p "$WORK/PUBLIC"
+make_post_office "$PO"
+export ZV_DRIVES="C=/,K=$PO"
+cd "$WORK/PUBLIC" || fail "no PUBLIC"
+TAIL='NAME/1 ACCOUNTING Secret K:\ @INPUT.DAT'
+
+# input_dat CC-PREFIX TEXT: a message to Ann, with a copy to an unknown user
+# and a blind copy through the gateway.
+input_dat() {
+    printf '%s\r\n' "Message:" "From: jsmith@SALES at MHSGATE" "Date: 12/22/26 9:15AM" \
+        "To: Jones, Ann" "$1 Nobody, Nemo" "Bcc: audit@HQ at MHSGATE" "Subject: Figures" \
+        "Contents:" "" "Text item: Text_1" "" "$2" "" >INPUT.DAT
+}
+
+input_dat "Cc:" "The figures."
+expect_code 0 "$ZV_BIN/IMPORT.EXE" "$TAIL"
+expect_in CCMAIL.UND "Cc: Nobody, Nemo"
+rm CCMAIL.UND
+
+# Again with the unknown recipient shown only, as the gateway writes it, and
+# again with it still a recipient: nothing new either time.
+for prefix in "*Cc:" "Cc:"; do
+    input_dat "$prefix" "The figures."
+    expect_code 0 "$ZV_BIN/IMPORT.EXE" "$TAIL"
+    [ ! -e CCMAIL.UND ] || fail "the same unknown recipient named twice ($prefix)"
+    [ "$(message_count "$PO" "Jones, Ann")" = 1 ] || fail "delivered twice ($prefix)"
+done
+expect_code 0 "$ZV_BIN/EXPORT.EXE" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/1'
+expect_in EXPORT.DAT "Bcc: audit@HQ at MHSGATE"
+expect_code 0 "$ZV_BIN/EXPORT.EXE" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/1'
+[ ! -s EXPORT.DAT ] || fail "queued twice"
+
+# Another text is another message.
+input_dat "*Cc:" "Corrected figures."
+expect_code 0 "$ZV_BIN/IMPORT.EXE" "$TAIL"
+[ "$(message_count "$PO" "Jones, Ann")" = 2 ] || fail "a different message was not delivered"
+echo "ccpo_reimport: ok"
