@@ -39,6 +39,17 @@ printf '\003\nFrom: x@Y\nAttachment: ../victim\n\nbody\r\n' >"$GW/IN/0000B010"
 grep -q "not a plain file name" "$SITE/out.txt" || fail "unsafe parcel name not reported"
 [ -e "$GW/victim" ] || fail "pickup removed a file outside IPARCEL/"
 
+# a message the gateway still holds locked stays for the next pickup
+printf '\003\nFrom: x@Y\nSubject: busy\n\ntext\r\n' >"$GW/IN/0000B020"
+exec 9<"$GW/IN/0000B020"
+flock -x 9
+"$MHSIM" pickup "$SITE/mhs" CCMAIL >"$SITE/out.txt" 2>"$SITE/err.txt"
+exec 9<&-
+grep -q "IN/0000B020 is in use" "$SITE/err.txt" || fail "locked message not reported"
+[ -e "$GW/IN/0000B020" ] || fail "a locked message was removed"
+"$MHSIM" pickup "$SITE/mhs" CCMAIL >"$SITE/out.txt"
+grep -q '^Subject: busy' "$SITE/out.txt" || fail "the message was not picked up once free"
+
 rm -f "$GW/IPARCEL/0000C001"
 expect_eq "$("$MHSIM" pickup "$SITE/mhs" CCMAIL)" "No messages queued for MHS by gateway CCMAIL." \
     "empty queue"
