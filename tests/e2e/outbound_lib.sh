@@ -5,6 +5,8 @@
 set -euo pipefail
 export ZV_TICK_MS=0 NONETWARE=1 NO_FAKE_STAT=1
 unset MV ZV_DRIVES ZV_NETWORK
+# faketime preloads its library; a sanitizer build must accept that.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 ZVCCIN="${ZV_BIN:?ZV_BIN must name the directory of the built programs}/zvccin"
 BASE="$(mktemp -d)"
 trap 'chmod -R u+w "$BASE" 2>/dev/null; rm -rf "$BASE"' EXIT
