@@ -146,6 +146,7 @@ bool writeImportFile(control::RunContext& context, TranslationContext& translati
     bool written = out.ok();
     written = input.close() && written;
     if (!written) {
+        platform::removeFile(path);
         control::logMessage("Error writing INPUT.DAT\n");
     }
     return written;

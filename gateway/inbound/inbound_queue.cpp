@@ -92,11 +92,10 @@ void handleDirectoryMessage(control::RunContext& context, InboundMessage& messag
     control::logMessage("----------\n");
 }
 
-// Deletes what the handled message leaves behind: the import file, the
-// message, MESSAGE.TXT and its parcels.
+// Deletes what the handled message leaves behind: the message, MESSAGE.TXT
+// and its parcels (the import has removed INPUT.DAT).
 void removeHandledMessage(control::RunContext& context, InboundMessage& message,
                           platform::DosFile& file) {
-    platform::removeFile(context.publicDirectory() + "INPUT.DAT");
     file.close();
     const std::string path = context.gatewayDirectory + "OUT\\" + message.fileName;
     int error = 0;
