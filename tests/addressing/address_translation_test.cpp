@@ -188,6 +188,26 @@ TEST_F(TranslationTest, AThousandRecipientsTranslateQuickly) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
 }
 
+TEST_F(TranslationTest, OddAddressesAreTranslatedSafely) {
+    std::string nested = "u@w";
+    for (int i = 0; i < 200; ++i) {
+        nested = "MAIL@GATE1 {MHS:" + nested + "}";
+    }
+    std::string junk;
+    for (int i = 0; i < 2000; ++i) {
+        junk.push_back(static_cast<char>((i * 71) % 256));
+    }
+    sendTo = {nested, junk, std::string(3000, '\xFF'), std::string("a@b\0{x}", 8), ""};
+    std::unique_ptr<TranslationContext> ctx = context(70);
+    for (std::string address : sendTo) {
+        std::string cc = toCcMailAddress(*ctx, address);
+        EXPECT_LT(cc.size(), 4000u);
+        EXPECT_LT(toMhsAddress(*ctx, address).size(), 4000u);
+    }
+    std::string cut = std::string("a@b\0{x}", 8);
+    EXPECT_EQ(toCcMailAddress(*ctx, cut), "a");  // the text ends at its zero byte
+}
+
 TEST_F(TranslationTest, SettingsAreReadFromTheSettingsFile) {
     site.writeFile(
         "ZVCCMAIL.INI",
