@@ -1,0 +1,47 @@
+# Outbound delivery from the post office stand-in: a message that a cc:Mail
+# user sends to MHS users through the gateway account, exported by ccpo run
+# as EXPORT.EXE, arrives in IN\ with its attachment in IPARCEL\; the next
+# run finds the gateway's queue empty.
+source "$(dirname "$0")/outbound_lib.sh"
+CCPO="$ZV_BIN/ccpo"
+
+make_site 70
+rm -rf "$SITE/po"
+ccpo() { faketime -f "@$FAKE_NOW" "$CCPO" "$@" >/dev/null; }
+ccpo init "$SITE/po" --name HQ --password popw
+ccpo gateway add "$SITE/po" MHSGATE --password gwsecret
+ccpo user add "$SITE/po" "Jones, Ann"
+printf 'Hello\n  indented\n' >"$SITE/body"
+printf 'attach\0bytes\r\n' >"$SITE/REPORT.DOC"
+touch -d "$FAKE_NOW" "$SITE/REPORT.DOC"
+ccpo send "$SITE/po" --from "Jones, Ann" --to "jsmith@SALES (John Smith) at MHSGATE" \
+    --bcc "kim@EAST at MHSGATE" --subject "Hi there" --body-file "$SITE/body" \
+    --attach "$SITE/REPORT.DOC" --receipt
+rm "$PUB/EXPORT.EXE"
+ln -s "$CCPO" "$PUB/EXPORT.EXE"
+
+run_gateway
+expect_eq "$RC" 0 "exit code"
+mapfile -t messages < <(files_of "$GW/IN")
+mapfile -t parcels < <(files_of "$GW/IPARCEL")
+expect_eq "${#messages[@]}" 1 "messages in IN"
+expect_eq "${#parcels[@]}" 1 "parcels in IPARCEL"
+expect_bytes "$GW/IN/${messages[0]}" $'\x03\n'"From: MAIL@CCGATE {Jones, Ann}
+Subject: Hi there
+Date: 22-Dec-26 14:30
+MCB-options: NYYNDDD
+To: jsmith@SALES (John Smith)
+Send-to: jsmith@SALES (John Smith),
+ kim@EAST
+Attachment: ${parcels[0]}
+Attachment-name: REPORT.DOC
+Attachment-date: 22-Dec-26 14:30
+
+Hello"$'\r\n'"  indented"$'\r\n'
+cmp -s "$GW/IPARCEL/${parcels[0]}" "$SITE/REPORT.DOC" || fail "parcel bytes"
+[ ! -e "$PUB/EXPORT.DAT" ] && [ ! -e "$PUB/REPORT.DOC" ] || fail "PUBLIC not cleaned"
+
+run_gateway
+expect_eq "$RC" 0 "exit code of the second run"
+expect_eq "$(files_of "$GW/IN" | wc -l)" 1 "messages after the second run"
+echo "outbound_ccpo: ok"
