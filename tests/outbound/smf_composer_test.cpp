@@ -178,6 +178,16 @@ TEST_F(SmfComposerTest, TwoFileItemsOfWhichTheFirstIsMissing) {
     EXPECT_EQ(message.attachments.size(), 1u);
 }
 
+TEST_F(SmfComposerTest, AnUnreadableDetachedFileIsLeftOutAndKept) {
+    std::filesystem::create_directories(site.host("PUBLIC/ADIR"));
+    ASSERT_EQ(compose("To: b\r\nContents:\r\nhi\r\nFile item: ADIR\r\n"),
+              ComposeOutcome::Delivered);
+    EXPECT_EQ(smf().find("Attachment"), std::string::npos);
+    EXPECT_TRUE(message.attachments.empty());
+    EXPECT_TRUE(site.list("IPARCEL").empty());
+    EXPECT_TRUE(site.exists("PUBLIC/ADIR"));
+}
+
 TEST_F(SmfComposerTest, NoMessageFileInInLeavesNothingBehind) {
     std::filesystem::remove_all(site.host("IN"));
     site.put("PUBLIC/A.TXT", "a");
