@@ -389,8 +389,9 @@ void printMessage(const StoredMessage& message, const std::string& user, int num
     }
     std::printf("Text:\n");
     for (const TextLine& line : splitLines(message.text)) {
-        const std::string text = message.text.substr(line.begin, line.end - line.begin);
-        std::printf("  %s\n", text.c_str());
+        std::fputs("  ", stdout);
+        std::fwrite(message.text.data() + line.begin, 1, line.end - line.begin, stdout);
+        std::fputc('\n', stdout);
     }
     for (const StoredFile& file : message.files) {
         std::printf("File: %s (%zu bytes)\n", file.name.c_str(), file.content.size());
