@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,8 +78,9 @@ sqlite3* openSqlite(const std::string& path) {
         std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
         std::abort();
     }
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-65536;", nullptr, nullptr,
-                 nullptr);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-65536;",
+                 nullptr, nullptr, nullptr);
     sqlite3_exec(db,
                  "CREATE TABLE IF NOT EXISTS users(name TEXT PRIMARY KEY COLLATE NOCASE, "
                  "record BLOB) WITHOUT ROWID;",
@@ -156,6 +158,24 @@ void BM_StoreFind(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StoreFind);
+
+// The gateway's own pattern: open the store, one find, close (nothing cached).
+void BM_StoreOpenFindClose(benchmark::State& state) {
+    FindData& data = findData();
+    const std::string base = data.dir.file("FIND");
+    std::string record;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        KeyedStore store;
+        if (!store.open(base) || !store.find(data.keys[next], record)) {
+            state.SkipWithError("key not found");
+            break;
+        }
+        benchmark::DoNotOptimize(record.data());
+        next = (next + 1) % data.keys.size();
+    }
+}
+BENCHMARK(BM_StoreOpenFindClose);
 
 void BM_SqliteFind(benchmark::State& state) {
     FindData& data = findData();
@@ -253,10 +273,16 @@ BENCHMARK(BM_SqliteInsert10k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
+        // With --benchmark_repetitions the median counts, else the one run.
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                perIteration_[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
+            const std::string& name = run.run_name.function_name;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((median || (run.run_type == Run::RT_Iteration && !medians_.count(name))) &&
+                run.iterations > 0) {
+                perIteration_[name] = run.GetAdjustedRealTime();
+                if (median) {
+                    medians_.insert(name);
+                }
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -268,7 +294,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
 
   private:
-    std::map<std::string, double> perIteration_;
+    std::map<std::string, double> perIteration_;  // in each benchmark's own time unit
+    std::set<std::string> medians_;
     void ratio(const char* what, const std::string& ours, const std::string& theirs,
                double target) {
         const auto a = perIteration_.find(ours);
