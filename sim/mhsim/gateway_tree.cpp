@@ -34,6 +34,10 @@ bool writeSettings(const GatewaySetup& setup, const std::string& publicDir, std:
     bool existed = platform::fileExists(iniPath);
     if (existed) {
         platform::DosFile file = platform::openFile(iniPath, platform::Access::Read);
+        if (!file.isOpen()) {
+            *problem = "cannot read the settings file " + iniPath + "; it is left as it is";
+            return false;
+        }
         common::LineReader reader(file, 4096);
         std::string line;
         while (reader.readLine(line)) {
@@ -44,6 +48,10 @@ bool writeSettings(const GatewaySetup& setup, const std::string& publicDir, std:
             if (!replaced && !line.empty()) {
                 kept.push_back(line);
             }
+        }
+        if (reader.failed()) {
+            *problem = "cannot read the settings file " + iniPath + "; it is left as it is";
+            return false;
         }
     }
     std::vector<std::pair<std::string, std::string>> settings;
