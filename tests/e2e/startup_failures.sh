@@ -131,6 +131,21 @@ fresh
 zv_run_gateway '\\NOSERVER\VOL\GATES\CCMAIL' "$ZV_TEMP_DOS"
 zv_expect_rc 255 "unknown share"
 
+# The waits: 270 ticks after the temporary directory message, 1080 after a
+# missing account (at 1 ms a tick: 0.27 and 1.08 seconds).
+elapsed_ms() {
+    local start
+    start=$(date +%s%N)
+    ZV_TICK_MS=1 zv_run_gateway "$@"
+    echo $((($(date +%s%N) - start) / 1000000))
+}
+fresh
+ms=$(elapsed_ms "$ZV_GATE_DOS" 'F:\NOTEMP')
+[ "$ms" -ge 260 ] || zv_fail "temporary directory wait: $ms ms"
+zv_setting cc:Mail-Gateway-Password ''
+ms=$(elapsed_ms)
+[ "$ms" -ge 1070 ] || zv_fail "missing account wait: $ms ms"
+
 # CCPODOWN: exit 5 after the start line, no scan, the queue untouched.
 fresh
 : >"$ZV_CCDATA/CCPODOWN"

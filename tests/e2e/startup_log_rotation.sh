@@ -12,7 +12,8 @@ zv_install_utility EXPORT.EXE 0
 run_on() {
     # The clock of the run: faketime when there, else the real one.
     if command -v faketime >/dev/null; then
-        (cd "$ZV_SITE" && faketime "$1" "$ZV_BIN/zvccin" "$ZV_GATE_DOS" "$ZV_TEMP_DOS" \
+        # (A sanitizer build's runtime must otherwise come before faketime's.)
+        (cd "$ZV_SITE" && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 faketime "$1" "$ZV_BIN/zvccin" "$ZV_GATE_DOS" "$ZV_TEMP_DOS" \
             </dev/null >"$ZV_SITE/stdout" 2>"$ZV_SITE/stderr")
         ZV_RC=$?
         ZV_OUT=$ZV_SITE/stdout
