@@ -1,6 +1,7 @@
 // Applying a directory import file.
 #include "sim/ccpo/directory_import.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "sim/ccpo/directory_file.h"
@@ -35,26 +36,28 @@ int importDirectory(UtilitySession& session, const std::string& responseFile) {
                                "\" is a user of this post office; entry not taken");
             continue;
         }
-        if (change.removal) {
-            bool found = false;
-            for (auto it = data.remotes.begin(); it != data.remotes.end(); ++it) {
-                if (sameText(it->name, change.name)) {
-                    data.remotes.erase(it);
-                    found = true;
-                    break;
-                }
-            }
-            if (found) {
-                ++removed;
-            } else {
-                std::fprintf(stderr, "%s: %s\"%s\" is not in the directory; nothing to remove\n",
-                             program.c_str(), where.c_str(), change.name.c_str());
-            }
-            continue;
-        }
         const std::string_view address = trimSpaces(change.address);
         const std::size_t space = address.find_first_of(" \t");
         const std::string_view gatewayName = address.substr(0, space);
+        if (change.removal) {
+            // A removal through one gateway leaves the entries of another alone.
+            auto it =
+                std::find_if(data.remotes.begin(), data.remotes.end(),
+                             [&](const RemoteEntry& r) { return sameText(r.name, change.name); });
+            if (it == data.remotes.end()) {
+                std::fprintf(stderr, "%s: %s\"%s\" is not in the directory; nothing to remove\n",
+                             program.c_str(), where.c_str(), change.name.c_str());
+            } else if (!gatewayName.empty() && findGateway(data, gatewayName) != nullptr &&
+                       !sameText(it->gateway, gatewayName)) {
+                std::fprintf(stderr, "%s: %s\"%s\" is reached through %s, not %s; not removed\n",
+                             program.c_str(), where.c_str(), change.name.c_str(),
+                             it->gateway.c_str(), std::string(gatewayName).c_str());
+            } else {
+                data.remotes.erase(it);
+                ++removed;
+            }
+            continue;
+        }
         const std::string_view remoteAddress = space == std::string_view::npos
                                                    ? std::string_view()
                                                    : trimSpaces(address.substr(space));

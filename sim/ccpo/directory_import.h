@@ -5,7 +5,8 @@
 // adds the entry or replaces the one of that name. A removal takes the entry
 // away. Entries that cannot be taken (bad lines, unknown gateway, the name of
 // a user of this post office) are named on stderr and give exit code 2; the
-// others are applied all the same.
+// others are applied all the same. A removal that names a gateway removes
+// only an entry reached through that gateway.
 #pragma once
 
 #include <string>

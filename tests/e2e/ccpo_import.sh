@@ -121,8 +121,11 @@ printf '%s\r\n' "Name: John Smith" "Locn: L" "Addr: MHSGATE JSMITH@SALES" \
 expect_code 2 "$IMPORT" 'NAME/1 ACCOUNTING SECRET K:\ @ZVCCMAIL.IMP DIRECTORY/PROP'
 expect_in "$WORK/err" '"Jones, Ann" is a user of this post office'
 expect_in "$WORK/err" '"NOGATE" is not a gateway of this post office'
-printf '%s\r\n' "Name: Mary Major" "Locn: DL" "Addr: MHSGATE MMAJOR@SALES" >ZVCCMAIL.IMP
+expect_code 0 "$CCPO" gateway add "$PO" GATE2 --password Two
+printf '%s\r\n' "Name: Mary Major" "Locn: DL" "Addr: MHSGATE MMAJOR@SALES" \
+    "Name: John Smith" "Locn: DL" "Addr: GATE2 JSMITH@SALES" >ZVCCMAIL.IMP
 expect_code 0 "$IMPORT" 'NAME/1 ACCOUNTING SECRET K:\ @ZVCCMAIL.IMP DIRECTORY/PROP'
+expect_in "$WORK/err" '"John Smith" is reached through MHSGATE, not GATE2; not removed'
 expect_code 0 "$CCPO" directory "$PO"
 expect_in "$WORK/out" "R  John Smith"
 expect_in "$WORK/out" "MHSGATE JSMITH@SALES"
