@@ -90,5 +90,8 @@ set -e
 [ "$(cat "$REC/size.1")" -eq 100000000 ] || fail "MESSAGE.TXT holds $(cat "$REC/size.1") bytes"
 peak=$(tail -1 "$SITE/peak")
 echo "peak memory with a 100 MB body: ${peak} KB"
-[ "$peak" -lt 32768 ] || fail "peak memory ${peak} KB"
+# A sanitizer build carries its shadow memory: the bound holds for plain builds.
+if ! ldd "$ZV_BIN/zvccin" 2>/dev/null | grep -q 'libasan'; then
+    [ "$peak" -lt 32768 ] || fail "peak memory ${peak} KB"
+fi
 echo "inbound_large_body: ok"

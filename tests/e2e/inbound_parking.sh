@@ -72,4 +72,15 @@ set_setting cc:Mail-Last-User-Scan 1996-5-17-22
 run_gateway
 log_has "Retrieving Previously Queued Dir Sync Messages."
 ! grep -qi '^Force-Interim-Dir-Sync\|^cc:Mail-Last-User-Scan' "$PUB/ZVCCMAIL.INI" || fail "force keys not cleared"
+# Inside the window a -POST- message with any other subject is dropped with
+# its parcels; a table request stays queued until it can be answered.
+rm -f "$GW"/OUT/* "$GW"/OPARCEL/* "$PUB/ZVCCMAIL.LOG"
+inside_window
+printf '\x03\nSend-to: -post-@ZVGATE\nFrom: x@HOSTB\nSubject: Hello\nAttachment: JUNK0001\n\n' >"$GW/OUT/AAAA0001"
+printf 'junk' >"$GW/OPARCEL/JUNK0001"
+printf '\x03\nSend-to: -POST-@ZVGATE\nFrom: x@HOSTB\nSubject: send directory for host ZVGATE\n\n' >"$GW/OUT/AAAA0002"
+run_gateway
+[ "$(ls "$GW/OUT")" = "AAAA0002" ] || fail "OUT holds $(ls "$GW/OUT")"
+[ "$(count_files "$GW/OPARCEL")" -eq 0 ] || fail "the dropped message's parcel is left"
+[ "$(grep -c -- '^----------$' "$PUB/ZVCCMAIL.LOG")" -eq 2 ] || fail "expected two separator lines"
 echo "inbound_parking: ok"
