@@ -18,7 +18,7 @@ namespace zv::sim {
 namespace {
 
 constexpr const char* kUndeliverableFile = "CCMAIL.UND";
-constexpr long long kReimportMinutes = 60;
+constexpr long long kReimportMinutes = 10;
 
 const char* fieldName(RecipientField field) {
     return field == RecipientField::To ? "To:" : field == RecipientField::Cc ? "Cc:" : "Bcc:";
@@ -43,7 +43,7 @@ std::string hex(const std::array<std::uint8_t, 32>& digest) {
     return text;
 }
 
-// The messages of an earlier import of the same message, within the hour.
+// The messages of an earlier import of the same message, within the window.
 std::vector<const StoredMessage*> earlierImports(const std::string& key,
                                                  const std::vector<StoredMessage>& stored,
                                                  const platform::DateTime& now) {

@@ -7,7 +7,7 @@
 // The gateway imports a message again for its remaining recipients after an
 // import that named unknown ones. So that this never delivers twice, a
 // message whose import key (sender, dates, subject, text and files) matches
-// one imported within the last hour is that message again: the mailboxes and
+// one imported within the last ten minutes is that message again: the mailboxes and
 // queues it reached are not reached again, and the recipients it named
 // unknown are not named again (their sender has had the report).
 #pragma once
