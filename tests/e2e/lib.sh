@@ -61,14 +61,10 @@ zv_printf() { printf -- "$1"; }
 # default) with the version letter at offset 0x75 (when SIZE reaches it).
 zv_netdir_tab() {
     local file=$1 letter=$2 size=${3:-128}
-    python3 - "$file" "$letter" "$size" <<'EOF'
-import sys
-path, letter, size = sys.argv[1], sys.argv[2], int(sys.argv[3])
-data = bytearray(b"\0" * max(size, 0))
-if size > 0x75:
-    data[0x75] = ord(letter)
-open(path, "wb").write(bytes(data))
-EOF
+    head -c "$size" /dev/zero >"$file"
+    if [ "$size" -gt $((0x75)) ]; then
+        printf '%s' "$letter" | dd of="$file" bs=1 seek=$((0x75)) conv=notrunc status=none
+    fi
 }
 
 # zv_site_new [GATEWAY]: a fresh site (see the top of this file).
@@ -105,19 +101,17 @@ zv_site_new() {
 # zv_setting KEY VALUE: sets one line of the gateway's settings file (an
 # earlier line for the key is removed; an empty VALUE only removes it).
 zv_setting() {
-    local key=$1 value=$2
-    python3 - "$ZV_INI" "$key" "$value" <<'EOF'
-import sys
-path, key, value = sys.argv[1], sys.argv[2].encode(), sys.argv[3].encode()
-try:
-    lines = open(path, "rb").read().split(b"\r\n")
-except FileNotFoundError:
-    lines = []
-kept = [l for l in lines if l and not l.lower().startswith(key.lower())]
-if value:
-    kept.append(key + b"=" + value)
-open(path, "wb").write(b"".join(l + b"\r\n" for l in kept))
-EOF
+    local key=$1 value=$2 kept=$ZV_INI.kept
+    if [ -f "$ZV_INI" ]; then
+        ZV_KEY=$key LC_ALL=C awk 'BEGIN { RS = "\r\n"; ORS = "\r\n"; k = tolower(ENVIRON["ZV_KEY"]) }
+            length($0) && tolower(substr($0, 1, length(k))) != k' "$ZV_INI" >"$kept"
+    else
+        : >"$kept"
+    fi
+    if [ -n "$value" ]; then
+        printf '%s=%s\r\n' "$key" "$value" >>"$kept"
+    fi
+    mv "$kept" "$ZV_INI"
 }
 
 # zv_install_utility NAME CODE [SHELL-SNIPPET] [DIR]: a test utility NAME
@@ -179,12 +173,10 @@ zv_expect_rc() {
 # zv_contains FILE FORMAT: true when the file holds the bytes of FORMAT.
 zv_contains() {
     [ -f "$1" ] || return 1
-    python3 - "$1" "$(zv_printf "$2"; echo x)" <<'EOF'
-import sys
-data = open(sys.argv[1], "rb").read()
-needle = sys.argv[2][:-1].encode("utf-8", "surrogateescape")
-sys.exit(0 if needle in data else 1)
-EOF
+    local needle
+    needle=$(zv_printf "$2"; echo x) # the x keeps trailing line ends
+    perl -e 'open(my $f, "<:raw", $ARGV[0]) or exit 2; local $/; my $d = <$f>;
+        exit(index($d, $ARGV[1]) >= 0 ? 0 : 1)' "$1" "${needle%x}"
 }
 
 # zv_expect_has FILE FORMAT [WHAT] / zv_expect_lacks FILE FORMAT [WHAT]

@@ -47,7 +47,7 @@ zv_expect_rc 255 "no line ends"
 zv_expect_has "$ZV_LOG" 'Invalid path to cc:Mail Database:\n F:\\CCDATA\\cc:Mail-Post-Office-Name=PO cc:Mail-Post-Office-Password=POPASS\\\n\a' "no line ends"
 
 # Megabytes of noise: no setting found, no crash.
-python3 -c "import os,sys; open(sys.argv[1],'wb').write(os.urandom(3 << 20))" "$ZV_INI"
+head -c $((3 << 20)) /dev/urandom >"$ZV_INI"
 rm -f "$ZV_LOG"
 zv_run_gateway
 zv_expect_rc 255 "random bytes"
