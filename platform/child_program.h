@@ -1,6 +1,7 @@
 // Child programs. The program is looked up in the current directory only
 // (ignoring case), never on PATH, and started without a shell: argv[0] is the
-// name as the caller wrote it, argv[1] the whole argument text. The child
+// name as the caller wrote it, argv[1] the whole argument text (passed also
+// when it is empty). The child
 // inherits the current directory, standard input and output, and the
 // environment with ZV_DRIVES set to the current drive table.
 #pragma once

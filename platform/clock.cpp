@@ -126,7 +126,8 @@ bool waitTicks(long ticks) {
         return false;
     }
     auto total = std::chrono::milliseconds(static_cast<long long>(milliseconds + 0.5));
-    if (::isatty(STDIN_FILENO) == 1) {
+    // Only a foreground process may read the terminal (or change its mode).
+    if (::isatty(STDIN_FILENO) == 1 && ::tcgetpgrp(STDIN_FILENO) == ::getpgrp()) {
         return waitOnTerminal(total);
     }
     std::this_thread::sleep_for(total);

@@ -63,6 +63,13 @@ void applyComponents(std::string_view path, std::vector<std::string>& components
             }
             continue;
         }
+        // DOS drops trailing dots: "NAME." names NAME.
+        while (part.size() > 1 && part.back() == '.' && part != "..") {
+            part.remove_suffix(1);
+        }
+        if (part == "." || part == "..") {
+            continue;
+        }
         components.emplace_back(part);
     }
 }

@@ -118,7 +118,8 @@ NetworkFile readNetworkFile(const std::string& hostPath) {
                 file.loginServer = findServer(file, line.fields[1])->name;
             }
         } else {
-            problem(line, "unknown statement \"" + keyword + "\"");
+            // Not echoed: a stray word may be a password broken off its line.
+            problem(line, "unknown statement (expected server, user or login)");
         }
     }
     for (auto& [number, text] : problems) {

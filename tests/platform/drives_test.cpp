@@ -81,6 +81,7 @@ TEST_F(DrivesTest, DosPathsResolveOntoHostPaths) {
         {"\\DATA", root + "/Data"},  // first case-insensitive match in byte order
         {"\\data", root + "/data"},  // exact match first
         {"F:\\MHS\\NUL", "/dev/null"},
+        {"F:\\MHS.\\MAIL.", root + "/MHS/Mail"},   // DOS drops trailing dots
         {root + "/mhs/MAIL", root + "/MHS/Mail"},  // a host path, on F:
         {"Q:\\x", std::nullopt},
         {"A:\\x", std::nullopt},
