@@ -39,8 +39,14 @@ int usage(std::string& err, const std::string& problem) {
 }
 
 int cannotOpen(std::string& err, const std::string& base) {
-    err += "zvtool: cannot open the store " + base + " (" + base + store::kIndexExtension + ", " +
-           base + store::kDataExtension + ")\n";
+    if (platform::fileExists(base + store::kIndexExtension) &&
+        platform::fileExists(base + store::kDataExtension)) {
+        err += "zvtool: " + base + " is not a usable store (its index header is cut short or " +
+               "its record length is below 2); zvtool store check " + base + " tells more\n";
+    } else {
+        err += "zvtool: cannot open the store " + base + " (" + base + store::kIndexExtension +
+               ", " + base + store::kDataExtension + ")\n";
+    }
     return kExitUsageOrOpen;
 }
 
