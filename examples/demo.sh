@@ -157,8 +157,11 @@ else
 fi
 
 chapter "7. Ann's mailbox"
-say "The post office delivered John's message to Ann, with its attachment;
-Nemo Nobody's copy could not be delivered:"
+say "The post office delivered John's message to Ann, with its attachment
+under a DOS file name made from its name (eight characters, a dot, the
+extension), and with John's MHS address followed by \"at $GW_ACCOUNT\" so that
+Ann can reply through the gateway. Nemo Nobody's copy could not be
+delivered:"
 run "$BIN/ccpo" inbox "$PO" "Jones, Ann"
 
 chapter "8. What MHS receives"
@@ -167,7 +170,20 @@ report for Nemo Nobody, from the gateway's mail service \"-MaiSer-\" to
 John, and Ann's answer to John with her notes as a parcel in IPARCEL/. MHS
 picks them up and routes them on (mhsim pickup prints them and takes them
 away):"
-run "$BIN/mhsim" pickup "$MHS" "$GATEWAY"
+run "$BIN/mhsim" pickup "$MHS" "$GATEWAY" >"$SITE/pickup.txt"
+cat "$SITE/pickup.txt"
+if grep -q "^    From: MAIL@$GATEWAY {" "$SITE/pickup.txt"; then
+    say "Ann's address reaches MHS as MAIL@$GATEWAY {Jones, Ann}: the user MAIL at
+the gateway's host, with her cc:Mail name in braces, so that a reply from
+John comes back through the gateway to her. Once directory synchronisation
+has published the post office's users to MHS, the gateway writes short MHS
+names instead (SMF-70 names of up to eight characters)."
+else
+    say "Ann's address reaches MHS as her short MHS name at the workgroup of her
+post office (the mapping table above): directory synchronisation gave the
+post office's users SMF-70 names of up to eight characters and published
+them to MHS at the start of the cycle."
+fi
 left="$(find "$GW_DIR/OUT" "$GW_DIR/OPARCEL" -type f ! -name MAIL.FLG | wc -l)"
 echo
 if [ "$left" -ne 0 ]; then
