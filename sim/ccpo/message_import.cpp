@@ -57,15 +57,19 @@ std::vector<const StoredMessage*> earlierImports(const std::string& key,
     return found;
 }
 
-// True when an earlier import reached the route, or named the address unknown.
+// True when an earlier import reached the recipient (the same user, or the
+// same address through the same gateway), or named the address unknown.
 bool handledBefore(const std::vector<const StoredMessage*>& earlier, const StoredRecipient& r) {
     for (const StoredMessage* message : earlier) {
         for (const StoredRecipient& before : message->recipients) {
             if (before.shownOnly || before.route != r.route) {
                 continue;
             }
-            if (r.route == RouteKind::None ? sameText(before.address, r.address)
-                                           : sameText(before.target, r.target)) {
+            const bool same = r.route == RouteKind::None
+                                  ? sameText(before.address, r.address)
+                                  : sameText(before.target, r.target) &&
+                                        sameText(before.gatewayAddress, r.gatewayAddress);
+            if (same) {
                 return true;
             }
         }
@@ -163,7 +167,11 @@ int importMessages(UtilitySession& session, const std::string& responseFile) {
                     stored.gatewayAddress = route->gatewayAddress;
                 }
                 if (handledBefore(earlier, stored)) {
+                    // Shown in this copy, not delivered by it.
                     ++handled;
+                    stored.route = RouteKind::None;
+                    stored.target.clear();
+                    stored.gatewayAddress.clear();
                 } else if (stored.route != RouteKind::None) {
                     addOnce(stored.route == RouteKind::User ? message.mailboxes : message.queues,
                             stored.target);
@@ -195,7 +203,7 @@ int importMessages(UtilitySession& session, const std::string& responseFile) {
     int delivered = 0;
     for (StoredMessage& message : deliveries) {
         if (message.mailboxes.empty() && message.queues.empty()) {
-            continue;  // every recipient unknown
+            continue;  // no recipient left to reach
         }
         Failure failure;
         if (!storeNewMessage(session.directory, message, &failure)) {

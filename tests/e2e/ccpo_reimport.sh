@@ -37,6 +37,17 @@ expect_in EXPORT.DAT "Bcc: audit@HQ at MHSGATE"
 expect_code 0 "$ZV_BIN/EXPORT.EXE" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/1'
 [ ! -s EXPORT.DAT ] || fail "queued twice"
 
+# The same message with one more recipient reaches only that one.
+printf '%s\r\n' "Message:" "From: jsmith@SALES at MHSGATE" "Date: 12/22/26 9:15AM" \
+    "To: Jones, Ann" "To: late@SALES at MHSGATE" "*Cc: Nobody, Nemo" "Bcc: audit@HQ at MHSGATE" \
+    "Subject: Figures" "Contents:" "" "Text item: Text_1" "" "The figures." "" >INPUT.DAT
+expect_code 0 "$ZV_BIN/IMPORT.EXE" "$TAIL"
+[ "$(message_count "$PO" "Jones, Ann")" = 1 ] || fail "delivered twice with a new recipient"
+expect_code 0 "$ZV_BIN/EXPORT.EXE" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/1'
+expect_in EXPORT.DAT "To: late@SALES at MHSGATE"
+expect_in EXPORT.DAT "*To: Jones, Ann"
+expect_not_in EXPORT.DAT "audit@HQ"
+
 # Another text is another message.
 input_dat "*Cc:" "Corrected figures."
 expect_code 0 "$ZV_BIN/IMPORT.EXE" "$TAIL"
