@@ -32,11 +32,19 @@ ExportMessage exportView(const StoredMessage& stored, const std::string& gateway
     out.subject = stored.subject;
     out.receiptRequested = stored.receiptRequested;
     out.text = stored.text;
+    std::vector<std::string> delivered;  // each address is delivered once
     for (const StoredRecipient& r : stored.recipients) {
         const bool ours =
             !r.shownOnly && r.route == RouteKind::Gateway && sameText(r.target, gateway);
-        out.recipients.push_back(
-            {r.field, ours, ours ? r.gatewayAddress + " at " + r.target : r.address});
+        const std::string address = ours ? r.gatewayAddress + " at " + r.target : r.address;
+        bool again = false;
+        for (const std::string& before : delivered) {
+            again = again || sameText(before, address);
+        }
+        if (ours && !again) {
+            delivered.push_back(address);
+        }
+        out.recipients.push_back({r.field, ours && !again, address});
     }
     return out;
 }

@@ -83,6 +83,14 @@ expect_code 0 "$EXPORT" 'NAME/1 GATE2 Two K:\ @EXPORT.DAT FILES/DETACH END/1 FOR
 [ ! -s EXPORT.DAT ] || fail "a message left a queue twice"
 [ "$(ls "$PO/MSGS" | wc -l)" = 2 ] || fail "store: $(ls "$PO/MSGS")"
 
+# An address named twice is delivered once.
+expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "twice@X at MHSGATE" --cc "TWICE@x at mhsgate" \
+    --bcc "twice@X at MHSGATE" --subject "Twice"
+expect_code 0 "$EXPORT" "$TAIL"
+[ "$(grep -ci '^to: twice@x at mhsgate' EXPORT.DAT)" = 1 ] || fail "twice: $(cat EXPORT.DAT)"
+expect_in EXPORT.DAT "*Cc: TWICE@x at MHSGATE"
+expect_not_in EXPORT.DAT "Bcc:"
+
 # Refused command lines change nothing.
 expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "c@Z at MHSGATE" --subject "Filed" \
     --attach "$WORK/data.bin"
