@@ -1,0 +1,9 @@
+// The progress spinner of long directory passes: each step writes the next of
+// | / - \ and a backspace to the console only (never to the log).
+#pragma once
+
+namespace zv::gateway::dirsync {
+
+void advanceSpinner();
+
+}  // namespace zv::gateway::dirsync

@@ -1,0 +1,54 @@
+// Directory changes for the cc:Mail directory: every addition or removal of
+// an MHS user is appended as a Name:/Locn:/Addr: entry to PUBLIC\ZVCCMAIL.IMP,
+// which the import run at the end of each run hands to IMPORT.EXE. Also the
+// producers that compare two copies of a host user table and that list every
+// known MHS user (the full cc:Mail update).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "gateway/control/run_context.h"
+
+namespace zv::gateway::dirsync {
+
+inline constexpr const char* kDirectoryImportFile = "ZVCCMAIL.IMP";
+
+enum class DirectoryChange { Addition, Removal };
+
+// The cc:Mail directory form of a name: last name first when
+// cc:Mail-Sort-by-last-name is on, else first name first.
+std::string toCcMailDirectoryForm(const control::RunContext& context, std::string_view name);
+
+// True when a host user store of the mapping table holds the name in one of
+// its three name forms (a cc:Mail user of a served post office).
+bool isServedCcMailUser(const control::RunContext& context, std::string_view name);
+
+// Appends one entry (name in the cc:Mail directory form, "L" or "DL",
+// gateway name and MHS address) to ZVCCMAIL.IMP, unless the name belongs to
+// a cc:Mail user of a served post office (logged, nothing written).
+void writeDirectoryChange(const control::RunContext& context, DirectoryChange change,
+                          std::string_view name, std::string_view mhsAddress);
+
+// Whether a 128-byte host table entry is a user to mirror into cc:Mail
+// (kind 2 or 8, full name not starting with ".", short name neither -POST-
+// nor -PM4WARD). When accepted, the full name field holds the name in the
+// cc:Mail directory form (the short name when it was empty).
+bool acceptTableEntry(const control::RunContext& context, std::string& entry);
+
+// Writes a removal or addition for every accepted user that differs between
+// two copies of a host user table (DOS paths). A file that cannot be opened
+// counts as empty.
+void importTableDifferences(const control::RunContext& context, const std::string& oldTable,
+                            const std::string& newTable);
+
+// Additions for every user of the received tables (*.TA2) and, when SMF-71
+// output is on, of the ZVCC71 store.
+void runFullCcMailUpdate(const control::RunContext& context);
+
+// Hands ZVCCMAIL.IMP to IMPORT.EXE when it exists: deleted on 0 and 2, kept
+// for a later run otherwise. Ends the program with 1 when IMPORT.EXE cannot
+// be started.
+void runDirectoryImport(const control::RunContext& context);
+
+}  // namespace zv::gateway::dirsync
