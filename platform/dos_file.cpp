@@ -77,11 +77,24 @@ int dosErrorOf(int code, const std::string& host) {
     }
 }
 
+// True for "X:..." when drive X does not exist.
+bool namesMissingDrive(const std::string& path) {
+    if (path.size() < 2 || path[1] != ':') {
+        return false;
+    }
+    char letter = static_cast<char>(path[0] & ~0x20);
+    if (letter < 'A' || letter > 'Z') {
+        return true;
+    }
+    DriveKind kind = driveKind(letter - 'A' + 1);
+    return kind != DriveKind::Local && kind != DriveKind::Remote;
+}
+
 // Host path of a DOS path, or the error for a drive or share that does not exist.
 std::optional<std::string> resolve(const std::string& path, int* error) {
     std::optional<std::string> host = hostPath(path);
     if (!host) {
-        setError(error, kDosPathNotFound);
+        setError(error, namesMissingDrive(path) ? kDosInvalidDrive : kDosPathNotFound);
     }
     return host;
 }

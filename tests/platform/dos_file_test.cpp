@@ -133,7 +133,10 @@ TEST_F(DosFileTest, ErrorsAreDosCodes) {
     EXPECT_FALSE(createNewFile("exists", Sharing::DenyNone, &error).isOpen());
     EXPECT_EQ(error, kDosFileExists);
     EXPECT_FALSE(openFile("Q:\\FILE", Access::Read, Sharing::DenyNone, &error).isOpen());
-    EXPECT_NE(error, kDosOk);
+    EXPECT_EQ(error, kDosInvalidDrive);
+    EXPECT_FALSE(
+        openFile("\\\\NOSERVER\\SYS\\FILE", Access::Read, Sharing::DenyNone, &error).isOpen());
+    EXPECT_EQ(error, kDosPathNotFound);
     EXPECT_FALSE(removeFile("F:\\NOFILE", &error));
     EXPECT_EQ(error, kDosFileNotFound);
 }
