@@ -75,6 +75,13 @@ zv_expect_rc 255 "no NETDIR.TAB"
 zv_expect_has "$ZV_LOG" 'Error opening file F:\\MHS\\MAIL\\PUBLIC\\NETDIR.TAB\n' "no NETDIR.TAB"
 unchanged "no NETDIR.TAB"
 version_message='This program only supports MHS versions 1.2 thru 2.0.\n\n\a'
+# Not readable as a file (a directory in its place): no version letter.
+mkdir "$ZV_MAILROOT/PUBLIC/NETDIR.TAB"
+zv_run_gateway
+zv_expect_rc 255 "NETDIR.TAB a directory"
+zv_contains "$ZV_LOG" "$version_message" || zv_contains "$ZV_LOG" 'Error opening file' ||
+    zv_fail "NETDIR.TAB a directory: $(cat "$ZV_LOG")"
+rmdir "$ZV_MAILROOT/PUBLIC/NETDIR.TAB"
 for letter in A B F G; do
     zv_netdir_tab "$ZV_MAILROOT/PUBLIC/NETDIR.TAB" $letter
     zv_run_gateway
@@ -99,6 +106,12 @@ unchanged "no CLANDATA"
 : >"$ZV_CCDATA/NFTCHECK"
 zv_run_gateway
 zv_expect_rc 0 "NFTCHECK"
+rm "$ZV_CCDATA/NFTCHECK"
+mkdir "$ZV_CCDATA/CLANDATA"
+zv_run_gateway
+zv_expect_rc 255 "CLANDATA a directory"
+rmdir "$ZV_CCDATA/CLANDATA"
+: >"$ZV_CCDATA/CLANDATA"
 zv_setting cc:Mail-Path ""
 rm -f "$ZV_LOG"
 zv_run_gateway
