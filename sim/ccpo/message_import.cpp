@@ -99,6 +99,10 @@ std::string importKeyOf(const ImportMessage& in, const std::vector<StoredFile>& 
     return hex(sha256(data));
 }
 
+bool clearUndeliverableList() {
+    return !platform::fileExists(kUndeliverableFile) || platform::removeFile(kUndeliverableFile);
+}
+
 std::string fileItemName(const std::string& path) {
     const std::size_t separator = path.find_last_of("\\/:");
     return separator == std::string::npos ? path : path.substr(separator + 1);
@@ -186,7 +190,6 @@ int importMessages(UtilitySession& session, const std::string& responseFile) {
         deliveries.push_back(std::move(message));
     }
 
-    // The list of unknown recipients describes this run only.
     if (unknownCount > 0) {
         platform::DosFile file = platform::createFile(
             kUndeliverableFile, platform::Sharing::Exclusive, platform::Visibility::Normal, &error);
@@ -195,8 +198,6 @@ int importMessages(UtilitySession& session, const std::string& responseFile) {
                                        "; nothing was delivered");
             return kExitFailure;
         }
-    } else if (platform::fileExists(kUndeliverableFile)) {
-        platform::removeFile(kUndeliverableFile);
     }
 
     int storedCount = 0;

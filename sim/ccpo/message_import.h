@@ -22,6 +22,10 @@ namespace zv::sim {
 
 int importMessages(UtilitySession& session, const std::string& responseFile);
 
+// Removes a CCMAIL.UND left in the working directory, so that whatever the
+// outcome of this run, the file the caller finds describes this run only.
+bool clearUndeliverableList();
+
 // The name under which a file item is kept: its path's last component.
 std::string fileItemName(const std::string& path);
 

@@ -38,9 +38,14 @@ int runImportUtility(const std::string& tail) {
     }
     bool directory = false;
     for (const std::string& keyword : command.keywords) {
-        if (sameText(keyword, "DIRECTORY/PROP")) {
-            directory = true;
-        } else {
+        directory = directory || sameText(keyword, "DIRECTORY/PROP");
+    }
+    if (!directory && !clearUndeliverableList()) {
+        reportProblem(program, "cannot remove the CCMAIL.UND of an earlier run");
+        return kExitFailure;
+    }
+    for (const std::string& keyword : command.keywords) {
+        if (!sameText(keyword, "DIRECTORY/PROP")) {
             reportProblem(program, "unknown keyword \"" + keyword + "\"");
             return kExitUsage;
         }

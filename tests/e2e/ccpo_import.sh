@@ -89,8 +89,10 @@ rm CCMAIL.UND
 
 # The exit codes of the contract, before anything is read.
 printf '%s\r\n' "Message:" "From: a" "To: Smith, Bob" "Subject: s" >INPUT.DAT
+echo "stale" >CCMAIL.UND
 expect_code 3 "$IMPORT" 'NAME/1 ACCOUNTING WRONG K:\ @INPUT.DAT'
 expect_not_in "$WORK/err" "WRONG"
+[ ! -e CCMAIL.UND ] || fail "a CCMAIL.UND of an earlier run outlived a rejected import"
 expect_code 3 "$IMPORT" 'NAME/1 NOSUCHPO SECRET K:\ @INPUT.DAT'
 expect_code 0 "$CCPO" down "$PO"
 expect_code 4 "$IMPORT" "$TAIL"
