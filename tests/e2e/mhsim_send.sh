@@ -48,19 +48,23 @@ cmp -s "$OPARCEL/$p2" "$SITE/chart.bin" || fail "second parcel differs from its 
 expect_file_bytes "$message" "$SITE/expected70"
 rm -f "$OUT/$name" "$OPARCEL/$p1" "$OPARCEL/$p2"
 
-# SMF-71, explicit Send-to:, no body, no attachments; the default Message-ID
-# names the file.
+# SMF-71, explicit Send-to:, one attachment, no body; the default
+# Message-ID names the file.
 "$MHSIM" send "$SITE/mhs" CCMAIL --smf 71 --from a@B --to x@Y --cc z@W --send-to x@Y \
-    --subject 'Only x' --date '1-Jan-27 0:00' >/dev/null
+    --subject 'Only x' --date '1-Jan-27 0:00' --attach "$SITE/chart.bin" >/dev/null
 message="$(only_file "$OUT" 1)"
 name="$(basename "$message")"
-only_file "$OPARCEL" 0 >/dev/null
+parcel="$(basename "$(only_file "$OPARCEL" 1)")"
+cmp -s "$OPARCEL/$parcel" "$SITE/chart.bin" || fail "SMF-71 parcel differs from its file"
 grep -a -q "^Message-ID: MHSIM-[0-9]\{14\}-$name\$" "$message" || fail "default Message-ID"
 grep -a -v '^Message-ID:' "$message" >"$SITE/actual71"
-printf 'SMF-71\nFrom: a@B\nTo: x@Y\nCopies-to: z@W\nSubject: Only x\nDate: 1-Jan-27 0:00\nSend-to: x@Y\n\n' \
-    >"$SITE/expected71"
+{
+    printf 'SMF-71\nFrom: a@B\nTo: x@Y\nCopies-to: z@W\nSubject: Only x\nDate: 1-Jan-27 0:00\n'
+    printf 'Send-to: x@Y\nAttachment: %s\nAttachment-name: chart.bin\n' "$parcel"
+    printf 'Attachment-date: 3-Nov-26 17:45\n\n'
+} >"$SITE/expected71"
 expect_file_bytes "$SITE/actual71" "$SITE/expected71"
-rm -f "$message"
+rm -f "$message" "$OPARCEL/$parcel"
 
 # without --smf the gateway's SMF-version setting decides
 "$MHSIM" gateway "$SITE/mhs" CCMAIL --kit "$SITE/kit" --smf 71 >/dev/null
