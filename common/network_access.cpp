@@ -19,10 +19,6 @@ namespace {
 constexpr int kNoUsableNetWare = 0xFB;
 constexpr std::size_t kMaxDirectoryText = 149;
 
-bool isNetworkPath(const std::string& path) {
-    return path.size() >= 2 && path.compare(0, 2, "\\\\") == 0;
-}
-
 int firstFreeDrive() {
     for (int drive = platform::kFirstDrive; drive <= platform::kLastDrive; ++drive) {
         if (platform::driveKind(drive) == platform::DriveKind::Invalid) {
@@ -33,6 +29,10 @@ int firstFreeDrive() {
 }
 
 }  // namespace
+
+bool isNetworkPath(const std::string& path) {
+    return path.size() >= 2 && path.compare(0, 2, "\\\\") == 0;
+}
 
 bool netWareShellPresent() {
     if (platform::environmentValue("NONETWARE")) {

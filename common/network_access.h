@@ -17,6 +17,9 @@ struct NetworkHold {
     int gatewayDrive = 0;
 };
 
+// A network path: "\\SERVER\VOLUME\..." (the NetWare form becomes one when normalised).
+bool isNetworkPath(const std::string& path);
+
 // False when NONETWARE is set; otherwise true when the workstation has a
 // connection and the bindery access level is not 0xFB.
 bool netWareShellPresent();

@@ -29,10 +29,6 @@ void releaseNetworkHold() {
     common::releaseNetwork(networkHold());
 }
 
-bool isNetworkPath(const std::string& path) {
-    return path.rfind("\\\\", 0) == 0;
-}
-
 void mapOrExit(int& slot, std::string& path) {
     common::MapResult result = common::mapNetworkDrive(slot, path);
     switch (result.outcome) {
@@ -70,7 +66,7 @@ void loadGatewaySettings(RunContext& context) {
         settings.ccMailPath = common::normalisePath(settings.ccMailPath);
     }
 
-    if (context.netWarePresent && isNetworkPath(settings.ccMailPath) &&
+    if (context.netWarePresent && common::isNetworkPath(settings.ccMailPath) &&
         (!settings.netWareUser.empty() || !settings.netWarePassword.empty())) {
         std::string server = common::serverOfPath(settings.ccMailPath);
         if (common::attachDatabaseServer(networkHold(), server, settings.netWareUser,
@@ -90,7 +86,7 @@ void loadGatewaySettings(RunContext& context) {
     }
 
     mapOrExit(networkHold().databaseDrive, settings.ccMailPath);
-    if (isNetworkPath(context.gatewayDirectory)) {
+    if (common::isNetworkPath(context.gatewayDirectory)) {
         mapOrExit(networkHold().gatewayDrive, context.gatewayDirectory);
         setLogGatewayDirectory(context.gatewayDirectory);
         common::setSettingsDirectory(context.publicDirectory());
