@@ -1,12 +1,14 @@
 // The file copy of both programs: 4096-byte blocks, then the source's
 // last-write date and time and its permission bits (the executable bits above
 // all) are given to the target. A copy that fails part-way reports the DOS
-// error and leaves no partial target behind.
+// error and leaves no partial target behind; a file copied onto itself
+// (under another name for the same host file) is left as it is.
 #include "common/copy_file.h"
 
 #include <optional>
 
 #include "platform/dos_file.h"
+#include "platform/drives.h"
 
 namespace zv::common {
 
@@ -15,6 +17,10 @@ constexpr std::size_t kCopyBlock = 4096;
 }
 
 int copyFile(const std::string& source, const std::string& target) {
+    std::optional<std::string> sourceHost = platform::hostPath(source);
+    if (sourceHost && sourceHost == platform::hostPath(target) && platform::fileExists(source)) {
+        return platform::kDosOk;  // creating the target would empty the source
+    }
     int error = platform::kDosOk;
     platform::DosFile from =
         platform::openFile(source, platform::Access::Read, platform::Sharing::DenyNone, &error);

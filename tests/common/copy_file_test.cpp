@@ -37,6 +37,13 @@ TEST(CopyFileTest, CopiesBytesStampAndExecutableBits) {
     EXPECT_EQ(drive.read("DST/SHORT"), "abc");
 }
 
+TEST(CopyFileTest, FileCopiedOntoItselfIsKept) {
+    zv::testing::TempDrive drive;
+    drive.write("PUBLIC/ZVCCIN.EXE", "program");
+    EXPECT_EQ(copyFile("F:\\PUBLIC\\ZVCCIN.EXE", "f:\\public\\zvccin.exe"), 0);
+    EXPECT_EQ(drive.read("PUBLIC/ZVCCIN.EXE"), "program");
+}
+
 TEST(CopyFileTest, ReportsTheDosError) {
     zv::testing::TempDrive drive;
     EXPECT_EQ(copyFile("F:\\NONE", "F:\\OUT"), platform::kDosFileNotFound);
