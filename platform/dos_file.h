@@ -141,8 +141,9 @@ struct FindEntry {
 // find-first/find-next. first() takes a snapshot of the directory named by
 // the pattern's directory part, in ascending name order compared without
 // regard to case; next() skips entries removed since. The name part follows
-// DOS wildcard rules ("*." names without extension, "*.DIR", "?"), case
-// ignored. Directories are listed only when asked for; "." and ".." never.
+// DOS wildcard rules ("*." names without extension, "*.DIR", "?" exactly one
+// character; "*" and "*.*" every name), case ignored. Directories are listed
+// only when asked for; "." and ".." never.
 class FileSearch {
   public:
     bool first(const std::string& pattern, bool includeDirectories = false);

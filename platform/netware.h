@@ -22,8 +22,9 @@ int binderyAccessLevel();
 int preferredConnection();
 void setPreferredConnection(int connection);
 
-// F1h/00h: 0 and a new connection number; 0xF8 when already attached;
-// another code when the server is unknown.
+// F1h/00h: 0 and a new connection number; 0xF8 when already attached (the
+// existing connection's number is stored); another code when the server is
+// unknown or the shell is not loaded.
 int attachToFileServer(const std::string& server, int* connection);
 // E3h/11h: the server's NetWare major version, none when the request fails.
 std::optional<int> fileServerMajorVersion(int connection);
