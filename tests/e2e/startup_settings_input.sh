@@ -40,11 +40,11 @@ zv_expect_rc 0 "long password line"
 zv_expect_has "$ZV_PUBLIC/EXPORT.EXE.args" "NAME/1 MHS $(repeat p 124) F:" "value cut at 149 bytes"
 
 # No line ends: the first key takes the rest of the piece as its value.
-printf 'cc:Mail-Path=F:\\CCDATA\\cc:Mail-Post-Office-Name=PO cc:Mail-Post-Office-Password=POPASS' >"$ZV_INI"
+printf 'cc:Mail-Path=F:\\CCDATA\\cc:Mail-Post-Office-Name=PO cc:Mail-Gateway-Name=MHS' >"$ZV_INI"
 rm -f "$ZV_LOG"
 zv_run_gateway
 zv_expect_rc 255 "no line ends"
-zv_expect_has "$ZV_LOG" 'Invalid path to cc:Mail Database:\n F:\\CCDATA\\cc:Mail-Post-Office-Name=PO cc:Mail-Post-Office-Password=POPASS\\\n\a' "no line ends"
+zv_expect_has "$ZV_LOG" 'Invalid path to cc:Mail Database:\n F:\\CCDATA\\cc:Mail-Post-Office-Name=PO cc:Mail-Gateway-Name=MHS\\\n\a' "no line ends"
 
 # Megabytes of noise: no setting found, no crash.
 head -c $((3 << 20)) /dev/urandom >"$ZV_INI"
