@@ -16,10 +16,11 @@ using DosFileTest = PlatformSite;
 
 namespace {
 
-// A child process that holds flock(LOCK_EX) on a host file until released.
+// A child process that holds a lock on a host file until released: the
+// whole file with flock(LOCK_EX), or an fcntl record lock on a byte range.
 class ForeignLock {
   public:
-    explicit ForeignLock(const std::string& host) {
+    explicit ForeignLock(const std::string& host, off_t regionStart = -1, off_t regionLength = 0) {
         int ready[2];
         int release[2];
         EXPECT_EQ(::pipe(ready), 0);
@@ -29,7 +30,18 @@ class ForeignLock {
             ::close(release[1]);
             ::close(ready[0]);
             int fd = ::open(host.c_str(), O_RDWR);
-            char byte = (fd >= 0 && ::flock(fd, LOCK_EX) == 0) ? 'y' : 'n';
+            bool locked = false;
+            if (fd >= 0 && regionStart < 0) {
+                locked = ::flock(fd, LOCK_EX) == 0;
+            } else if (fd >= 0) {
+                struct flock region {};
+                region.l_type = F_WRLCK;
+                region.l_whence = SEEK_SET;
+                region.l_start = regionStart;
+                region.l_len = regionLength;
+                locked = ::fcntl(fd, F_SETLK, &region) == 0;
+            }
+            char byte = locked ? 'y' : 'n';
             [[maybe_unused]] ssize_t put = ::write(ready[1], &byte, 1);
             [[maybe_unused]] ssize_t got = ::read(release[0], &byte, 1);
             ::_exit(0);
@@ -78,6 +90,19 @@ TEST_F(DosFileTest, ExclusiveOpenFailsWhileAnotherProcessHoldsALock) {
     EXPECT_TRUE(exclusive.isOpen());
     EXPECT_EQ(error, kDosOk);
     EXPECT_NE(::fcntl(exclusive.descriptor(), F_GETFD) & FD_CLOEXEC, 0);
+}
+
+TEST_F(DosFileTest, RegionLocksConflictOnlyWhereAnotherProcessHoldsThem) {
+    std::string host = makeFile("STORE.ZVI", std::string(1000, 'x'));
+    ForeignLock lock(host, 100, 50);
+    DosFile file = openFile("STORE.ZVI", Access::ReadWrite);
+    ASSERT_TRUE(file.isOpen());
+    EXPECT_FALSE(file.lockRegion(120, 10));
+    EXPECT_FALSE(file.lockRegion(0, 101));
+    EXPECT_TRUE(file.lockRegion(150, 10));
+    EXPECT_TRUE(file.unlockRegion(150, 10));
+    lock.release();
+    EXPECT_TRUE(file.lockRegion(100, 50));
 }
 
 TEST_F(DosFileTest, UniqueNamesAreEightHexDigitsGrowingAndSkipTakenNames) {
