@@ -1,16 +1,22 @@
-// Host table exchange. Not built yet: a received directory message is not
-// handled (it stays queued, nothing is lost) and no table is compared.
+// Host table exchange. Being built: a received directory message is not
+// handled yet (it stays queued, nothing is lost) and no table is sent.
 #include "gateway/dirsync/host_exchange.h"
 
 namespace zv::gateway::dirsync {
 
-DirectoryResult receiveHostDirectory(const control::RunContext&, const std::string&,
-                                     const std::string&) {
+DirectoryResult sendTableToHost(const control::RunContext&, const std::string&,
+                                const std::string&) {
     return DirectoryResult::NotHandled;
 }
 
-DirectoryResult sendTableToHost(const control::RunContext&, const std::string&,
-                                const std::string&) {
+void sendAllTablesToHost(const control::RunContext&, const std::string&) {}
+
+void sendAllTablesToAllHosts(const control::RunContext&) {}
+
+void broadcastChangedTable(const control::RunContext&, const std::string&) {}
+
+DirectoryResult receiveHostDirectory(const control::RunContext&, const std::string&,
+                                     const std::string&) {
     return DirectoryResult::NotHandled;
 }
 
