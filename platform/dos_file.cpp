@@ -333,6 +333,13 @@ DosFile createFile(const std::string& path, Sharing sharing, Visibility visibili
         setError(error, kDosAccessDenied);
         return DosFile();
     }
+    // An existing file that is to hold passwords loses its group and other bits.
+    if (file.isOpen() && visibility == Visibility::Private) {
+        struct stat info {};
+        if (::fstat(file.descriptor(), &info) == 0 && (info.st_mode & 077) != 0) {
+            ::fchmod(file.descriptor(), info.st_mode & 0700);
+        }
+    }
     return file;
 }
 

@@ -182,6 +182,12 @@ TEST_F(DosFileTest, WritesReadsAndPrivateFiles) {
     ASSERT_EQ(::stat((root + "/ZVCCMAIL.INI").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(fileLength("zvccmail.ini"), 11);
+
+    std::string older = makeFile("NETWORK.OLD");
+    ASSERT_EQ(::chmod(older.c_str(), 0644), 0);
+    ASSERT_TRUE(createFile("NETWORK.OLD", Sharing::DenyNone, Visibility::Private).isOpen());
+    ASSERT_EQ(::stat(older.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(DosFileTest, ReplaceRenameAndLink) {
