@@ -6,12 +6,13 @@
 
 namespace zv::gateway::dirsync {
 
-void ConsoleSpinner::step() {
+void advanceSpinner() {
     static const char kMarks[] = {'|', '/', '-', '\\'};
-    std::fputc(kMarks[next_], stdout);
+    static int next = 0;
+    std::fputc(kMarks[next], stdout);
     std::fputc('\b', stdout);
     std::fflush(stdout);
-    next_ = (next_ + 1) % 4;
+    next = (next + 1) % 4;
 }
 
 }  // namespace zv::gateway::dirsync

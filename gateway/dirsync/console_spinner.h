@@ -1,15 +1,9 @@
-// The progress mark of the long directory passes: one of | / - \ in turn,
-// followed by a backspace, written to the console only (never the log).
+// The progress spinner of long directory passes: each step writes the next of
+// | / - \ and a backspace to the console only (never to the log).
 #pragma once
 
 namespace zv::gateway::dirsync {
 
-class ConsoleSpinner {
-  public:
-    void step();
-
-  private:
-    int next_ = 0;
-};
+void advanceSpinner();
 
 }  // namespace zv::gateway::dirsync

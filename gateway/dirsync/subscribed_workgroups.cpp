@@ -1,4 +1,4 @@
-// Reading the subscribed-workgroup list.
+// Reading the subscribed-workgroup list with the reader of all text tables.
 #include "gateway/dirsync/subscribed_workgroups.h"
 
 #include "common/line_reader.h"
@@ -7,11 +7,11 @@
 
 namespace zv::gateway::dirsync {
 
-std::vector<std::string> readSubscribedWorkgroups(const std::string& publicDirectory) {
+std::vector<std::string> readSubscribedWorkgroups(const control::RunContext& context) {
     std::vector<std::string> list;
     platform::DosFile file =
-        platform::openFile(publicDirectory + kSubscribedWorkgroupsFile, platform::Access::Read,
-                           platform::Sharing::DenyNone);
+        platform::openFile(context.publicDirectory() + kSubscribedWorkgroupsFile,
+                           platform::Access::Read, platform::Sharing::DenyNone);
     if (!file.isOpen()) {
         return list;
     }
