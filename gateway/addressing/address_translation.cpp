@@ -58,8 +58,12 @@ std::string partsKey(const MhsAddress& address) {
     return key;
 }
 
-std::string resolvedKey(const Resolution& resolution) {
-    return foldedAscii(resolution.user) + '\0' + foldedAscii(resolution.postOffice);
+// Two addresses that resolve alike are the same recipient only when their
+// braced parts agree too: "MAIL@GATE {Jones, Ann}" and "MAIL@GATE {Nobody}"
+// resolve through the same mapping row but name different cc:Mail users.
+std::string resolvedKey(const Resolution& resolution, const MhsAddress& address) {
+    return foldedAscii(resolution.user) + '\0' + foldedAscii(resolution.postOffice) + '\0' +
+           foldedAscii(address.braced);
 }
 
 void trimTrailingSpaces(std::string& text) {
@@ -220,6 +224,9 @@ bool sameRecipient(TranslationContext& context, std::string_view x, std::string_
         sameIgnoringCase(a.braced, b.braced)) {
         return true;
     }
+    if (!sameIgnoringCase(a.braced, b.braced)) {
+        return false;
+    }
     const Resolution& first = resolveCached(context, a);
     const Resolution& second = resolveCached(context, b);
     return first.found && second.found && sameIgnoringCase(first.user, second.user) &&
@@ -238,15 +245,16 @@ bool listHasRecipient(TranslationContext& context, const std::vector<std::string
     }
     if (!index.resolvedBuilt) {
         for (const std::string& entry : index.snapshot) {
-            const Resolution& resolution = resolveCached(context, keysFor(context, entry).address);
+            const MhsAddress& parsed = keysFor(context, entry).address;
+            const Resolution& resolution = resolveCached(context, parsed);
             if (resolution.found) {
-                index.resolved.insert(resolvedKey(resolution));
+                index.resolved.insert(resolvedKey(resolution, parsed));
             }
         }
         index.resolvedBuilt = true;
     }
     const Resolution& resolution = resolveCached(context, keys.address);
-    return resolution.found && index.resolved.count(resolvedKey(resolution)) > 0;
+    return resolution.found && index.resolved.count(resolvedKey(resolution, keys.address)) > 0;
 }
 
 std::string toCcMailAddress(TranslationContext& context, std::string& address) {

@@ -136,7 +136,9 @@ TEST_F(TranslationTest, SameRecipient) {
     const Case cases[] = {
         {"jdoe@SALES", "JDOE@sales", true},
         {"jdoe @ SALES (Jane)", "jdoe@SALES (Other)", true},  // the comment does not count
-        {"jdoe@SALES {a}", "jdoe@SALES {b}", true},           // resolution ignores the braced part
+        {"jdoe@SALES {a}", "jdoe@SALES {b}", false},          // different cc:Mail users
+        {"jdoe@SALES {a}", "jdoe@HOST1 {A}", true},           // same braced part, same office
+        {"MAIL@SALES {Jones, Ann}", "MAIL@SALES {Nobody, Nemo}", false},
         {"jdoe@NOWHERE {a}", "jdoe@NOWHERE {b}", false},
         {"jdoe@SALES", "jdoe@HOST1", true},       // same user at the same office
         {"jdoe@SALES", "Doe, Jane@SALES", true},  // table spelling
@@ -160,6 +162,9 @@ TEST_F(TranslationTest, ListsAreSeenAsTheyAreNow) {
     to[0] = "carl@NOWHERE";
     EXPECT_TRUE(listHasRecipient(*ctx, to, "carl@nowhere"));
     EXPECT_FALSE(listHasRecipient(*ctx, copiesTo, "carl@NOWHERE"));
+    to = {"MAIL@SALES {Jones, Ann}"};
+    EXPECT_TRUE(listHasRecipient(*ctx, to, "mail@HOST1 {jones, ann}"));
+    EXPECT_FALSE(listHasRecipient(*ctx, to, "MAIL@SALES {Nobody, Nemo}"));
 }
 
 TEST_F(TranslationTest, AThousandRecipientsTranslateQuickly) {
