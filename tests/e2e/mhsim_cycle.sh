@@ -1,7 +1,8 @@
 # A whole delivery cycle on a site made with mhsim and ccpo and the built
-# gateway: mail from MHS to post office users (attachment, large body,
-# delivery confirmation, an unknown recipient) and from a post office user
-# to MHS (attachment, a local copy), each arriving whole and once.
+# gateway: mail from MHS to post office users (attachment, receipt request,
+# large body, delivery confirmation, an unknown recipient) and from a post
+# office user to MHS (attachment, a local copy, a blind copy), each arriving
+# whole and once.
 source "$(dirname "$0")/mhsim_lib.sh"
 CCPO="$ZV_BIN/ccpo"
 MHS="$SITE/mhs"
@@ -19,7 +20,8 @@ GW="$MHS/GATES/CCMAIL"
 printf 'q1,q2\n1,2\n' >"$SITE/figures.csv"
 printf 'Hello Ann,\nthe figures.\n' >"$SITE/body.txt"
 "$MHSIM" send "$MHS" CCMAIL --from 'jsmith@SALES (John Smith)' --to 'MAIL@CCMAIL {Jones, Ann}' \
-    --subject 'Q4 figures' --body-file "$SITE/body.txt" --attach "$SITE/figures.csv" >/dev/null
+    --subject 'Q4 figures' --body-file "$SITE/body.txt" --attach "$SITE/figures.csv" \
+    --mcb-options NYYNDDD --message-id Q4-1 >/dev/null
 "$MHSIM" send "$MHS" CCMAIL --from 'jsmith@SALES (John Smith)' --to 'MAIL@CCMAIL {Nobody, Nemo}' \
     --subject 'For Nemo' --body-file "$SITE/body.txt" >/dev/null
 awk 'BEGIN { for (i = 0; i < 2000; i++) printf "line %04d of a long report.................\n", i }' \
@@ -29,6 +31,7 @@ awk 'BEGIN { for (i = 0; i < 2000; i++) printf "line %04d of a long report......
 printf 'John,\nmy notes.\n' >"$SITE/reply.txt"
 printf 'notes\n' >"$SITE/notes.txt"
 "$CCPO" send "$PO" --from 'Jones, Ann' --to 'jsmith@SALES at MHS' --cc 'Brown, Bob' \
+    --bcc 'kim@SALES at MHS' \
     --subject 'Re: Q4 figures' --body-file "$SITE/reply.txt" --attach "$SITE/notes.txt" >/dev/null
 
 "$MHSIM" run "$MHS" CCMAIL >"$SITE/run.txt" 2>&1 || fail "gateway exit $?: $(cat "$SITE/run.txt")"
@@ -41,6 +44,7 @@ done
 expect_eq "$(grep -c '^Subject: Q4 figures' "$SITE/ann.txt")" 1 "copies of Q4 figures in Ann's mailbox"
 grep -q 'the figures.' "$SITE/ann.txt" || fail "Ann's text"
 grep -q 'figures.csv (10 bytes)' "$SITE/ann.txt" || fail "Ann's attachment: $(cat "$SITE/ann.txt")"
+grep -q '^Receipt requested: Q4-1' "$SITE/ann.txt" || fail "receipt request: $(cat "$SITE/ann.txt")"
 "$CCPO" inbox "$PO" "Brown, Bob" >"$SITE/bob.txt"
 expect_eq "$(grep -c '^Subject: Long' "$SITE/bob.txt")" 1 "copies of Long in Bob's mailbox"
 crlf_size=$(($(stat -c %s "$SITE/long.txt") + $(wc -l <"$SITE/long.txt")))  # text lines end in CR LF
@@ -55,7 +59,11 @@ grep -q '^Subject: Message not delivered' "$SITE/pickup.txt" || fail "no non-del
 grep -q '^MAIL@CCMAIL {Nobody, Nemo}' "$SITE/pickup.txt" || fail "report does not name Nemo"
 grep -q '^Subject: Delivered: Long' "$SITE/pickup.txt" || fail "no delivery confirmation"
 grep -q '^Subject: Re: Q4 figures' "$SITE/pickup.txt" || fail "no message for MHS"
-grep -q '^Send-to: jsmith@SALES$' "$SITE/pickup.txt" || fail "MHS recipient"
+sed -n '/^Subject: Re: Q4 figures/,/^$/p' "$SITE/pickup.txt" >"$SITE/reply-header.txt"
+grep -q '^To: jsmith@SALES$' "$SITE/reply-header.txt" || fail "To: of the message for MHS"
+grep -q '^Send-to: jsmith@SALES,$' "$SITE/reply-header.txt" || fail "first MHS recipient"
+grep -q '^ kim@SALES$' "$SITE/reply-header.txt" || fail "blind copy recipient"
+expect_eq "$(grep -c 'kim@SALES' "$SITE/reply-header.txt")" 1 "blind copy shown only in Send-to:"
 grep -q '"notes.txt": 6 bytes' "$SITE/pickup.txt" || fail "parcel of the message for MHS"
 
 # a second cycle finds nothing more to do
