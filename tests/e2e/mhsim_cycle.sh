@@ -22,8 +22,10 @@ printf 'Hello Ann,\nthe figures.\n' >"$SITE/body.txt"
 "$MHSIM" send "$MHS" CCMAIL --from 'jsmith@SALES (John Smith)' --to 'MAIL@CCMAIL {Jones, Ann}' \
     --subject 'Q4 figures' --body-file "$SITE/body.txt" --attach "$SITE/figures.csv" \
     --mcb-options NYYNDDD --message-id Q4-1 >/dev/null
-"$MHSIM" send "$MHS" CCMAIL --from 'jsmith@SALES (John Smith)' --to 'MAIL@CCMAIL {Nobody, Nemo}' \
-    --subject 'For Nemo' --body-file "$SITE/body.txt" >/dev/null
+# known and unknown recipients: the import runs again for the known ones
+"$MHSIM" send "$MHS" CCMAIL --from 'jsmith@SALES (John Smith)' --to 'MAIL@CCMAIL {Brown, Bob}' \
+    --cc 'MAIL@CCMAIL {Nobody, Nemo}' --subject 'For Bob and Nemo' --body-file "$SITE/body.txt" \
+    >/dev/null
 awk 'BEGIN { for (i = 0; i < 2000; i++) printf "line %04d of a long report.................\n", i }' \
     >"$SITE/long.txt"
 "$MHSIM" send "$MHS" CCMAIL --from kim@SALES --to 'MAIL@CCMAIL {Brown, Bob}' --subject 'Long' \
@@ -51,6 +53,7 @@ crlf_size=$(($(stat -c %s "$SITE/long.txt") + $(wc -l <"$SITE/long.txt")))  # te
 grep -q "MESSAGE.TXT ($crlf_size bytes)" "$SITE/bob.txt" ||
     fail "the long body did not arrive whole: $(grep -i -E 'file|message.txt' "$SITE/bob.txt")"
 expect_eq "$(grep -c '^Subject: Re: Q4 figures' "$SITE/bob.txt")" 1 "Bob's local copy"
+expect_eq "$(grep -c '^Subject: For Bob and Nemo' "$SITE/bob.txt")" 1 "Bob's copy of the mixed message"
 
 "$MHSIM" pickup "$MHS" CCMAIL >"$SITE/pickup.txt"
 expect_eq "$(grep -c '^=== Message' "$SITE/pickup.txt")" 3 "messages queued for MHS"
