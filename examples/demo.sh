@@ -142,8 +142,10 @@ gateway directory and a temporary directory (mhsim run does the same). The
 gateway imports every message from OUT/ into the post office with
 IMPORT.EXE, reports recipients the post office did not know back to the
 sender, then collects the post office's mail for MHS with EXPORT.EXE, one
-message at a time, and queues it in IN/. Everything it does goes to its
-log, which it also prints:"
+message at a time, and queues it in IN/. Within the hours set for
+directory synchronisation (all day unless set otherwise) it also keeps the
+two user directories in step, before and after the mail. Everything it does
+goes to its log, which it also prints:"
 run "$BIN/mhsim" run "$MHS" "$GATEWAY"
 
 chapter "6. The log"
