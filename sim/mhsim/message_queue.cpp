@@ -20,7 +20,7 @@ struct PreparedAttachment {
 };
 
 std::string baseName(const std::string& path) {
-    std::size_t cut = path.find_last_of('/');
+    std::size_t cut = path.find_last_of("/\\");
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
