@@ -121,7 +121,8 @@ bool writeImportFile(control::RunContext& context, TranslationContext& translati
     }
     CheckedWriter out(input);
     out.put("Message:\r\n");
-    putLogged(out, "From: " + addressing::toCcMailAddress(translation, message.from) + "\r\n");
+    std::string sender = message.from;  // the reports answer the sender as read
+    putLogged(out, "From: " + addressing::toCcMailAddress(translation, sender) + "\r\n");
     SmfDate date{message.year, message.month, message.day, message.hour, message.minute};
     putLogged(out, "Date: " + formatImportDate(date) + "\r\n");
     writeAddressLines(out, translation, message);

@@ -8,9 +8,11 @@ make_site
 printf 'ACCOUNTING\xffCCHOST\xffCCWG\r\n' >"$PUB/ZVCCMAIL.MAP"
 set_setting ImportMsgParms "LOG/ON"
 
-printf '\x03\nTo: ann@CCWG,\n peter@SALES (Peter Brown)\nCopies-to: mary@SALES\nSend-to: ann@CCWG,\n bob@CCWG\nFrom: jones@SALES (Jones, Bob)\nSubject: Quarterly figures\nDate: Tue, 12 Jan 96 13:30:00 GMT\nMessage-ID: ID-42\nMCB-options: NYNNNN\nAttachment: A1B2C3D4\nAttachment-name: figures.final.xls\nAttachment-date: 12 Jan 96 10:30\n\nHello Ann,\r\nthe figures.\r\n' \
+printf '\x03\nTo: ann@CCWG,\n peter@SALES (Peter Brown)\nCopies-to: mary@SALES\nSend-to: ann@CCWG,\n bob@CCWG\nFrom: jones@SALES (Jones, Bob)\nSubject: Quarterly figures\nDate: Tue, 12 Jan 96 13:30:00 GMT\nMessage-ID: ID-42\nMCB-options: NYNNNN\nAttachment: A1B2C3D4 B2C3D4E5\nAttachment-name: figures.final.xls, notes.txt\nAttachment-date: 12 Jan 96 10:30\n\nHello Ann,\r\nthe figures.\r\n' \
     >"$GW/OUT/AAAA0001"
 printf 'spreadsheet' >"$GW/OPARCEL/A1B2C3D4"
+printf 'notes' >"$GW/OPARCEL/B2C3D4E5"
+touch -d '2001-02-03 04:05:06' "$GW/OPARCEL/B2C3D4E5"
 printf '\x03\nto:ann@CCWG (Jones, Ann), bob@CCWG {Bob, B}\nSend-to: ann@CCWG (Jones, Ann),\n bob@CCWG {Bob, B}\nCopies-to: John\n Smith@SALES\nFrom: mary@SALES\n (Mary Major)\n01Subject:Hi there\nDate: Thu, 1 Feb 79 00:05\n\nx\r\n' \
     >"$GW/OUT/AAAA0002"
 # No Send-to: removed unimported, with its parcel.
@@ -18,15 +20,17 @@ printf '\x03\nTo: ann@CCWG\nFrom: x@Y\nAttachment: P0000001\n\nnothing\r\n' >"$G
 printf 'p' >"$GW/OPARCEL/P0000001"
 # Not a queue file: has an extension.
 printf 'keep' >"$GW/OUT/NOTES.TXT"
-echo 'date -r ../OPARCEL/figures.xls "+%Y-%m-%d %H:%M:%S" >"$ZVTEST_REC/stamp.$1" 2>/dev/null || true' \
-    >"$REC/import-hook"
+cat >"$REC/import-hook" <<'HOOK'
+date -r ../OPARCEL/figures.xls "+%Y-%m-%d %H:%M:%S" >"$ZVTEST_REC/stamp.$1" 2>/dev/null || true
+date -r ../OPARCEL/notes.txt "+%Y-%m-%d %H:%M:%S" >"$ZVTEST_REC/stamp2.$1" 2>/dev/null || true
+HOOK
 
 run_gateway
 [ "$RUN_CODE" -eq 0 ] || fail "zvccin exit code $RUN_CODE"
 [ "$(cat "$REC/count")" -eq 2 ] || fail "expected two import runs"
 
-printf 'Message:\r\nFrom: jones@SALES (Bob Jones) at MHSGATE\r\nDate: 1/12/96 1:30PM\r\nTo: ann at ACCOUNTING\r\n*To: peter@SALES (Peter Brown) at MHSGATE\r\n*Cc: mary@SALES at MHSGATE\r\nBcc: bob at ACCOUNTING\r\nSubject: Quarterly figures\r\nRRQ: ID-42\r\nContents:\r\n\r\nText item: Text_1\r\n\r\nHello Ann,\r\nthe figures.\r\n\r\nFile item: %sOPARCEL\\figures.xls \r\n\r\n' \
-    "$DOSGW" >"$SITE/expected.1"
+printf 'Message:\r\nFrom: jones@SALES (Bob Jones) at MHSGATE\r\nDate: 1/12/96 1:30PM\r\nTo: ann at ACCOUNTING\r\n*To: peter@SALES (Peter Brown) at MHSGATE\r\n*Cc: mary@SALES at MHSGATE\r\nBcc: bob at ACCOUNTING\r\nSubject: Quarterly figures\r\nRRQ: ID-42\r\nContents:\r\n\r\nText item: Text_1\r\n\r\nHello Ann,\r\nthe figures.\r\n\r\nFile item: %sOPARCEL\\figures.xls \r\n\r\nFile item: %sOPARCEL\\notes.txt \r\n\r\n' \
+    "$DOSGW" "$DOSGW" >"$SITE/expected.1"
 same_bytes "$SITE/expected.1" "$REC/input.1" "import file of the first message"
 printf 'Message:\r\nFrom: mary@SALES (Mary Major) at MHSGATE\r\nDate: 2/1/79 12:05AM\r\nTo: ann at ACCOUNTING\r\nTo: Bob, B\r\n*Cc: John Smith@SALES at MHSGATE\r\nSubject: Hi there\r\nContents:\r\n\r\nText item: Text_1\r\n\r\nx\r\n\r\n' \
     >"$SITE/expected.2"
@@ -38,6 +42,7 @@ DOSPO="C:$(printf '%s' "$PO" | tr / '\\')\\"
 grep -qx 'figures.xls' "$REC/parcels.1" && grep -qx 'A1B2C3D4' "$REC/parcels.1" ||
     fail "the parcel was not under both names during the import"
 [ "$(cat "$REC/stamp.1")" = "1996-01-12 10:30:00" ] || fail "parcel date $(cat "$REC/stamp.1")"
+[ "$(cat "$REC/stamp2.1")" = "2001-02-03 04:05:06" ] || fail "undated parcel's time changed: $(cat "$REC/stamp2.1")"
 
 [ "$(ls "$GW/OUT")" = "NOTES.TXT" ] || fail "OUT holds $(ls "$GW/OUT")"
 [ "$(count_files "$GW/OPARCEL")" -eq 0 ] || fail "OPARCEL holds $(ls "$GW/OPARCEL")"

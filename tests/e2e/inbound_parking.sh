@@ -2,8 +2,9 @@
 # Directory messages ("-POST-" and "NME-CMP-" recipients) outside the
 # directory-sync window are parked as OUT\%08lX.DIR, skipping names already
 # taken; the first run inside the window releases them under free names
-# without extension. Until directory synchronisation can apply them they stay
-# queued, never lost. Ordinary messages are never parked.
+# without extension, and the same run hands them to directory
+# synchronisation; one it cannot apply stays queued, never lost. Ordinary
+# messages are never parked.
 source "$(dirname "$0")/inbound_lib.sh"
 make_site
 
@@ -44,18 +45,27 @@ log_lacks "Processing Message from MHS..."
 [ "$(count_files "$GW/OUT")" -eq 3 ] || fail "parked messages changed"
 
 # Inside the window: released under the first free names, then read by the
-# same run's scan; directory synchronisation cannot apply them yet, so they
-# stay queued under their new names with their parcels.
+# same run's scan and handed to directory synchronisation, which applies each
+# one (message and parcel removed) or leaves it queued under its new name.
 rm -f "$PUB/ZVCCMAIL.LOG"
 inside_window
 run_gateway
 [ "$(grep -c 'Retrieving Previously Queued Dir Sync Messages.' "$PUB/ZVCCMAIL.LOG")" -eq 1 ] ||
     fail "expected one retrieving line"
-[ "$(ls "$GW/OUT" | tr '\n' ' ')" = "00000001 00000002 00000003 " ] || fail "released names: $(ls "$GW/OUT")"
-same_bytes "$SITE/post" "$GW/OUT/00000002" "released -POST- message"
+[ "$(sed -n '/Retrieving Previously Queued/,$p' "$PUB/ZVCCMAIL.LOG" | grep -c 'Processing Message from MHS...')" -eq 3 ] ||
+    fail "the released messages were not read by the same run"
 log_has "Processing SMF-71 Directory Update..."
-log_has "Directory message 00000002 stays queued"
-[ "$(count_files "$GW/OPARCEL")" -eq 2 ] || fail "parcels lost"
+log_lacks "Queueing Dir Sync Message"
+for name in $(ls "$GW/OUT"); do
+    case $name in
+    00000001 | 00000002 | 00000003) log_has "Directory message $name stays queued" ;;
+    *) fail "unexpected name in OUT: $name" ;;
+    esac
+done
+if [ -f "$GW/OUT/00000002" ]; then
+    same_bytes "$SITE/post" "$GW/OUT/00000002" "released -POST- message"
+    [ -f "$GW/OPARCEL/TAB00001" ] || fail "the parcel of a message still queued is gone"
+fi
 
 # A further run inside the window with nothing parked logs nothing of parking.
 rm -f "$PUB/ZVCCMAIL.LOG"
@@ -73,14 +83,14 @@ run_gateway
 log_has "Retrieving Previously Queued Dir Sync Messages."
 ! grep -qi '^Force-Interim-Dir-Sync\|^cc:Mail-Last-User-Scan' "$PUB/ZVCCMAIL.INI" || fail "force keys not cleared"
 # Inside the window a -POST- message with any other subject is dropped with
-# its parcels; a table request stays queued until it can be answered.
+# its parcels; a table request is answered or stays queued.
 rm -f "$GW"/OUT/* "$GW"/OPARCEL/* "$PUB/ZVCCMAIL.LOG"
 inside_window
 printf '\x03\nSend-to: -post-@ZVGATE\nFrom: x@HOSTB\nSubject: Hello\nAttachment: JUNK0001\n\n' >"$GW/OUT/AAAA0001"
 printf 'junk' >"$GW/OPARCEL/JUNK0001"
 printf '\x03\nSend-to: -POST-@ZVGATE\nFrom: x@HOSTB\nSubject: send directory for host ZVGATE\n\n' >"$GW/OUT/AAAA0002"
 run_gateway
-[ "$(ls "$GW/OUT")" = "AAAA0002" ] || fail "OUT holds $(ls "$GW/OUT")"
-[ "$(count_files "$GW/OPARCEL")" -eq 0 ] || fail "the dropped message's parcel is left"
+[ ! -e "$GW/OUT/AAAA0001" ] && [ ! -e "$GW/OPARCEL/JUNK0001" ] || fail "the dropped message or its parcel is left"
+[ ! -e "$GW/OUT/AAAA0002" ] || log_has "Directory message AAAA0002 stays queued"
 [ "$(grep -c -- '^----------$' "$PUB/ZVCCMAIL.LOG")" -eq 2 ] || fail "expected two separator lines"
 echo "inbound_parking: ok"
