@@ -83,7 +83,14 @@ rm -f "$SITE/body.5"
 touch "$REC/no-message-copy"
 echo 'stat -c %s MESSAGE.TXT >"$ZVTEST_REC/size.$1"' >"$REC/import-hook"
 set +e
-/usr/bin/time -f '%M' -o "$SITE/peak" "$ZV_BIN/zvccin" /NS "$GW" "$SITE/tmp" >"$SITE/out.txt" 2>&1
+# The peak resident size of the child as the kernel reports it; it includes
+# the launcher's own size before the exec, so it is an upper bound.
+python3 - "$SITE/peak" "$ZV_BIN/zvccin" /NS "$GW" "$SITE/tmp" >"$SITE/out.txt" 2>&1 <<'PEAK'
+import resource, subprocess, sys
+code = subprocess.run(sys.argv[2:]).returncode
+open(sys.argv[1], "w").write("%d\n" % resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
+sys.exit(code)
+PEAK
 RUN_CODE=$?
 set -e
 [ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE with a 100 MB body"
