@@ -8,6 +8,7 @@ CCPO="$ZV_BIN/ccpo"
 MHS="$SITE/mhs"
 PO="$SITE/po"
 GW="$MHS/GATES/CCMAIL"
+[ -x "$ZV_BIN/zvccin" ] && [ -x "$CCPO" ] || fail "this test needs the built zvccin and ccpo in $ZV_BIN"
 
 "$MHSIM" init "$MHS" >/dev/null
 "$CCPO" init "$PO" --name ACCOUNTING --password popw >/dev/null
