@@ -10,6 +10,7 @@
 #include "gateway/control/activity_log.h"
 #include "gateway/dirsync/schedule.h"
 #include "platform/clock.h"
+#include "platform/drives.h"
 
 namespace zv::gateway::dirsync {
 namespace {
@@ -43,6 +44,12 @@ class StartOfRunBlock : public ::testing::Test {
         context_.gatewayDirectory = site_.string() + "/";
         common::setSettingsDirectory(context_.gatewayDirectory + "PUBLIC\\");
         control::setLogGatewayDirectory(context_.gatewayDirectory);
+        // Inside the window the user scan may run: a utility that finds nothing.
+        fs::path utility = site_ / "PUBLIC" / "EXPORT.EXE";
+        std::ofstream(utility) << "#!/bin/sh\nexit 0\n";
+        fs::permissions(utility, fs::perms::owner_all);
+        context_.swapEnabled = false;
+        platform::changeDirectory(context_.gatewayDirectory + "PUBLIC\\");
     }
     void TearDown() override {
         platform::setClockForTesting({});
@@ -101,8 +108,10 @@ TEST_F(StartOfRunBlock, InterimForceOpensTheWindowAndClearsItsKeys) {
         "Dir-Sync-Start=9\r\nDir-Sync-End=17\r\nForce-Interim-Dir-Sync=y\r\n"
         "cc:Mail-Last-User-Scan=1996-5-17-22\r\n");
     EXPECT_TRUE(runAt(20));
-    EXPECT_EQ(settingsText(), "Dir-Sync-Start=9\r\nDir-Sync-End=17\r\n");
-    EXPECT_FALSE(runAt(20));  // for that one run only
+    std::string text = settingsText();
+    EXPECT_EQ(text.find("Force-Interim-Dir-Sync"), std::string::npos) << text;
+    EXPECT_EQ(text.find("1996-5-17-22"), std::string::npos) << text;  // the scan was due
+    EXPECT_FALSE(runAt(20));                                          // for that one run only
 
     settings("Dir-Sync-Start=9\r\nDir-Sync-End=17\r\nForce-Interim-Dir-Sync=N\r\n");
     EXPECT_FALSE(runAt(20));

@@ -81,7 +81,8 @@ set_setting Force-Interim-Dir-Sync y
 set_setting cc:Mail-Last-User-Scan 1996-5-17-22
 run_gateway
 log_has "Retrieving Previously Queued Dir Sync Messages."
-! grep -qi '^Force-Interim-Dir-Sync\|^cc:Mail-Last-User-Scan' "$PUB/ZVCCMAIL.INI" || fail "force keys not cleared"
+! grep -qi '^Force-Interim-Dir-Sync\|^cc:Mail-Last-User-Scan=1996-5-17-22' "$PUB/ZVCCMAIL.INI" ||
+    fail "force keys not cleared"
 # Inside the window a -POST- message with any other subject is dropped with
 # its parcels; a table request is answered or stays queued.
 rm -f "$GW"/OUT/* "$GW"/OPARCEL/* "$PUB/ZVCCMAIL.LOG"
