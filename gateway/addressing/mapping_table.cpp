@@ -265,13 +265,22 @@ bool shortNameUsedInWorkgroup(const MappingTable& mapping, std::string_view shor
 std::optional<std::string> makeUniqueShortName(platform::DosFile& table, std::string_view fullName,
                                                std::string_view workgroup,
                                                const MappingTable& mapping) {
+    return makeUniqueShortName(
+        [&table](std::string_view shortName) { return findTableUser(table, shortName); }, fullName,
+        workgroup, mapping);
+}
+
+std::optional<std::string> makeUniqueShortName(const TableUserLookup& findInTable,
+                                               std::string_view fullName,
+                                               std::string_view workgroup,
+                                               const MappingTable& mapping) {
     // A table entry holds at most 117 characters of the full name.
     const std::string storedName =
         common::cutToWidth(fullName.substr(0, fullName.find('\0')), store::kTableFullNameSize - 1);
     std::string name = baseShortName(fullName);
     for (int attempt = 0;;) {
         if (!name.empty()) {
-            std::optional<std::string> entry = findTableUser(table, name);
+            std::optional<std::string> entry = findInTable(name);
             if (!entry) {
                 if (!shortNameUsedInWorkgroup(mapping, name, workgroup)) {
                     return name;

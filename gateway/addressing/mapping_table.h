@@ -6,6 +6,7 @@
 // opened (read-only, deny-none) and closed again within each lookup.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +75,14 @@ bool shortNameUsedInWorkgroup(const MappingTable& mapping, std::string_view shor
 // to this very user is kept. Nothing after 1000 numbered attempts. An empty
 // name is never given: a name without usable characters starts at "1".
 std::optional<std::string> makeUniqueShortName(platform::DosFile& table, std::string_view fullName,
+                                               std::string_view workgroup,
+                                               const MappingTable& mapping);
+
+// The same with the host's table given as its user lookup (what findTableUser
+// answers on it), for a caller that holds the table in memory.
+using TableUserLookup = std::function<std::optional<std::string>(std::string_view shortName)>;
+std::optional<std::string> makeUniqueShortName(const TableUserLookup& findInTable,
+                                               std::string_view fullName,
                                                std::string_view workgroup,
                                                const MappingTable& mapping);
 

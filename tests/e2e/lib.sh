@@ -18,7 +18,10 @@
 #   F:\CCDATA\                 $ZV_CCDATA    the cc:Mail database, with CLANDATA
 #   F:\TEMP\                   $ZV_TEMP      the gateway's temporary directory
 # The settings file holds cc:Mail-Path=F:\CCDATA\ and the four required
-# settings (post office PO / POPASS, gateway MHS / GWPASS). DOS forms of the
+# settings (post office PO / POPASS, gateway MHS / GWPASS), and the
+# directory schedule kept quiet: a last user scan with a frequency that keeps
+# the user scan from being due, and no weekly full cc:Mail update (directory
+# tests set their own values). DOS forms of the
 # gateway and temporary directories: $ZV_GATE_DOS and $ZV_TEMP_DOS.
 # Also exported: ZV_TICK_MS=0; MV, NONETWARE and ZV_NETWORK are unset.
 #
@@ -91,7 +94,7 @@ zv_site_new() {
     : >"$ZV_GATE/MAIL.FLG"
     zv_netdir_tab "$ZV_MAILROOT/PUBLIC/NETDIR.TAB" F
     : >"$ZV_CCDATA/CLANDATA"
-    printf 'cc:Mail-Path=F:\\CCDATA\\\r\ncc:Mail-Post-Office-Name=PO\r\ncc:Mail-Post-Office-Password=POPASS\r\ncc:Mail-Gateway-Name=MHS\r\ncc:Mail-Gateway-Password=GWPASS\r\n' >"$ZV_INI"
+    printf 'cc:Mail-Path=F:\\CCDATA\\\r\ncc:Mail-Post-Office-Name=PO\r\ncc:Mail-Post-Office-Password=POPASS\r\ncc:Mail-Gateway-Name=MHS\r\ncc:Mail-Gateway-Password=GWPASS\r\ncc:Mail-User-Scan-Frequency=9999\r\ncc:Mail-Last-User-Scan=1996-1-1-0\r\ncc:Mail-Dir-Sync-Frequency=Never\r\n' >"$ZV_INI"
     export ZV_DRIVES="C=/,F=$ZV_ROOT"
     export MAIL='F:\MHS\MAIL'
     export ZV_TICK_MS=0

@@ -1,0 +1,299 @@
+// The directory import file ZVCCMAIL.IMP and its producers. The file is only
+// ever appended to (opened, appended, closed for every entry) until an import
+// run that IMPORT.EXE accepts deletes it. Names and addresses reach it from
+// other hosts' tables and updates: one holding a control character (which
+// could break the file's lines) is refused with a log line.
+#include "gateway/dirsync/directory_import.h"
+
+#include <vector>
+
+#include "gateway/addressing/ascii_text.h"
+#include "gateway/addressing/mapping_table.h"
+#include "gateway/addressing/mhs_address.h"
+#include "gateway/addressing/name_forms.h"
+#include "gateway/control/activity_log.h"
+#include "gateway/control/utility_runner.h"
+#include "gateway/dirsync/subscribed_workgroups.h"
+#include "gateway/store/host_user_table.h"
+#include "gateway/store/keyed_store.h"
+#include "gateway/store/record_fields.h"
+#include "gateway/store/smf71_user_store.h"
+#include "platform/dos_file.h"
+
+namespace zv::gateway::dirsync {
+
+namespace {
+
+using addressing::sameIgnoringCase;
+
+const char* const kLoginMessage = "Invalid post office name, password, or post office is down.\a\n";
+constexpr std::int8_t kReceivedUserKind = 8;
+
+bool hasControlCharacter(std::string_view text) {
+    for (char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Text for a log line: control characters shown as "?".
+std::string printable(std::string_view text) {
+    std::string shown(text);
+    for (char& c : shown) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            c = '?';
+        }
+    }
+    return shown;
+}
+
+// Reads a table file entry by entry in large blocks. A file that cannot be
+// opened reads as empty; a partial last entry ends it.
+class TableReader {
+  public:
+    explicit TableReader(const std::string& path)
+        : file_(platform::openFile(path, platform::Access::Read, platform::Sharing::DenyNone)) {}
+
+    bool next(std::string& entry) {
+        if (at_ + store::kTableEntrySize > buffer_.size()) {
+            if (!refill()) {
+                return false;
+            }
+        }
+        entry.assign(buffer_, at_, store::kTableEntrySize);
+        at_ += store::kTableEntrySize;
+        return true;
+    }
+
+  private:
+    platform::DosFile file_;
+    std::string buffer_;
+    std::size_t at_ = 0;
+
+    bool refill() {
+        if (!file_.isOpen()) {
+            return false;
+        }
+        buffer_.erase(0, at_);
+        at_ = 0;
+        char block[64 * 1024];
+        while (buffer_.size() < store::kTableEntrySize) {
+            const long got = file_.read(block, sizeof block);
+            if (got <= 0) {
+                file_.close();
+                return false;
+            }
+            buffer_.append(block, static_cast<std::size_t>(got));
+        }
+        return true;
+    }
+};
+
+std::string headerWorkgroup(std::string_view header) {
+    return store::textField(header, store::kTableHeaderWorkgroupOffset,
+                            store::kTableHeaderWorkgroupSize);
+}
+
+std::string entryShortName(std::string_view entry) {
+    return store::textField(entry, store::kTableShortNameOffset, store::kTableShortNameSize);
+}
+
+std::string entryFullName(std::string_view entry) {
+    return store::textField(entry, store::kTableFullNameOffset, store::kTableFullNameSize);
+}
+
+// Logs the change with `format` (full name, short name, workgroup) and writes it.
+void tableChange(const control::RunContext& context, DirectoryChange change, const char* format,
+                 std::string entry, const std::string& workgroup) {
+    if (!acceptTableEntry(context, entry)) {
+        return;
+    }
+    const std::string fullName = entryFullName(entry);
+    const std::string shortName = entryShortName(entry);
+    control::logPrintf(format, fullName.c_str(), shortName.c_str(), workgroup.c_str());
+    writeDirectoryChange(context, change, fullName, shortName + "@" + workgroup);
+}
+
+}  // namespace
+
+std::string toCcMailDirectoryForm(const control::RunContext& context, std::string_view name) {
+    return context.settings.sortByLastName ? addressing::toLastNameFirst(name)
+                                           : addressing::toFirstNameFirst(name);
+}
+
+bool isServedCcMailUser(const control::RunContext& context, std::string_view name) {
+    const std::string v1 = addressing::toFirstNameFirst(addressing::toLastNameFirstCompact(name));
+    const std::string v2 = addressing::toLastNameFirstCompact(v1);
+    const std::string v3 = addressing::toLastNameFirst(v2);
+    const addressing::MappingTable mapping =
+        addressing::loadMappingTable(context.publicDirectory());
+    std::string record;
+    for (const addressing::MappingRow& row : mapping.rows) {
+        const std::optional<std::string> base = addressing::hostFileBase(mapping, row.host);
+        store::KeyedStore hostStore;
+        if (!base || !hostStore.open(*base, true)) {
+            continue;
+        }
+        for (const std::string* variant : {&v1, &v2, &v3}) {
+            if (!variant->empty() && hostStore.find(*variant, record)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void writeDirectoryChange(const control::RunContext& context, DirectoryChange change,
+                          std::string_view name, std::string_view mhsAddress) {
+    const bool addition = change == DirectoryChange::Addition;
+    if (isServedCcMailUser(context, name)) {
+        control::logPrintf("User %s, not %s, already defined on a cc:Mail Post Office.\n",
+                           printable(name).c_str(), addition ? "added" : "deleted");
+        return;
+    }
+    if (hasControlCharacter(name) || hasControlCharacter(mhsAddress)) {
+        control::logPrintf("User %s (%s) not %s: control characters in the name or address\n",
+                           printable(name).c_str(), printable(mhsAddress).c_str(),
+                           addition ? "added" : "deleted");
+        return;
+    }
+    const std::string path = context.publicDirectory() + kDirectoryImportFile;
+    platform::DosFile file =
+        platform::openFile(path, platform::Access::ReadWrite, platform::Sharing::DenyNone);
+    if (!file.isOpen()) {
+        file = platform::createFile(path);
+    }
+    if (!file.isOpen()) {
+        control::logPrintf("Error creating %s\a\n", kDirectoryImportFile);
+        return;
+    }
+    const std::string entry =
+        "Name: " + toCcMailDirectoryForm(context, name) + "\r\nLocn: " + (addition ? "L" : "DL") +
+        "\r\nAddr: " + context.settings.gatewayName + " " + std::string(mhsAddress) + "\r\n";
+    if (!file.seekEnd() || !file.write(entry)) {
+        control::logPrintf("Error writing %s\a\n", kDirectoryImportFile);
+    }
+    file.close();
+}
+
+bool acceptTableEntry(const control::RunContext& context, std::string& entry) {
+    if (entry.size() < store::kTableEntrySize) {
+        entry.resize(store::kTableEntrySize, '\0');
+    }
+    const int kind = store::tableEntryKind(entry);
+    if (kind != store::kTableUserKind && kind != kReceivedUserKind) {
+        return false;
+    }
+    std::string fullName = entryFullName(entry);
+    if (!fullName.empty() && fullName[0] == '.') {
+        return false;
+    }
+    const std::string shortName = entryShortName(entry);
+    if (sameIgnoringCase(shortName, "-POST-") || sameIgnoringCase(shortName, "-PM4WARD")) {
+        return false;
+    }
+    if (fullName.empty()) {
+        fullName = shortName;
+    }
+    std::fill(entry.begin() + store::kTableFullNameOffset, entry.end(), '\0');
+    store::putTextField(entry, store::kTableFullNameOffset, store::kTableFullNameSize,
+                        toCcMailDirectoryForm(context, fullName));
+    return true;
+}
+
+void importTableDifferences(const control::RunContext& context, const std::string& oldTable,
+                            const std::string& newTable) {
+    TableReader oldReader(oldTable);
+    TableReader newReader(newTable);
+    std::string o;
+    std::string n;
+    bool haveOld = oldReader.next(o);
+    bool haveNew = newReader.next(n);
+    const std::string oldWorkgroup = haveOld ? headerWorkgroup(o) : std::string();
+    const std::string newWorkgroup = haveNew ? headerWorkgroup(n) : std::string();
+    const char* const deleting = "cc:  Deleting %s (%s@%s)\n";
+    const char* const adding = "cc:  Adding %s (%s@%s)\n";
+    while (haveOld || haveNew) {
+        const int order = !haveNew ? -1 : !haveOld ? 1 : store::compareTableEntries(o, n);
+        if (order < 0) {
+            tableChange(context, DirectoryChange::Removal, deleting, o, oldWorkgroup);
+            haveOld = oldReader.next(o);
+        } else if (order > 0) {
+            tableChange(context, DirectoryChange::Addition, adding, n, newWorkgroup);
+            haveNew = newReader.next(n);
+        } else {
+            if (!sameIgnoringCase(entryFullName(o), entryFullName(n)) ||
+                !sameIgnoringCase(oldWorkgroup, newWorkgroup)) {
+                tableChange(context, DirectoryChange::Removal, deleting, o, oldWorkgroup);
+                tableChange(context, DirectoryChange::Addition, adding, n, newWorkgroup);
+            }
+            haveOld = oldReader.next(o);
+            haveNew = newReader.next(n);
+        }
+    }
+}
+
+void runFullCcMailUpdate(const control::RunContext& context) {
+    const std::vector<std::string> subscribed = readSubscribedWorkgroups(context);
+    control::logMessage("Generating full directory update to cc:Mail...\n");
+    const std::string publicDirectory = context.publicDirectory();
+
+    platform::FileSearch search;
+    for (bool found = search.first(publicDirectory + "*.TA2"); found; found = search.next()) {
+        TableReader reader(publicDirectory + search.entry().name);
+        std::string entry;
+        if (!reader.next(entry)) {
+            continue;
+        }
+        const std::string workgroup = headerWorkgroup(entry);
+        while (reader.next(entry)) {
+            tableChange(context, DirectoryChange::Addition, "cc:Mail:  Adding %s (%s@%s)\n", entry,
+                        workgroup);
+        }
+    }
+
+    store::KeyedStore smf71Store;
+    const control::GatewaySettings& settings = context.settings;
+    if (!settings.smf71LongName.empty() && !settings.smf71DirSyncWith.empty() &&
+        smf71Store.open(publicDirectory + store::kSmf71StoreName, true)) {
+        std::string record;
+        for (std::uint32_t position = 0; smf71Store.readAt(position, record); ++position) {
+            const store::Smf71UserRecord user = store::decodeSmf71UserRecord(record);
+            if (user.fullName.empty()) {
+                continue;
+            }
+            if (!subscribed.empty() &&
+                !isSubscribedWorkgroup(subscribed,
+                                       addressing::splitUserWorkgroup(user.smfName).workgroup)) {
+                continue;
+            }
+            const std::string name = toCcMailDirectoryForm(context, user.fullName);
+            control::logPrintf("cc:Mail:  Adding %s (%s)\n", name.c_str(), user.smfName.c_str());
+            writeDirectoryChange(context, DirectoryChange::Addition, name, user.smfName);
+        }
+        smf71Store.close();
+    }
+    control::logMessage("cc:Mail Directory Update Complete.\n");
+}
+
+void runDirectoryImport(const control::RunContext& context) {
+    const std::string path = context.publicDirectory() + kDirectoryImportFile;
+    if (!platform::fileExists(path)) {
+        return;
+    }
+    const control::GatewaySettings& settings = context.settings;
+    const std::string tail = "NAME/1 " + settings.postOfficeName + " " +
+                             settings.postOfficePassword + " " + settings.ccMailPath + " @" +
+                             kDirectoryImportFile + " DIRECTORY/PROP";
+    const int result = control::runUtility(context, "IMPORT.EXE", tail);
+    control::checkUtilityResult("IMPORT.EXE", "IMPORT", result, kLoginMessage);
+    if (result == 0 || result == 2) {
+        platform::removeFile(path);
+    }
+}
+
+}  // namespace zv::gateway::dirsync

@@ -1,0 +1,387 @@
+// The cc:Mail user scan. Each post office pass holds the host's user table in
+// memory (TableImage) and writes it back once, only when it changed. The seen
+// marks are kept in memory for the pass as well: the store's data file gets
+// exactly the bytes the mark-by-mark algorithm would leave (a record that is
+// verified keeps seen 1, a removed one is freed with seen 0), but a scan that
+// finds nothing new writes nothing at all.
+#include "gateway/dirsync/user_scan.h"
+
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "common/fixed_text.h"
+#include "common/line_reader.h"
+#include "gateway/addressing/ascii_text.h"
+#include "gateway/addressing/mapping_table.h"
+#include "gateway/control/activity_log.h"
+#include "gateway/control/fatal_exit.h"
+#include "gateway/control/utility_runner.h"
+#include "gateway/dirsync/console_spinner.h"
+#include "gateway/dirsync/host_exchange.h"
+#include "gateway/dirsync/smf71_update.h"
+#include "gateway/dirsync/table_image.h"
+#include "gateway/store/host_user_store.h"
+#include "gateway/store/host_user_table.h"
+#include "gateway/store/keyed_store.h"
+#include "gateway/store/positioned_io.h"
+#include "platform/dos_file.h"
+
+namespace zv::gateway::dirsync {
+
+namespace {
+
+using addressing::foldedAscii;
+using addressing::sameIgnoringCase;
+using addressing::startsWithIgnoringCase;
+
+const char* const kLoginMessage = "Invalid post office name, password, or post office is down.\a\n";
+// The user's name as the store key holds it: at most 126 characters.
+constexpr std::size_t kMaxUserName = store::kHostUserFullNameSize - 1;
+// A table entry holds at most 117 characters of it.
+constexpr std::size_t kMaxTableName = store::kTableFullNameSize - 1;
+
+struct ExportEntry {
+    std::string name;
+    std::string location;
+    std::string postOffice;
+};
+
+std::string afterSpaces(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && text[at] == ' ') {
+        ++at;
+    }
+    return std::string(text.substr(at));
+}
+
+// The entries of the directory export. A "Name:" line starts an entry; its
+// location and address start out empty; lines before the first name and all
+// other lines are ignored.
+std::vector<ExportEntry> readExport(platform::DosFile& file) {
+    std::vector<ExportEntry> entries;
+    common::LineReader reader(file);
+    std::string line;
+    while (reader.readLine(line)) {
+        const std::string_view view = line;
+        if (view.size() < 5) {
+            continue;
+        }
+        std::string value = afterSpaces(view.substr(5));
+        if (startsWithIgnoringCase(view, "Name:")) {
+            entries.push_back({std::move(value), {}, {}});
+        } else if (entries.empty()) {
+            continue;
+        } else if (startsWithIgnoringCase(view, "Locn:")) {
+            entries.back().location = std::move(value);
+        } else if (startsWithIgnoringCase(view, "Addr:")) {
+            entries.back().postOffice = value.substr(0, value.find_first_of(" \t"));
+        }
+    }
+    return entries;
+}
+
+// A user name of the export as the store keeps it: up to a zero byte, cut to
+// the 126 characters of the key field.
+std::string storeName(std::string_view name) {
+    return common::cutToWidth(name.substr(0, name.find('\0')), kMaxUserName);
+}
+
+std::string userKey(std::string_view shortName) {
+    return store::makeTableUserEntry({std::string(shortName), {}});
+}
+
+// One post office pass over the host's open store and table.
+class PostOfficePass {
+  public:
+    PostOfficePass(const control::RunContext& context, const addressing::MappingTable& mapping,
+                   const std::string& postOffice, const std::string& host,
+                   const std::string& workgroup, store::KeyedStore& hostStore, TableImage& table)
+        : context_(context),
+          mapping_(mapping),
+          postOffice_(postOffice),
+          host_(host),
+          workgroup_(workgroup),
+          store_(hostStore),
+          table_(table) {}
+
+    void clearSeenMarks();
+    void addOrVerify(const std::string& name);
+    void completePass();
+    void cleanTable();
+
+  private:
+    const control::RunContext& context_;
+    const addressing::MappingTable& mapping_;
+    const std::string& postOffice_;
+    const std::string& host_;
+    const std::string& workgroup_;
+    store::KeyedStore& store_;
+    TableImage& table_;
+    std::unordered_set<std::string> seen_;                      // folded keys seen in this pass
+    std::unordered_map<std::string, std::string> byShortName_;  // folded short name -> full name
+
+    void markSeen(const std::string& fullName, const std::string& shortName) {
+        seen_.insert(foldedAscii(fullName));
+        if (!shortName.empty()) {
+            byShortName_[foldedAscii(shortName)] = fullName;
+        }
+    }
+    bool knownToStore(const store::TableUser& user);
+    void writeSeenByte(std::uint32_t recordNumber, char value) {
+        const char byte = value;
+        store::writeAtOffset(store_.dataFile(),
+                             std::int64_t{recordNumber} * store::kHostUserRecordLength +
+                                 static_cast<std::int64_t>(store::kHostUserSeenOffset),
+                             &byte, 1);
+    }
+};
+
+// The marks of the records the index names are cleared in memory only: every
+// one of them is either seen again (and keeps its byte of 1) or removed
+// (written 0 first). A live record that no index entry names (left by a put
+// that stopped half way) gets its 0 written now, as it would otherwise.
+void PostOfficePass::clearSeenMarks() {
+    control::logPrintf("Scanning post office %s for updated users...", postOffice_.c_str());
+    std::unordered_set<std::uint32_t> indexed;
+    {
+        platform::DosFile& index = store_.indexFile();
+        const std::uint32_t n = store_.count();
+        std::string entries(std::size_t{n} * store::kIndexEntrySize, '\0');
+        const long got =
+            store::readAtOffset(index, store::kIndexHeaderSize, entries.data(), entries.size());
+        for (long at = 0; at + 4 <= got; at += store::kIndexEntrySize) {
+            const auto* p = reinterpret_cast<const unsigned char*>(entries.data() + at);
+            indexed.insert(std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
+                           std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24);
+        }
+    }
+    platform::DosFile& data = store_.dataFile();
+    const std::size_t recordLength = store::kHostUserRecordLength;
+    std::vector<char> block(recordLength * 512);
+    std::uint32_t recordNumber = 0;
+    for (std::int64_t offset = 0;; offset += static_cast<std::int64_t>(block.size())) {
+        const long got = store::readAtOffset(data, offset, block.data(), block.size());
+        const std::size_t records = got > 0 ? static_cast<std::size_t>(got) / recordLength : 0;
+        for (std::size_t r = 0; r < records; ++r, ++recordNumber) {
+            advanceSpinner();
+            const char* record = block.data() + r * recordLength;
+            if (record[store::kHostUserInUseOffset] == 1 &&
+                record[store::kHostUserSeenOffset] == 1 && !indexed.count(recordNumber)) {
+                writeSeenByte(recordNumber, 0);
+            }
+        }
+        if (records * recordLength < block.size()) {
+            break;
+        }
+    }
+    control::logMessage(" \n");
+}
+
+void PostOfficePass::addOrVerify(const std::string& name) {
+    std::string record;
+    if (store_.find(name, record)) {
+        const store::HostUserRecord stored = store::decodeHostUserRecord(record);
+        control::logPrintf("MHS:  Verifying user %s (%s)\n", stored.fullName.c_str(),
+                           stored.shortName.c_str());
+        record[store::kHostUserSeenOffset] = 1;
+        store_.put(record);
+        // A user without a short name has no table entry.
+        if (!stored.shortName.empty()) {
+            table_.put(store::makeTableUserEntry({stored.shortName, stored.fullName}));
+        }
+        markSeen(stored.fullName, stored.shortName);
+        return;
+    }
+    const std::optional<std::string> made = addressing::makeUniqueShortName(
+        [this](std::string_view shortName) { return table_.findUser(shortName); }, name, workgroup_,
+        mapping_);
+    store::HostUserRecord user;
+    user.fullName = name;
+    user.shortName = made.value_or("");
+    user.seen = true;
+    if (made) {
+        table_.put(store::makeTableUserEntry({user.shortName, user.fullName}));
+    }
+    writeSmf71User(Smf71EntryMode::Create, user, workgroup_, host_);
+    control::logPrintf("MHS:  Adding user %s (%s)\n", user.fullName.c_str(),
+                       user.shortName.c_str());
+    std::string bytes = store::encodeHostUserRecord(user);
+    store_.put(bytes);
+    markSeen(user.fullName, user.shortName);
+}
+
+void PostOfficePass::completePass() {
+    control::logPrintf("Completing scan of Post Office %s...", postOffice_.c_str());
+    std::string record;
+    for (std::uint32_t position = 0; store_.readAt(position, record);) {
+        advanceSpinner();
+        const bool clearedNow =
+            record[store::kHostUserInUseOffset] == 1 && record[store::kHostUserSeenOffset] == 1;
+        const store::HostUserRecord user = store::decodeHostUserRecord(record);
+        const bool seen = seen_.count(foldedAscii(user.fullName)) != 0 ||
+                          (!clearedNow && record[store::kHostUserSeenOffset] != 0);
+        if (seen) {
+            ++position;
+            continue;
+        }
+        writeSmf71User(Smf71EntryMode::Delete, user, workgroup_, host_);
+        control::logPrintf(" \nMHS:  Deleting %s (%s) ", user.fullName.c_str(),
+                           user.shortName.c_str());
+        table_.remove(userKey(user.shortName));
+        if (clearedNow) {
+            // The record is freed as the cleared mark would have left it.
+            char number[4];
+            if (store::readAtOffset(store_.indexFile(),
+                                    static_cast<std::int64_t>(store::kIndexHeaderSize +
+                                                              position * store::kIndexEntrySize),
+                                    number, sizeof number) == 4) {
+                const auto* p = reinterpret_cast<const unsigned char*>(number);
+                writeSeenByte(std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
+                                  std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24,
+                              0);
+            }
+        }
+        if (!store_.remove(user.fullName)) {
+            ++position;
+        }
+    }
+    control::logMessage(" \n");
+}
+
+// A table entry names a user of the store by its full name. A name longer
+// than the entry's field is held cut; it still counts when the user of the
+// entry's short name has a full name that begins with it.
+bool PostOfficePass::knownToStore(const store::TableUser& user) {
+    std::string record;
+    if (!user.fullName.empty() && store_.find(user.fullName, record)) {
+        return true;
+    }
+    if (user.fullName.size() < kMaxTableName) {
+        return false;
+    }
+    auto owner = byShortName_.find(foldedAscii(user.shortName));
+    return owner != byShortName_.end() && startsWithIgnoringCase(owner->second, user.fullName) &&
+           store_.find(owner->second, record);
+}
+
+void PostOfficePass::cleanTable() {
+    for (std::uint32_t index = 0; index < table_.count();) {
+        const std::string& entry = table_.entry(index);
+        if (store::tableEntryKind(entry) != store::kTableUserKind) {
+            ++index;
+            continue;
+        }
+        const store::TableUser user = store::decodeTableUser(entry);
+        if (knownToStore(user)) {
+            ++index;
+            continue;
+        }
+        control::logPrintf("MHS:  Deleting %s (%s)\n", user.fullName.c_str(),
+                           user.shortName.c_str());
+        if (!table_.remove(userKey(user.shortName))) {
+            ++index;
+        }
+    }
+}
+
+}  // namespace
+
+void scanPostOffice(const control::RunContext& context, const std::string& postOffice,
+                    const std::string& host, const std::string& workgroup) {
+    const std::string publicDirectory = context.publicDirectory();
+    platform::DosFile exportFile =
+        platform::openFile(publicDirectory + kDirectoryExportFile, platform::Access::Read,
+                           platform::Sharing::DenyNone);
+    if (!exportFile.isOpen()) {
+        return;
+    }
+    const addressing::MappingTable mapping = addressing::loadMappingTable(publicDirectory);
+    const std::optional<std::string> base = addressing::hostFileBase(mapping, host);
+    if (!base) {
+        control::logPrintf("Host name \"%s\" of post office %s is not a plain file name: skipped\n",
+                           host.c_str(), postOffice.c_str());
+        return;
+    }
+    store::KeyedStore hostStore;
+    if (!hostStore.open(*base) && !hostStore.create(*base, store::kHostUserRecordLength)) {
+        control::fatalExit(control::formatMessage("Error creating data file %s\n\a", host.c_str()),
+                           0, 255);
+    }
+    const std::string tablePath = *base + store::kTableExtension;
+    std::optional<platform::FileStamp> stampBefore;
+    platform::DosFile table =
+        platform::openFile(tablePath, platform::Access::ReadWrite, platform::Sharing::DenyNone);
+    if (table.isOpen()) {
+        stampBefore = platform::fileStamp(tablePath);
+    } else {
+        table = platform::createFile(tablePath);
+        if (!table.isOpen() ||
+            !table.write(store::makeTableHeaderEntry({host, postOffice, workgroup}))) {
+            control::fatalExit(
+                control::formatMessage("Error creating data file %s\n\a", tablePath.c_str()), 0,
+                255);
+        }
+    }
+    TableImage image;
+    if (!image.load(table)) {
+        control::logPrintf("Error reading %s\a\n", tablePath.c_str());
+        return;
+    }
+
+    PostOfficePass pass(context, mapping, postOffice, host, workgroup, hostStore, image);
+    pass.clearSeenMarks();
+    for (const ExportEntry& entry : readExport(exportFile)) {
+        const bool user =
+            !entry.location.empty() && (entry.location[0] == 'L' || entry.location[0] == 'R');
+        const std::string name = storeName(entry.name);
+        if (user && !name.empty() && sameIgnoringCase(entry.postOffice, postOffice)) {
+            pass.addOrVerify(name);
+        }
+    }
+    pass.completePass();
+    pass.cleanTable();
+
+    exportFile.close();
+    table.close();
+    hostStore.close();
+    if (image.changed() && !image.writeBack(*base + ".TB$", tablePath)) {
+        control::logPrintf("Error writing %s\a\n", tablePath.c_str());
+    }
+    if (!stampBefore || platform::fileStamp(tablePath) != stampBefore) {
+        broadcastChangedTable(context, host);
+    }
+}
+
+bool runUserScan(const control::RunContext& context) {
+    const std::string publicDirectory = context.publicDirectory();
+    control::logMessage("Looking for cc:Mail User Directory Updates...\n");
+    platform::removeFile(publicDirectory + kDirectoryExportFile);
+
+    const control::GatewaySettings& settings = context.settings;
+    const std::string tail = "NAME/1 " + settings.postOfficeName + " " +
+                             settings.postOfficePassword + " " + settings.ccMailPath + " @" +
+                             kDirectoryExportFile + " DIRECTORY/PROP";
+    const int result = control::runUtility(context, "EXPORT.EXE", tail);
+    control::checkUtilityResult("EXPORT.EXE", "EXPORT", result, kLoginMessage);
+    if (result != 0) {
+        return false;
+    }
+
+    const addressing::MappingTable mapping = addressing::loadMappingTable(publicDirectory);
+    if (!mapping.readable) {
+        return true;
+    }
+    beginSmf71Update(context, false, "");
+    for (const addressing::MappingRow& row : mapping.rows) {
+        if (row.host.empty()) {
+            continue;  // a blank line names no host
+        }
+        scanPostOffice(context, row.postOffice, row.host, row.workgroup);
+    }
+    finishSmf71Update(context);
+    return true;
+}
+
+}  // namespace zv::gateway::dirsync
