@@ -1,24 +1,187 @@
-// SMF-71 update. Being built: nothing is written or sent yet, and a
-// received update is not handled (it stays queued, nothing is lost).
+// The SMF-71 update writer and the full SMF-71 update. One update at a time
+// is written into ZVCCMAIL.T71 (CR LF lines); when it is finished with at
+// least one entry, the file is copied into a parcel in IPARCEL\ and a
+// "Novell SMF Directory Information Message" naming it goes into IN\.
+// ZVCCMAIL.T71 stays on disk until the next update truncates it.
 #include "gateway/dirsync/smf71_update.h"
 
+#include <cstdio>
+#include <vector>
+
+#include "gateway/addressing/ascii_text.h"
+#include "gateway/addressing/mapping_table.h"
+#include "gateway/addressing/mhs_address.h"
+#include "gateway/addressing/name_forms.h"
+#include "gateway/control/activity_log.h"
+#include "gateway/dirsync/queue_file.h"
+#include "platform/clock.h"
+#include "platform/dos_file.h"
+
 namespace zv::gateway::dirsync {
+namespace {
 
-void beginSmf71Update(const control::RunContext&, bool, const std::string&) {}
+constexpr std::size_t kMaxWorkgroups = 1000;
 
-void writeSmf71User(Smf71EntryMode, const store::HostUserRecord&, const std::string&,
-                    const std::string&) {}
+struct UpdateWriter {
+    platform::DosFile file;  // open while an update is being written
+    std::string path;
+    int entries = 0;
+    bool full = false;
+    bool failed = false;  // a write went wrong: the update is not sent
+};
 
-void finishSmf71Update(const control::RunContext&) {}
-
-void runFullSmf71Update(const control::RunContext&) {}
-
-DirectoryResult applySmf71Update(const control::RunContext&, const std::string&) {
-    return DirectoryResult::NotHandled;
+UpdateWriter& writer() {
+    static UpdateWriter state;
+    return state;
 }
 
-void flagWorkgroupUsers(store::KeyedStore&, const std::string&) {}
+void put(const std::string& text) {
+    UpdateWriter& update = writer();
+    if (!update.failed && !update.file.write(text)) {
+        update.failed = true;
+    }
+}
 
-void completeWorkgroupUpdate(const control::RunContext&, store::KeyedStore&, const std::string&) {}
+bool outputOn(const control::RunContext& context) {
+    return !context.settings.smf71LongName.empty() && !context.settings.smf71DirSyncWith.empty();
+}
+
+std::string dateLine(const platform::DateTime& when) {
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const char* month = when.month >= 1 && when.month <= 12 ? kMonths[when.month - 1] : "Jan";
+    char line[80];
+    std::snprintf(line, sizeof line, "Date=%2d-%s-%d %2d:%02d:%02d\r\n", when.day, month, when.year,
+                  when.hour, when.minute, when.second);
+    return line;
+}
+
+std::string informationMessage(const control::RunContext& context, const std::string& parcel) {
+    return context.smfVersionLine + "To: " + context.settings.smf71DirSyncWith + "\n" +
+           "From: NME-CMP-@" + context.settings.smf71LongName + "\n" +
+           "Subject: Novell SMF Directory Information Message\n" + "Attachment: " + parcel + "\n" +
+           "Attachment-type: CMP-ASCII\n" + "Attachment-encoding: IBM-437\n" + "\n" +
+           "This message contains an attachment holding\r\n" +
+           "Novell SMF directory information data.\r\n\r\n";
+}
+
+}  // namespace
+
+void beginSmf71Update(const control::RunContext& context, bool full, const std::string& workgroup) {
+    UpdateWriter& update = writer();
+    update.file.close();
+    update.entries = 0;
+    update.full = full;
+    update.failed = false;
+    if (!outputOn(context)) {
+        return;
+    }
+    update.path = context.publicDirectory() + kSmf71UpdateFile;
+    update.file = platform::createFile(update.path);
+    if (!update.file.isOpen()) {
+        return;
+    }
+    std::string preamble = "[PREAMBLE]\r\nOrigin=" + context.settings.smf71LongName +
+                           "\r\nVersion=1\r\n" + dateLine(platform::now());
+    if (!workgroup.empty()) {
+        preamble += "Work-Group=" + workgroup + "\r\n";
+    }
+    preamble += std::string("Type=") + (full ? "Full" : "Update") + "\r\n\r\n";
+    put(preamble);
+}
+
+void writeSmf71User(Smf71EntryMode mode, const store::HostUserRecord& record,
+                    const std::string& workgroup, const std::string& host) {
+    UpdateWriter& update = writer();
+    if (!update.file.isOpen()) {
+        return;
+    }
+    std::string entry = "[USER]";
+    if (!update.full) {
+        entry += mode == Smf71EntryMode::Create ? " (CREATE)" : " (DELETE)";
+    }
+    entry += "\r\nSMF-Name=" + addressing::toFirstNameFirst(record.fullName) + "@" + workgroup;
+    entry += "\r\nFullName=" + addressing::toLastNameFirstCompact(record.fullName) + "\r\n";
+    if (addressing::isSmf70UserName(record.shortName) && addressing::isSmf70UserName(host)) {
+        entry += "SMF-Short-Name=" + record.shortName + "@" + host + "\r\n";
+    }
+    entry += "\r\n";
+    put(entry);
+    ++update.entries;
+}
+
+void finishSmf71Update(const control::RunContext& context) {
+    UpdateWriter& update = writer();
+    if (!update.file.isOpen()) {
+        return;
+    }
+    const bool whole = !update.failed && update.file.flush();
+    update.file.close();
+    if (update.entries == 0) {
+        return;
+    }
+    const std::string parcelDirectory = context.gatewayDirectory + "IPARCEL\\";
+    const std::string inDirectory = context.gatewayDirectory + "IN\\";
+    const std::optional<std::string> content = whole ? readWholeFile(update.path) : std::nullopt;
+    if (!content) {
+        control::logPrintf("Error writing %s: the SMF-71 update is not sent\n", kSmf71UpdateFile);
+        return;
+    }
+    const std::optional<std::string> parcel = writeQueueFile(parcelDirectory, *content);
+    if (!parcel) {
+        control::logPrintf("Error creating temp file in %s\n", parcelDirectory.c_str());
+        return;
+    }
+    if (!writeQueueFile(inDirectory, informationMessage(context, *parcel))) {
+        control::logPrintf("Error creating temp file in %s\n", inDirectory.c_str());
+        platform::removeFile(parcelDirectory + *parcel);
+    }
+}
+
+void runFullSmf71Update(const control::RunContext& context) {
+    const addressing::MappingTable mapping =
+        addressing::loadMappingTable(context.publicDirectory());
+    if (!mapping.readable) {
+        return;
+    }
+    control::logMessage("Generating full directory update to SMF-71...\n");
+    // Rows without a workgroup route nothing and give no MHS address.
+    std::vector<std::string> workgroups;
+    for (const addressing::MappingRow& row : mapping.rows) {
+        bool known = row.workgroup.empty();
+        for (const std::string& seen : workgroups) {
+            known = known || addressing::sameIgnoringCase(seen, row.workgroup);
+        }
+        if (!known && workgroups.size() < kMaxWorkgroups) {
+            workgroups.push_back(row.workgroup);
+        }
+    }
+    std::string record;
+    for (const std::string& workgroup : workgroups) {
+        beginSmf71Update(context, true, workgroup);
+        for (const addressing::MappingRow& row : mapping.rows) {
+            if (!addressing::sameIgnoringCase(row.workgroup, workgroup)) {
+                continue;
+            }
+            const std::optional<std::string> base = addressing::hostFileBase(mapping, row.host);
+            store::KeyedStore hostStore;
+            if (!base || !hostStore.open(*base, true)) {
+                continue;
+            }
+            for (std::uint32_t i = 0; hostStore.readAt(i, record); ++i) {
+                const store::HostUserRecord user = store::decodeHostUserRecord(record);
+                if (user.fullName.empty()) {
+                    continue;
+                }
+                control::logPrintf("MHS:  Adding %s (%s@%s)\n", user.fullName.c_str(),
+                                   user.fullName.c_str(), workgroup.c_str());
+                writeSmf71User(Smf71EntryMode::Create, user, workgroup, row.host);
+            }
+            hostStore.close();
+        }
+        finishSmf71Update(context);
+    }
+    control::logMessage("SMF-71 Directory Update Complete.\n");
+}
 
 }  // namespace zv::gateway::dirsync
