@@ -114,7 +114,8 @@ void tableChange(const control::RunContext& context, DirectoryChange change, con
     }
     const std::string fullName = entryFullName(entry);
     const std::string shortName = entryShortName(entry);
-    control::logPrintf(format, fullName.c_str(), shortName.c_str(), workgroup.c_str());
+    control::logPrintf(format, printable(fullName).c_str(), printable(shortName).c_str(),
+                       printable(workgroup).c_str());
     writeDirectoryChange(context, change, fullName, shortName + "@" + workgroup);
 }
 
