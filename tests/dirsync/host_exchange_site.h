@@ -43,9 +43,9 @@ struct QueuedMessage {
 class ExchangeSite : public ::testing::Test {
   protected:
     void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         root_ = fs::path(::testing::TempDir()) /
-                ("zv_exchange_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                ("zv_exchange_" + std::string(test->test_suite_name()) + "_" + test->name());
         fs::remove_all(root_);
         site_ = root_ / "GATES" / "OURHOST";
         for (const char* dir : {"PUBLIC", "IN", "IPARCEL", "OUT", "OPARCEL"}) {
