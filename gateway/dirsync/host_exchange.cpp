@@ -126,7 +126,7 @@ bool refuseTableName(const std::string& table) {
     if (isPlainHostName(table)) {
         return false;
     }
-    control::logMessage("Directory request refused: the table name is not a host name.\n");
+    control::logMessage("Table not sent: its name is not a plain host name.\n");
     return true;
 }
 

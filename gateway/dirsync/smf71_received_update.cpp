@@ -185,9 +185,10 @@ class UpdateApplier {
     std::string workgroup_;
     std::string record_;
 
-    bool isOwnUpdate() const {
-        return sameIgnoringCase(workgroup_, context_.settings.smf71LongName);
+    bool isOwn(const std::string& name) const {
+        return !name.empty() && sameIgnoringCase(name, context_.settings.smf71LongName);
     }
+    bool isOwnUpdate() const { return isOwn(workgroup_); }
 
     void readPreambleLine(const std::string& line) {
         if (auto type = valueOf(line, "Type=")) {
@@ -203,7 +204,7 @@ class UpdateApplier {
         } else if (auto name = valueOf(line, "FullName=")) {
             entry.fullName = common::cutToWidth(*name, kMaxFullName);
         } else if (auto server = valueOf(line, "Mail-Server=")) {
-            if (sameIgnoringCase(*server, context_.settings.smf71LongName)) {
+            if (isOwn(*server)) {
                 entry.dropped = true;
             }
         }

@@ -108,7 +108,7 @@ TEST_F(HostExchange, RequestedTableNameMustBeAPlainHostName) {
     }
     EXPECT_TRUE(queued("IN").empty());
     EXPECT_TRUE(queued("IPARCEL").empty());
-    EXPECT_NE(log().find("Directory request refused: the table name is not a host name.\n"),
+    EXPECT_NE(log().find("Table not sent: its name is not a plain host name.\n"),
               std::string::npos);
 }
 

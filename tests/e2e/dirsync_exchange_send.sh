@@ -58,6 +58,6 @@ name=$(dx_queued)
 parcel=$(dx_parcel_of "$name")
 zv_expect_file_is "$ZV_GATE/IN/$name" "\003\nTo: -POST- @ HOSTA\nFrom: -POST- @ SALES\nSubject: Directory for Host SALES\nAttachment: $parcel\n\n" "answer"
 cmp -s "$ZV_GATE/IPARCEL/$parcel" "$ZV_PUBLIC/SALES.TAB" || zv_fail "answer parcel bytes"
-zv_expect_eq "$(grep -ac 'Directory request refused: the table name is not a host name.' "$ZV_LOG")" 2 \
+zv_expect_eq "$(grep -ac 'Table not sent: its name is not a plain host name.' "$ZV_LOG")" 2 \
     "refused requests"
 zv_done
