@@ -1,0 +1,158 @@
+// One post office pass over exports an administrator would not want to see:
+// entries missing lines, names longer than the fields, binary junk. Nothing
+// crashes or loops, long names are cut the same way every time (so a second
+// scan changes nothing), and which entries count as users follows the
+// Locn:/Addr: rules. Also the seen marks: a verified record with a cleared
+// mark gets its mark back, a record no index entry names loses its mark.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "common/settings_file.h"
+#include "gateway/control/activity_log.h"
+#include "gateway/dirsync/user_scan.h"
+#include "gateway/store/host_user_store.h"
+#include "gateway/store/host_user_table.h"
+#include "gateway/store/keyed_store.h"
+#include "platform/drives.h"
+
+namespace zv::gateway::dirsync {
+namespace {
+
+namespace fs = std::filesystem;
+
+class UserScanPass : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        site_ = fs::path(::testing::TempDir()) / "zv_user_scan";
+        fs::remove_all(site_);
+        fs::create_directories(site_ / "PUBLIC");
+        context_.gatewayDirectory = site_.string() + "/";
+        common::setSettingsDirectory(context_.publicDirectory());
+        control::setLogGatewayDirectory(context_.gatewayDirectory);
+        platform::changeDirectory(context_.publicDirectory());
+        write("ZVCCMAIL.MAP", "SALESPO\xFFHOSTA\xFFSALES\r\n");
+    }
+    void TearDown() override {
+        control::closeLog();
+        fs::remove_all(site_);
+    }
+    void write(const std::string& name, const std::string& bytes) {
+        std::ofstream(site_ / "PUBLIC" / name, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    std::string read(const std::string& name) {
+        std::ifstream in(site_ / "PUBLIC" / name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void scan() { scanPostOffice(context_, "SALESPO", "HOSTA", "SALES"); }
+    // The store's users as (full name, short name), in key order.
+    std::vector<std::pair<std::string, std::string>> storeUsers() {
+        std::vector<std::pair<std::string, std::string>> users;
+        store::KeyedStore hostStore;
+        EXPECT_TRUE(hostStore.open(context_.publicDirectory() + "HOSTA", true));
+        std::string record;
+        for (std::uint32_t i = 0; hostStore.readAt(i, record); ++i) {
+            const store::HostUserRecord user = store::decodeHostUserRecord(record);
+            users.emplace_back(user.fullName, user.shortName);
+        }
+        return users;
+    }
+    fs::path site_;
+    control::RunContext context_;
+};
+
+TEST_F(UserScanPass, WhichEntriesAreUsers) {
+    write("ZVCCMAIL.EXP",
+          "Locn: L\r\nAddr: SALESPO\r\n"  // before any name: ignored
+          "Name: Jones, Bob\r\nLocn: L\r\nAddr: SALESPO\r\nCmts: x\r\n"
+          "NAME:   Lee, Ann\nlocn: R\naddr: salespo more words\n"  // case, spaces, LF ends
+          "Name: Park, Al\r\nLocn: P\r\nAddr: SALESPO\r\n"         // not a user location
+          "Name: King, Cy\r\nLocn: l\r\nAddr: SALESPO\r\n"         // small l is not L
+          "Name: Moss, Di\r\nAddr: SALESPO\r\n"                    // no location
+          "Name: Nash, Ed\r\nLocn: L\r\n"                          // no address
+          "Name: Ott, Fay\r\nLocn: L\r\nAddr: SALESPO2\r\n"        // another post office
+          "Name:\r\nLocn: L\r\nAddr: SALESPO\r\n"                  // no name
+          "Name: Quinn, Gus\r\nLocn: L\r\nAddr:\tSALESPO\r\n");    // tab is not skipped
+    scan();
+    EXPECT_EQ(storeUsers(), (std::vector<std::pair<std::string, std::string>>{
+                                {"Jones, Bob", "BJones"}, {"Lee, Ann", "ALee"}}));
+}
+
+TEST_F(UserScanPass, LongNamesAndJunkAreCutTheSameWayEveryScan) {
+    const std::string longName = "Long, " + std::string(294, 'n');  // 300 characters
+    const std::string longer = "Wide, " + std::string(114, 'w');    // 120: store yes, table cut
+    std::mt19937 random(3);
+    std::string junk;
+    for (int i = 0; i < 20000; ++i) {
+        junk += static_cast<char>(random() % 256);
+    }
+    write("ZVCCMAIL.EXP", "Name: " + longName + "\r\nLocn: L\r\nAddr: SALESPO\r\n" + junk +
+                              "\r\nName: " + longer + "\r\nLocn: L\r\nAddr: SALESPO\r\n" +
+                              "Name: Jones, Bob\r\nLocn: L\r\nAddr: SALESPO\r\n");
+    scan();
+    const auto users = storeUsers();
+    ASSERT_GE(users.size(), 3u);
+    // A line is read in pieces of 149 bytes: "Name: " leaves 143 characters of
+    // the name, and the store key keeps 126 of them.
+    bool sawLong = false;
+    bool sawWide = false;
+    for (const auto& [fullName, shortName] : users) {
+        EXPECT_LE(fullName.size(), 126u);
+        EXPECT_LE(shortName.size(), 8u);
+        sawLong = sawLong || fullName == longName.substr(0, 126);
+        sawWide = sawWide || fullName == longer;
+    }
+    EXPECT_TRUE(sawLong);
+    EXPECT_TRUE(sawWide);
+    const std::string table = read("HOSTA.TAB");
+    ASSERT_EQ(table.size() % 128, 0u);
+    EXPECT_NE(table.find(longer.substr(0, 117) + '\0'), std::string::npos);
+
+    // The same export again: every user verified, nothing changes.
+    const auto stampBefore = fs::last_write_time(site_ / "PUBLIC" / "HOSTA.TAB");
+    const std::string storeBefore = read("HOSTA.ZVD") + read("HOSTA.ZVI");
+    fs::remove(site_ / "PUBLIC" / "ZVCCMAIL.LOG");
+    control::closeLog();
+    scan();
+    EXPECT_EQ(read("HOSTA.TAB"), table);
+    EXPECT_EQ(fs::last_write_time(site_ / "PUBLIC" / "HOSTA.TAB"), stampBefore);
+    EXPECT_EQ(read("HOSTA.ZVD") + read("HOSTA.ZVI"), storeBefore);
+    const std::string log = read("ZVCCMAIL.LOG");
+    EXPECT_EQ(log.find("Adding"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Deleting"), std::string::npos) << log;
+}
+
+TEST_F(UserScanPass, SeenMarksEndAsTheMarkByMarkPassLeavesThem) {
+    store::KeyedStore hostStore;
+    ASSERT_TRUE(hostStore.create(context_.publicDirectory() + "HOSTA", 138));
+    std::string jones = store::encodeHostUserRecord({"Jones, Bob", "BJones", false, false});
+    ASSERT_TRUE(hostStore.put(jones));  // mark cleared, as after an interrupted pass
+    hostStore.close();
+    // A live record with its mark set that no index entry names (record 1).
+    std::string orphan = store::encodeHostUserRecord({"Orphan, Olga", "OOrphan", true, true});
+    std::ofstream(site_ / "PUBLIC" / "HOSTA.ZVD", std::ios::binary | std::ios::app) << orphan;
+    write("ZVCCMAIL.EXP", "Name: Jones, Bob\r\nLocn: L\r\nAddr: SALESPO\r\n");
+    scan();
+    const std::string data = read("HOSTA.ZVD");
+    ASSERT_EQ(data.size(), 2u * 138);
+    EXPECT_EQ(data[136], 1);        // verified: marked again
+    EXPECT_EQ(data[138 + 136], 0);  // unindexed: cleared
+    EXPECT_EQ(data[138 + 137], 1);
+    EXPECT_NE(read("ZVCCMAIL.LOG").find("MHS:  Verifying user Jones, Bob (BJones)\n"),
+              std::string::npos);
+}
+
+TEST_F(UserScanPass, HostNamesThatAreNoPlainFileNamesAreSkipped) {
+    write("ZVCCMAIL.EXP", "Name: Jones, Bob\r\nLocn: L\r\nAddr: SALESPO\r\n");
+    scanPostOffice(context_, "SALESPO", "..\\EVIL", "SALES");
+    EXPECT_FALSE(fs::exists(site_ / "EVIL.TAB"));
+    EXPECT_NE(read("ZVCCMAIL.LOG").find("is not a plain file name"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zv::gateway::dirsync
