@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "common/settings_file.h"
@@ -35,7 +36,10 @@ std::string header(const std::string& workgroup) {
 class DirectoryImportTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        site_ = fs::path(::testing::TempDir()) / "zv_directory_import";
+        site_ = fs::path(::testing::TempDir()) /
+                ("zv_directory_import_" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 "_" + std::to_string(std::random_device()()));
         fs::remove_all(site_);
         fs::create_directories(site_ / "PUBLIC");
         context_.gatewayDirectory = site_.string() + "/";

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "common/settings_file.h"
@@ -96,7 +97,10 @@ TEST(ScheduleDue, FullUpdateDays) {
 class EndOfRunBlock : public ::testing::Test {
   protected:
     void SetUp() override {
-        site_ = fs::path(::testing::TempDir()) / "zv_schedule_end";
+        site_ = fs::path(::testing::TempDir()) /
+                ("zv_schedule_end_" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 "_" + std::to_string(std::random_device()()));
         fs::remove_all(site_);
         fs::create_directories(site_ / "PUBLIC");
         context_.gatewayDirectory = site_.string() + "/";

@@ -33,7 +33,10 @@ void writeBytes(const fs::path& path, const std::string& bytes) {
 class TableImageTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) / "zv_table_image";
+        dir_ = fs::path(::testing::TempDir()) /
+               ("zv_table_image_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                std::to_string(std::random_device()()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

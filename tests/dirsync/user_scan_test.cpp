@@ -27,7 +27,10 @@ namespace fs = std::filesystem;
 class UserScanPass : public ::testing::Test {
   protected:
     void SetUp() override {
-        site_ = fs::path(::testing::TempDir()) / "zv_user_scan";
+        site_ = fs::path(::testing::TempDir()) /
+                ("zv_user_scan_" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 "_" + std::to_string(std::random_device()()));
         fs::remove_all(site_);
         fs::create_directories(site_ / "PUBLIC");
         context_.gatewayDirectory = site_.string() + "/";
