@@ -319,9 +319,9 @@ void scanPostOffice(const control::RunContext& context, const std::string& postO
         table = platform::createFile(tablePath);
         if (!table.isOpen() ||
             !table.write(store::makeTableHeaderEntry({host, postOffice, workgroup}))) {
-            control::fatalExit(
-                control::formatMessage("Error creating data file %s\n\a", tablePath.c_str()), 0,
-                255);
+            control::fatalExit(control::formatMessage("Error creating data file %s%s\n\a",
+                                                      host.c_str(), store::kTableExtension),
+                               0, 255);
         }
     }
     TableImage image;
