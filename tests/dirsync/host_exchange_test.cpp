@@ -124,6 +124,16 @@ TEST_F(HostExchange, MessageThatCannotBeQueuedKeepsTheRequestAndNoParcel) {
     EXPECT_TRUE(queued("IPARCEL").empty());
 }
 
+TEST_F(HostExchange, MessageWithoutItsParcelNamesNoFile) {
+    fs::remove_all(site_ / "IPARCEL");
+    EXPECT_EQ(sendTableToHost(context_, "SALES", "HOSTA"), DirectoryResult::Done);
+    const auto messages = queued("IN");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text,
+              "\x03\nTo: -POST- @ HOSTA\nFrom: -POST- @ SALES\n"
+              "Subject: Directory for Host SALES\nAttachment: \n\n");
+}
+
 TEST_F(HostExchange, ReceivedTableIsAppliedAsDifferencesFromItsCopy) {
     partners("HOSTA 1\r\n");
     const std::string old =
@@ -188,6 +198,19 @@ TEST_F(HostExchange, LevelTwoPartnerPropagatesUnknownHostsOnce) {
     receiveHostDirectory(context_, "P2", "HOSTC");
     EXPECT_EQ(readFile(pub("ZVCCMAIL.DA")), "HOSTA 1\r\nHOSTC 2\r\nNEWHOST 2\r\n");
     EXPECT_EQ(queued("IN").size(), 2u);
+}
+
+TEST_F(HostExchange, FullHostListTakesNoMoreHosts) {
+    std::string list = "HOSTC 2\r\n";
+    for (int i = 1; i < 1000; ++i) {
+        list += "H" + std::to_string(i) + " 1\r\n";
+    }
+    partners(list);
+    received("P1", header("HOSTC", "PO", "CWG") + hostEntry("NEWHOST", "+cc:Mail: NEWPO"));
+    receiveHostDirectory(context_, "P1", "HOSTC");
+    EXPECT_EQ(readFile(pub("ZVCCMAIL.DA")), list);
+    EXPECT_TRUE(queued("IN").empty());
+    EXPECT_NE(log().find("Host list full: NEWHOST not added.\n"), std::string::npos);
 }
 
 TEST_F(HostExchange, LevelOnePartnerDoesNotPropagate) {

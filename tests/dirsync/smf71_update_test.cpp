@@ -94,6 +94,15 @@ TEST_F(Smf71Writer, NothingIsSentWithOutputOffOrWithoutEntries) {
     EXPECT_TRUE(queued("IPARCEL").empty());
 }
 
+TEST_F(Smf71Writer, UpdateWithoutItsParcelIsNotSent) {
+    fs::remove_all(site_ / "IPARCEL");
+    beginSmf71Update(context_, false, "");
+    writeSmf71User(Smf71EntryMode::Create, {"Smith, John", "JSMITH", true, true}, "WG", "H");
+    finishSmf71Update(context_);
+    EXPECT_TRUE(queued("IN").empty());
+    EXPECT_NE(log().find("Error creating temp file in "), std::string::npos);
+}
+
 TEST_F(Smf71Writer, FullUpdateSendsOneMessagePerWorkgroup) {
     mapping({{"PO1", "SALES1", "SALES"},
              {"PO2", "MKT", "MARKETING"},
