@@ -229,7 +229,9 @@ void PostOfficePass::completePass() {
         writeSmf71User(Smf71EntryMode::Delete, user, workgroup_, host_);
         control::logPrintf(" \nMHS:  Deleting %s (%s) ", user.fullName.c_str(),
                            user.shortName.c_str());
-        table_.remove(userKey(user.shortName));
+        if (!user.shortName.empty()) {
+            table_.remove(userKey(user.shortName));
+        }
         if (clearedNow) {
             // The record is freed as the cleared mark would have left it.
             char number[4];
