@@ -79,4 +79,18 @@ rm -f "$ZV_LOG"
 zv_run_gateway
 zv_expect_lacks "$ZV_LOG" 'Processing Directory update for HOSTB' "unchanged level 0 table"
 zv_expect_eq "$(wc -c <"$ZV_SITE/imported")" 0 "nothing imported for an unchanged level 0 table"
+
+# Outside the window a received table waits parked; the next run inside the
+# window applies it.
+zv_setting Dir-Sync-Start 8
+zv_setting Dir-Sync-End 17
+{ dx_header HOSTA APO AWG; dx_user HHILL "Hill, Hal"; } >"$ZV_SITE/hosta2.tab"
+send_table HOSTA "$ZV_SITE/hosta2.tab"
+: >"$ZV_SITE/imported"
+dx_run_at "1996-05-07 03:00:00"
+zv_expect_eq "$(ls "$ZV_GATE/OUT")" "00000001.DIR" "parked outside the window"
+zv_expect_eq "$(wc -c <"$ZV_SITE/imported")" 0 "nothing applied outside the window"
+dx_run_at "1996-05-07 09:00:00"
+zv_expect_eq "$(find "$ZV_GATE/OUT" "$ZV_GATE/OPARCEL" -type f | wc -l)" 0 "released and applied"
+zv_expect_file_is "$ZV_SITE/imported" "Name: Em Eve\r\nLocn: DL\r\nAddr: MHS EEVE@AWG\r\nName: Hal Hill\r\nLocn: L\r\nAddr: MHS HHILL@AWG\r\n" "parked table applied"
 zv_done
