@@ -311,6 +311,12 @@ void scanPostOffice(const control::RunContext& context, const std::string& postO
         control::fatalExit(control::formatMessage("Error creating data file %s\n\a", host.c_str()),
                            0, 255);
     }
+    if (hostStore.recordLength() != store::kHostUserRecordLength) {
+        control::logPrintf("User store %s holds records of %u bytes, not %u: skipped\n",
+                           host.c_str(), unsigned{hostStore.recordLength()},
+                           unsigned{store::kHostUserRecordLength});
+        return;
+    }
     const std::string tablePath = *base + store::kTableExtension;
     std::optional<platform::FileStamp> stampBefore;
     platform::DosFile table =

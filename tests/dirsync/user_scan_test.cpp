@@ -150,11 +150,21 @@ TEST_F(UserScanPass, SeenMarksEndAsTheMarkByMarkPassLeavesThem) {
               std::string::npos);
 }
 
-TEST_F(UserScanPass, HostNamesThatAreNoPlainFileNamesAreSkipped) {
+TEST_F(UserScanPass, UnusableRowsAreSkipped) {
     write("ZVCCMAIL.EXP", "Name: Jones, Bob\r\nLocn: L\r\nAddr: SALESPO\r\n");
     scanPostOffice(context_, "SALESPO", "..\\EVIL", "SALES");
     EXPECT_FALSE(fs::exists(site_ / "EVIL.TAB"));
     EXPECT_NE(read("ZVCCMAIL.LOG").find("is not a plain file name"), std::string::npos);
+
+    // A store of another record length (an SMF-71 store under a host's name).
+    store::KeyedStore other;
+    ASSERT_TRUE(other.create(context_.publicDirectory() + "HOSTA", 288));
+    other.close();
+    scan();
+    EXPECT_EQ(read("HOSTA.ZVD"), "");
+    EXPECT_FALSE(fs::exists(site_ / "PUBLIC" / "HOSTA.TAB"));
+    EXPECT_NE(read("ZVCCMAIL.LOG").find("User store HOSTA holds records of 288 bytes, not 138"),
+              std::string::npos);
 }
 
 }  // namespace
