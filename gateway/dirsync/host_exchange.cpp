@@ -221,7 +221,7 @@ DirectoryResult sendTableToHost(const control::RunContext& context, const std::s
         return DirectoryResult::Done;
     }
     if (!isAddressableHost(host)) {
-        control::logMessage("Directory request refused: no host to send it to.\n");
+        control::logMessage("Table not sent: no host to send it to.\n");
         return DirectoryResult::Done;
     }
     if (!platform::fileExists(context.publicDirectory() + table + store::kTableExtension)) {

@@ -21,7 +21,9 @@ std::vector<ExchangePartner> readPartnerList(platform::DosFile& file) {
     common::LineReader reader(file);
     std::string line;
     while (reader.readLine(line)) {
-        partners.push_back(parsePartnerLine(line));
+        if (!line.empty()) {
+            partners.push_back(parsePartnerLine(line));
+        }
     }
     return partners;
 }

@@ -23,7 +23,7 @@ struct ExchangePartner {
 
 // Splits one host-list line at its first space.
 ExchangePartner parsePartnerLine(std::string_view line);
-// Every line of the open file from its current position.
+// Every non-empty line of the open file from its current position.
 std::vector<ExchangePartner> readPartnerList(platform::DosFile& file);
 // The list of PUBLIC\ZVCCMAIL.DA; `opened` tells whether the file could be opened.
 std::vector<ExchangePartner> loadPartnerList(const std::string& publicDirectory,

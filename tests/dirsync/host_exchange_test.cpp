@@ -70,7 +70,7 @@ TEST_F(HostExchange, BroadcastWithoutMessagePartnersLeavesNothing) {
 }
 
 TEST_F(HostExchange, SendAllTablesGoesToEveryPartnerButLevelZero) {
-    partners("HOSTA 1\r\nHOSTB 0\r\nHOSTC 2\r\n");
+    partners("HOSTA 1\r\n\r\nHOSTB 0\r\nHOSTC 2\r\n");  // an empty line is no partner
     sendAllTablesToAllHosts(context_);
     // OURHOST and SALES have tables, ACCT has none: two messages per partner.
     std::vector<std::string> heads;
@@ -85,7 +85,9 @@ TEST_F(HostExchange, SendAllTablesGoesToEveryPartnerButLevelZero) {
                                                "Subject: Directory for Host OURHOST\n",
                                                "\x03\nTo: -POST- @ HOSTC\nFrom: -POST- @ SALES\n"
                                                "Subject: Directory for Host SALES\n"}));
-    EXPECT_NE(log().find("Sending SALES.TAB user list to HOSTC...\n"), std::string::npos);
+    const std::string text = log();
+    EXPECT_NE(text.find("Sending SALES.TAB user list to HOSTC...\n"), std::string::npos);
+    EXPECT_EQ(text.find("no host"), std::string::npos);
 }
 
 TEST_F(HostExchange, OwnTableCarriesSortedHostEntriesOfTheOtherRows) {
