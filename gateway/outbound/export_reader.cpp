@@ -189,8 +189,26 @@ std::optional<OutboundAttachment> parseFileItem(const std::string& line) {
     return item;
 }
 
+namespace {
+
+// A DOS device name (NUL, CON, COM1, ...) with or without an extension names
+// no file: opening it reads a device, and deleting it could remove the
+// device itself.
+bool isDeviceName(const std::string& name) {
+    std::string base = name.substr(0, name.find('.'));
+    for (const char* device : {"NUL", "CON", "AUX", "PRN", "CLOCK$"}) {
+        if (common::equalsIgnoreCase(base, device)) {
+            return true;
+        }
+    }
+    return base.size() == 4 && base[3] >= '1' && base[3] <= '9' &&
+           (startsWithIgnoreCase(base, "COM") || startsWithIgnoreCase(base, "LPT"));
+}
+
+}  // namespace
+
 bool isPlainFileName(const std::string& name) {
-    if (name.empty() || name.find_first_not_of('.') == std::string::npos) {
+    if (name.empty() || name.find_first_not_of('.') == std::string::npos || isDeviceName(name)) {
         return false;
     }
     if (name.find_first_of("\\/:") != std::string::npos || name.find("..") != std::string::npos) {

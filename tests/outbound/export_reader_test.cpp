@@ -132,12 +132,18 @@ TEST(ExportReaderTest, FileItemsThatNameNoPlainFileAreLeftOutAndLogged) {
                            "File item: a..b\r\n"
                            "File item: \r\n"
                            "File item: OK.TXT\r\n"
+                           "File item: NUL.TXT\r\n"
+                           "File item: con\r\n"
+                           "File item: Lpt1.doc\r\n"
+                           "File item: COM10.TXT\r\n"
                            "File item: " +
                                std::string(80, 'n') + "\r\n");
-    ASSERT_EQ(read.message.attachments.size(), 1u);
+    ASSERT_EQ(read.message.attachments.size(), 2u);
     EXPECT_EQ(read.message.attachments[0].fileName, "OK.TXT");
+    EXPECT_EQ(read.message.attachments[1].fileName, "COM10.TXT");
     std::string log = site.log();
-    for (const char* name : {"..\\ZVCCMAIL.INI", "C:AUTOEXEC.BAT", "sub/x.txt", "a..b"}) {
+    for (const char* name : {"..\\ZVCCMAIL.INI", "C:AUTOEXEC.BAT", "sub/x.txt", "a..b", "NUL.TXT",
+                             "con", "Lpt1.doc"}) {
         EXPECT_NE(
             log.find(std::string("File item name refused, attachment left out: ") + name + "\n"),
             std::string::npos)
