@@ -51,6 +51,11 @@ void removeDetachedFiles(const std::string& publicDirectory, const OutboundMessa
     }
 }
 
+bool emptyFile(const std::string& path) {
+    platform::DosFile file = platform::openFile(path, platform::Access::Write);
+    return file.isOpen() && file.truncate(0) && file.flush() && file.close();
+}
+
 enum class PassOutcome { NextPass, EndPhase };
 
 // One exported message: read, composed when it has recipients for MHS,
@@ -65,7 +70,7 @@ PassOutcome deliverExport(const control::RunContext& context, const std::string&
     ExportLineReader reader(file);
     readExportHeader(reader, message);
     if (reader.failed()) {
-        control::logPrintf("Error reading file %s\n", exportPath.c_str());
+        control::logMessage("Error reading file EXPORT.DAT\n");
         return PassOutcome::EndPhase;
     }
     if (!message.sendToList.empty()) {
@@ -86,6 +91,11 @@ PassOutcome deliverExport(const control::RunContext& context, const std::string&
     file.close();
     if (!platform::removeFile(exportPath)) {
         control::logPrintf("Error deleting file %s\n", exportPath.c_str());
+        // The message is handled: emptied, EXPORT.DAT does not bring it to
+        // MHS a second time in a later run.
+        if (emptyFile(exportPath)) {
+            removeDetachedFiles(context.publicDirectory(), message);
+        }
         return PassOutcome::EndPhase;
     }
     removeDetachedFiles(context.publicDirectory(), message);

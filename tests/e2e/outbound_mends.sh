@@ -103,4 +103,29 @@ expect_eq "$(cat "$PUB/X.TXT")" drive "file named with a drive"
 message="$(files_of "$GW/IN")"
 grep -q '^Attachment-name: OK.TXT$' "$GW/IN/$message" || fail "OK.TXT not attached"
 expect_eq "$(files_of "$GW/IPARCEL" | wc -l)" 1 "parcels with refused names"
+# 5. EXPORT.DAT that cannot be deleted after its message went out (PUBLIC
+# made immutable behind the utility's back) is emptied, so a later run does
+# not deliver the message a second time.
+probe="$BASE/probe"
+mkdir "$probe"
+if chattr +i "$probe" 2>/dev/null; then
+    chattr -i "$probe"
+    make_site 70
+    trap 'chattr -i "$PUB" 2>/dev/null; chmod -R u+w "$BASE" 2>/dev/null; rm -rf "$BASE"' EXIT
+    serve_lines 1 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: once" "Contents:" "hi"
+    mv "$PUB/EXPORT.EXE" "$PUB/SERVE.EXE"
+    printf '#!/bin/bash\n"%s/SERVE.EXE" "$@"\nrc=$?\n[ -e "%s/locked" ] || { : >"%s/locked"; chattr +i .; }\nexit $rc\n' \
+        "$PUB" "$SERVE" "$SERVE" "$SERVE" >"$PUB/EXPORT.EXE"
+    chmod 755 "$PUB/EXPORT.EXE"
+    run_gateway
+    chattr -i "$PUB"
+    expect_eq "$RC" 0 "exit code with an undeletable EXPORT.DAT"
+    expect_log "Error deleting file $(echo "$PUB" | tr / '\\' | sed 's/^/C:/')\\EXPORT.DAT"
+    expect_eq "$(stat -c %s "$PUB/EXPORT.DAT")" 0 "size of the undeletable EXPORT.DAT"
+    run_gateway
+    expect_eq "$(files_of "$GW/IN" | wc -l)" 1 "messages after an undeletable EXPORT.DAT"
+    expect_no_log "Delivering the message kept in EXPORT.DAT"
+else
+    echo "outbound_mends: no immutable files here, undeletable EXPORT.DAT not tested"
+fi
 echo "outbound_mends: ok"
