@@ -97,6 +97,9 @@ std::string keyPrefix(std::string_view key) {
 bool KeyedStore::create(const std::string& basePath, std::uint16_t recordLength,
                         std::uint16_t creationParameter) {
     close();
+    if (recordLength < kMinRecordLength) {
+        return false;
+    }
     const std::string indexPath = basePath + kIndexExtension;
     const std::string dataPath = basePath + kDataExtension;
     {
@@ -146,7 +149,7 @@ bool KeyedStore::open(const std::string& basePath, bool readOnly) {
         return false;
     }
     dataFile_ = platform::openFile(basePath + kDataExtension, access, Sharing::DenyNone);
-    if (!dataFile_.isOpen() || loadU16(fields) < 2) {
+    if (!dataFile_.isOpen() || loadU16(fields) < kMinRecordLength) {
         close();
         return false;
     }
@@ -173,7 +176,7 @@ bool KeyedStore::isOpen() const {
 }
 
 bool KeyedStore::usable() {
-    return isOpen() && recordLength_ >= 2;
+    return isOpen() && recordLength_ >= kMinRecordLength;
 }
 
 std::uint32_t KeyedStore::count() {

@@ -26,6 +26,9 @@ inline constexpr std::size_t kEntriesPerBlock = kIndexBlockSize / kIndexEntrySiz
 // Every store of the gateway is created with this parameter; the store keeps
 // it in the index header and never interprets it.
 inline constexpr std::uint16_t kStandardCreationParameter = 255;
+// The shortest record that holds a one-character key with its zero byte and,
+// once freed, the 4-byte free-chain link in front of the inUse byte.
+inline constexpr std::uint16_t kMinRecordLength = 5;
 inline constexpr const char* kIndexExtension = ".ZVI";
 inline constexpr const char* kDataExtension = ".ZVD";
 
@@ -51,12 +54,13 @@ class KeyedStore {
     KeyedStore& operator=(KeyedStore&&) = default;
 
     // Creates (or truncates) both files; the new store is open on success.
+    // A record length below kMinRecordLength is refused, nothing created.
     bool create(const std::string& basePath, std::uint16_t recordLength,
                 std::uint16_t creationParameter = kStandardCreationParameter);
     // Opens both files (deny-none; read-only when asked, for tools that only
     // look) and loads the header. Fails, closed, when either file cannot be
-    // opened or the header is short, and when the record length is below 2
-    // (no room for a key and the inUse flag).
+    // opened or the header is short, and when the record length is below
+    // kMinRecordLength (a freed record's link would overrun its inUse byte).
     bool open(const std::string& basePath, bool readOnly = false);
     void close();
     bool isOpen() const;

@@ -85,9 +85,11 @@ StoreCheckResult checkKeyedStore(const std::string& basePath) {
                                 static_cast<long long>(*indexLength), static_cast<long long>(stray),
                                 result.entries));
     }
-    if (r < 2) {
-        faults.push_back(format("record length %lld leaves no room for a key and the inUse byte",
-                                static_cast<long long>(r)));
+    if (r < kMinRecordLength) {
+        faults.push_back(
+            format("record length %lld leaves no room for a key, the free-chain "
+                   "link and the inUse byte",
+                   static_cast<long long>(r)));
         return result;
     }
     if (*dataLength % r != 0) {

@@ -49,6 +49,8 @@ TEST(KeyedStoreBadInput, DamagedFiles) {
          "past the end"},
         {"record length 0", [](auto& i, auto&) { i.replace(4, 2, u16(0)); }, false,
          "record length 0"},
+        {"record length too short for the free-chain link",
+         [](auto& i, auto&) { i.replace(4, 2, u16(4)); }, false, "record length 4"},
         {"record length beyond the files", [](auto& i, auto&) { i.replace(4, 2, u16(60000)); },
          true, "not a multiple"},
         {"header cut short", [](auto& i, auto&) { i.resize(6); }, false, "shorter than"},

@@ -231,6 +231,11 @@ TEST_F(KeyedStoreTest, RefusedRecords) {
     EXPECT_FALSE(store.put(ok));
     EXPECT_FALSE(store.remove("a"));
     EXPECT_FALSE(store.readAt(0, r));
+    // A freed record's link (bytes 0-3) must end before its inUse byte.
+    KeyedStore tiny;
+    EXPECT_FALSE(tiny.create(dir.file("TINY"), 4));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("TINY.ZVI")));
+    EXPECT_TRUE(tiny.create(dir.file("TINY"), 5));
 }
 
 TEST_F(KeyedStoreTest, ReadOnlyOpenRefusesChanges) {

@@ -42,7 +42,8 @@ int cannotOpen(std::string& err, const std::string& base) {
     if (platform::fileExists(base + store::kIndexExtension) &&
         platform::fileExists(base + store::kDataExtension)) {
         err += "zvtool: " + base + " is not a usable store (its index header is cut short or " +
-               "its record length is below 2); zvtool store check " + base + " tells more\n";
+               "its record length is below " + std::to_string(store::kMinRecordLength) +
+               "); zvtool store check " + base + " tells more\n";
     } else {
         err += "zvtool: cannot open the store " + base + " (" + base + store::kIndexExtension +
                ", " + base + store::kDataExtension + ")\n";
@@ -207,8 +208,9 @@ int createStore(const std::string& base, const std::string& kind, std::string& o
     } else {
         char* end = nullptr;
         length = std::strtol(kind.c_str(), &end, 10);
-        if (kind.empty() || *end != '\0' || length < 2 || length > 65535) {
-            return usage(err, "the record length must be host, smf71 or a number from 2 to 65535");
+        if (kind.empty() || *end != '\0' || length < store::kMinRecordLength || length > 65535) {
+            return usage(err, "the record length must be host, smf71 or a number from " +
+                                  std::to_string(store::kMinRecordLength) + " to 65535");
         }
     }
     for (const char* extension : {store::kIndexExtension, store::kDataExtension}) {
