@@ -7,6 +7,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 CCPO="$ZV_BIN/ccpo"
 export NO_FAKE_STAT=1
+# faketime preloads itself in front of a sanitizer build's runtime.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
 # ds_site: a fresh site, post office PO (password POPASS) with the gateway
 # account MHS (GWPASS), ccpo as both utilities, the schedule's quiet
