@@ -76,6 +76,7 @@ class TextConsole {
     int drawnCursorRow_ = -1;
     int drawnCursorColumn_ = -1;
     std::optional<CursorShape> drawnShape_;
+    std::string buffered_;  // bytes read from a terminal, not yet taken
 };
 
 }  // namespace zv::platform

@@ -82,6 +82,7 @@ class Display {
     Screen screen_;
     std::vector<Window> windows_;
     Help help_;
+    bool inHelp_ = false;  // F1 inside the help window is an ordinary key
 };
 
 // The first cell of text centred in a width (at least 0).

@@ -1,5 +1,5 @@
 // Help: the help file is text, a line "@N" starts help category N and the
-// lines after it, up to the next "@" line, are its text. Every screen sets the
+// lines after it, up to the next "@N" line, are its text. Every screen sets the
 // current category; a sub-screen saves it and restores it when it closes
 // (HelpCategoryScope). F1 shows the current category in the help window.
 #pragma once
@@ -20,8 +20,9 @@ struct HelpText {
     const std::vector<std::string>* find(int category) const;
 };
 
-// Lines end at CR LF or LF; lines before the first "@N" line are ignored; a
-// category given twice keeps its first text.
+// Lines end at CR LF or LF; "@N" may have blanks after the number; lines
+// before the first "@N" line are ignored, and so are the empty lines at the
+// end of a category; a category given twice keeps its first text.
 HelpText parseHelpText(std::string_view text);
 // Reads a help file (a DOS path); nullopt when it cannot be read.
 std::optional<HelpText> loadHelpFile(const std::string& path);

@@ -26,6 +26,10 @@ class KeyDecoder {
 
     // The next key, or nullopt when no key came within timeoutMs (< 0: wait).
     std::optional<Key> next(int timeoutMs = -1);
+    // True while bytes already read wait to be decoded.
+    bool hasPending() const { return !pending_.empty(); }
+    // True when the last key was an Esc standing for the end of the input.
+    bool endOfInput() const { return endOfInput_; }
 
   private:
     int byte(int timeoutMs);
@@ -35,6 +39,7 @@ class KeyDecoder {
 
     std::function<int(int)> readByte_;
     std::vector<int> pending_;
+    bool endOfInput_ = false;
 };
 
 // Decodes a whole byte string as a non-terminal input would be (for scripts

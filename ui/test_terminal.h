@@ -37,6 +37,7 @@ class TestTerminal final : public Terminal {
     std::deque<Key> keys_;
     Screen shown_;
     std::vector<Screen> atKeys_;
+    long escapesAfterEnd_ = 0;  // a screen that never ends aborts the test
 };
 
 }  // namespace zv::ui
