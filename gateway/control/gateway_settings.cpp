@@ -8,6 +8,7 @@
 #include "common/network_access.h"
 #include "common/path_rules.h"
 #include "common/settings_file.h"
+#include "common/shown_value.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/control/fatal_exit.h"
 #include "gateway/control/startup.h"
@@ -40,7 +41,7 @@ void mapOrExit(int& slot, std::string& path) {
                       FatalOutput::StandardOutput);
         case common::MapOutcome::MapFailed:
             fatalExit(formatMessage("Error mapping drive %c: to network path %s\n",
-                                    result.driveLetter, path.c_str()),
+                                    result.driveLetter, common::shownValue(path).c_str()),
                       0, 255, FatalOutput::StandardOutput);
     }
 }
@@ -72,16 +73,20 @@ void loadGatewaySettings(RunContext& context) {
         if (common::attachDatabaseServer(networkHold(), server, settings.netWareUser,
                                          settings.netWarePassword) ==
             common::AttachOutcome::LoginFailed) {
-            fatalExit(formatMessage("Error attaching to server %s as User %s.\n\a", server.c_str(),
-                                    settings.netWareUser.c_str()),
+            fatalExit(formatMessage("Error attaching to server %s as User %s.\n\a",
+                                    common::shownValue(server).c_str(),
+                                    common::shownValue(settings.netWareUser).c_str()),
                       kAttachFailureWait, 255);
         }
     }
 
-    if (!platform::fileExists(settings.ccMailPath + "CLANDATA") &&
-        !platform::fileExists(settings.ccMailPath + "NFTCHECK")) {
+    // An empty path names no database (not the current directory). A value
+    // that took in the keys after it (a file without line ends) is shown
+    // only up to any password key among them.
+    if (settings.ccMailPath.empty() || (!platform::fileExists(settings.ccMailPath + "CLANDATA") &&
+                                        !platform::fileExists(settings.ccMailPath + "NFTCHECK"))) {
         fatalExit(formatMessage("Invalid path to cc:Mail Database:\n %s\n\a",
-                                settings.ccMailPath.c_str()),
+                                common::shownValue(settings.ccMailPath).c_str()),
                   0, 255);
     }
 
@@ -111,8 +116,8 @@ void loadGatewaySettings(RunContext& context) {
     settings.sortByLastName =
         common::readSetting("cc:Mail-Sort-by-last-name", "N").rfind("Y", 0) == 0;
 
-    int version = std::atoi(common::readSetting("SMF-version", "70").c_str());
-    settings.smfVersion = std::clamp(version, 70, 71);
+    long version = std::strtol(common::readSetting("SMF-version", "70").c_str(), nullptr, 10);
+    settings.smfVersion = static_cast<int>(std::clamp(version, 70L, 71L));
     context.smfVersionLine = settings.smfVersion == 71 ? "SMF-71\n" : std::string("\x03\n", 2);
 
     if (context.gatewayDirectory.size() < 2 || context.gatewayDirectory[1] != ':') {

@@ -80,6 +80,17 @@ zv_expect_lacks "$ZV_LOG" 'Secret98' "failed login: password in the log"
 zv_expect_lacks "$ZV_OUT" 'Secret98' "failed login: password on the console"
 [ -e "$ZV_PUBLIC/EXPORT.EXE.args" ] && zv_fail "failed login: utility ran"
 
+# A last line without its line end: the NetWare user takes in the password
+# key after it; the login fails and the message shows the user only.
+site
+zv_setting NetWare-User ''
+zv_setting NetWare-Password ''
+printf 'NetWare-User=ADMINNetWare-Password=Secret99' >>"$ZV_INI"
+zv_run_gateway
+zv_expect_rc 255 "user without line end"
+zv_expect_has "$ZV_LOG" 'Error attaching to server SERVER2 as User ADMIN.\n\a' "user without line end"
+no_password "user without line end"
+
 # Every letter taken.
 site
 drives="C=/"

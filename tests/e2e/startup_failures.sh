@@ -114,8 +114,10 @@ rmdir "$ZV_CCDATA/CLANDATA"
 : >"$ZV_CCDATA/CLANDATA"
 zv_setting cc:Mail-Path ""
 rm -f "$ZV_LOG"
+: >"$ZV_SITE/CLANDATA" # in the directory the gateway is started from
 zv_run_gateway
 zv_expect_rc 255 "no cc:Mail-Path"
+rm "$ZV_SITE/CLANDATA"
 zv_expect_has "$ZV_LOG" 'Invalid path to cc:Mail Database:\n' "no cc:Mail-Path"
 zv_setting cc:Mail-Path "$ZV_CCDATA"
 zv_run_gateway

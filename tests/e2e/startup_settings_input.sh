@@ -45,6 +45,16 @@ rm -f "$ZV_LOG"
 zv_run_gateway
 zv_expect_rc 255 "no line ends"
 zv_expect_has "$ZV_LOG" 'Invalid path to cc:Mail Database:\n F:\\CCDATA\\cc:Mail-Post-Office-Name=PO cc:Mail-Gateway-Name=MHS\\\n\a' "no line ends"
+# ... and when a password key is among them, the message stops before it:
+# a password never reaches the log or the console.
+printf 'cc:Mail-Path=F:\\CCDATA\\cc:Mail-Post-Office-Name=PO cc:Mail-Post-Office-Password=Secret77 cc:Mail-Gateway-Name=MHS' >"$ZV_INI"
+rm -f "$ZV_LOG"
+zv_run_gateway
+zv_expect_rc 255 "no line ends, password"
+zv_expect_has "$ZV_LOG" 'Invalid path to cc:Mail Database:\n F:\\CCDATA\\cc:Mail-Post-Office-Name=PO \n\a' "no line ends, password"
+for file in "$ZV_LOG" "$ZV_OUT" "$ZV_ERR"; do
+    zv_expect_lacks "$file" 'Secret77' "no line ends: password in $(basename "$file")"
+done
 
 # Megabytes of noise: no setting found, no crash.
 head -c $((3 << 20)) /dev/urandom >"$ZV_INI"

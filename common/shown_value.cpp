@@ -1,0 +1,51 @@
+// Setting values shown in messages, cut before any password key they took in.
+#include "common/shown_value.h"
+
+#include <cstddef>
+
+#include "common/path_rules.h"
+
+namespace zv::common {
+
+namespace {
+
+const char kPasswordWord[] = "PASSWORD";
+constexpr std::size_t kPasswordWordLength = sizeof kPasswordWord - 1;
+const char* const kPasswordKeys[] = {"cc:Mail-Post-Office-Password", "cc:Mail-Gateway-Password",
+                                     "NetWare-Password"};
+
+bool isKeyCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == ':' || c == '_';
+}
+
+// Where the key around the word at `word` begins: a known password key when
+// the text spells it out, else the start of the run of key characters.
+std::size_t keyStart(const std::string& text, std::size_t word) {
+    const std::size_t wordEnd = word + kPasswordWordLength;
+    for (const char* key : kPasswordKeys) {
+        const std::string known = key;
+        if (wordEnd >= known.size() &&
+            startsWithIgnoreCase(text.substr(wordEnd - known.size()), known)) {
+            return wordEnd - known.size();
+        }
+    }
+    std::size_t begin = word;
+    while (begin > 0 && isKeyCharacter(text[begin - 1])) {
+        --begin;
+    }
+    return begin;
+}
+
+}  // namespace
+
+std::string shownValue(const std::string& text) {
+    for (std::size_t at = 0; at + kPasswordWordLength <= text.size(); ++at) {
+        if (startsWithIgnoreCase(text.substr(at, kPasswordWordLength), kPasswordWord)) {
+            return text.substr(0, keyStart(text, at));
+        }
+    }
+    return text;
+}
+
+}  // namespace zv::common
