@@ -99,6 +99,21 @@ TEST_F(NetworkAccessTest, MapsTheFirstFreeDriveAndReleasesIt) {
     EXPECT_EQ(platform::driveKind(5), platform::DriveKind::Invalid);
 }
 
+TEST_F(NetworkAccessTest, ShareThatCannotBeRedirectedIsMappedThroughADirectoryHandle) {
+    // SERVER2 has no volume SYS: the redirection fails, and the directory
+    // handle takes SYS:CCDATA on the preferred server (SERVER1).
+    std::filesystem::create_directories(drive.host("server1/SYS/CCDATA"));
+    NetworkHold hold;
+    std::string path = "\\\\SERVER2\\SYS\\CCDATA\\";
+    ASSERT_EQ(mapNetworkDrive(hold.databaseDrive, path).outcome, MapOutcome::Mapped);
+    EXPECT_EQ(path, "D:\\CCDATA\\");
+    EXPECT_EQ(platform::hostPath("D:\\CCDATA\\"), drive.host("server1/SYS/CCDATA").string());
+    EXPECT_NE(platform::directoryHandleOfDrive(4), 0);
+    releaseNetwork(hold);
+    EXPECT_EQ(platform::directoryHandleOfDrive(4), 0);
+    EXPECT_EQ(platform::driveKind(4), platform::DriveKind::Invalid);
+}
+
 TEST_F(NetworkAccessTest, NoFreeDrive) {
     std::string drives = "C=/";
     for (char letter = 'D'; letter <= 'Z'; ++letter) {
