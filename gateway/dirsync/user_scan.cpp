@@ -95,11 +95,10 @@ std::string userKey(std::string_view shortName) {
 // One post office pass over the host's open store and table.
 class PostOfficePass {
   public:
-    PostOfficePass(const control::RunContext& context, const addressing::MappingTable& mapping,
-                   const std::string& postOffice, const std::string& host,
-                   const std::string& workgroup, store::KeyedStore& hostStore, TableImage& table)
-        : context_(context),
-          mapping_(mapping),
+    PostOfficePass(const addressing::MappingTable& mapping, const std::string& postOffice,
+                   const std::string& host, const std::string& workgroup,
+                   store::KeyedStore& hostStore, TableImage& table)
+        : mapping_(mapping),
           postOffice_(postOffice),
           host_(host),
           workgroup_(workgroup),
@@ -112,7 +111,6 @@ class PostOfficePass {
     void cleanTable();
 
   private:
-    const control::RunContext& context_;
     const addressing::MappingTable& mapping_;
     const std::string& postOffice_;
     const std::string& host_;
@@ -338,7 +336,7 @@ void scanPostOffice(const control::RunContext& context, const std::string& postO
         return;
     }
 
-    PostOfficePass pass(context, mapping, postOffice, host, workgroup, hostStore, image);
+    PostOfficePass pass(mapping, postOffice, host, workgroup, hostStore, image);
     pass.clearSeenMarks();
     for (const ExportEntry& entry : readExport(exportFile)) {
         const bool user =
