@@ -2,7 +2,9 @@
 // ever appended to (opened, appended, closed for every entry) until an import
 // run that IMPORT.EXE accepts deletes it. Names and addresses reach it from
 // other hosts' tables and updates: one holding a control character (which
-// could break the file's lines) is refused with a log line.
+// could break the file's lines), or an entry without a name (which IMPORT.EXE
+// would refuse, keeping the file and every later entry waiting), is refused
+// with a log line.
 #include "gateway/dirsync/directory_import.h"
 
 #include <vector>
@@ -154,6 +156,11 @@ void writeDirectoryChange(const control::RunContext& context, DirectoryChange ch
     if (isServedCcMailUser(context, name)) {
         control::logPrintf("User %s, not %s, already defined on a cc:Mail Post Office.\n",
                            printable(name).c_str(), addition ? "added" : "deleted");
+        return;
+    }
+    if (name.empty()) {
+        control::logPrintf("User (%s) not %s: no name\n", printable(mhsAddress).c_str(),
+                           addition ? "added" : "deleted");
         return;
     }
     if (hasControlCharacter(name) || hasControlCharacter(mhsAddress)) {

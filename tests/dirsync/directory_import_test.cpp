@@ -101,6 +101,7 @@ TEST_F(DirectoryImportTest, ServedUsersAndBrokenNamesAreNotWritten) {
 
     writeDirectoryChange(context_, DirectoryChange::Addition, "Evil\r\nLocn: DL", "E@X");
     writeDirectoryChange(context_, DirectoryChange::Addition, "Fine Name", "F@X\r\nName: x");
+    writeDirectoryChange(context_, DirectoryChange::Addition, "", "EMPTY@X");
     EXPECT_FALSE(fs::exists(site_ / "PUBLIC" / "ZVCCMAIL.IMP"));
 }
 
