@@ -72,10 +72,11 @@ std::size_t findHeaderEnd(std::string& buffer) {
     return size;
 }
 
-std::vector<std::string> splitHeaderLines(std::string_view header) {
+std::vector<std::string> splitHeaderLines(std::string_view header, HeaderLineCuts* cuts) {
+    HeaderLineCuts counted;
     std::vector<std::string> lines;
     std::size_t p = 0;
-    while (p < header.size() && lines.size() < kMaxHeaderLines) {
+    while (p < header.size()) {
         std::size_t end = header.find_first_of("\r\n", p);
         if (end == std::string_view::npos) {
             end = header.size();
@@ -88,8 +89,18 @@ std::vector<std::string> splitHeaderLines(std::string_view header) {
         if (raw.find_first_not_of(' ') == std::string_view::npos) {
             continue;
         }
+        if (lines.size() == kMaxHeaderLines) {
+            ++counted.linesIgnored;
+            continue;
+        }
         std::string line = withSpaceAfterFieldName(common::cutToWidth(raw, kMaxHeaderLineLength));
+        if (raw.size() > kMaxHeaderLineLength || line.size() > kMaxHeaderLineLength) {
+            ++counted.linesCut;
+        }
         lines.push_back(common::cutToWidth(line, kMaxHeaderLineLength));
+    }
+    if (cuts != nullptr) {
+        *cuts = counted;
     }
     return lines;
 }

@@ -17,9 +17,16 @@ namespace zv::gateway::inbound {
 // there is none. Every NUL byte of the header is turned into a space.
 std::size_t findHeaderEnd(std::string& buffer);
 
+// What splitHeaderLines left out: lines beyond the 1000th (blank ones not
+// counted) and lines cut to 1024 characters.
+struct HeaderLineCuts {
+    std::size_t linesIgnored = 0;
+    std::size_t linesCut = 0;
+};
+
 // The header's lines: at most 1000, each cut to 1024 characters, a space put
 // after the colon of a field name that has none, lines of only spaces dropped.
-std::vector<std::string> splitHeaderLines(std::string_view header);
+std::vector<std::string> splitHeaderLines(std::string_view header, HeaderLineCuts* cuts = nullptr);
 
 // Index of the first line that, after any leading decimal digits, begins with
 // the name (colon included), letter case ignored.

@@ -82,8 +82,17 @@ void readAttachments(const std::vector<std::string>& lines, InboundMessage& mess
 void parseInboundHeader(std::string buffer, InboundMessage& message) {
     message.headerLength = static_cast<std::int64_t>(findHeaderEnd(buffer));
     buffer.resize(static_cast<std::size_t>(message.headerLength));
-    message.headerLines = splitHeaderLines(buffer);
+    HeaderLineCuts cuts;
+    message.headerLines = splitHeaderLines(buffer, &cuts);
     control::logMessage("Processing Message from MHS...\n");
+    if (cuts.linesIgnored > 0) {
+        control::logPrintf("More than %zu header lines: %zu later lines ignored\n", kMaxHeaderLines,
+                           cuts.linesIgnored);
+    }
+    if (cuts.linesCut > 0) {
+        control::logPrintf("%zu header lines cut to %zu characters\n", cuts.linesCut,
+                           kMaxHeaderLineLength);
+    }
     const std::vector<std::string>& lines = message.headerLines;
 
     readAddressList(lines, "To:", message.toList);

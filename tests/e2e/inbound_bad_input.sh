@@ -49,6 +49,7 @@ tail -c "$(stat -c %s "$SITE/body.2")" "$REC/input.1" | cmp -s - "$SITE/body.2" 
     fail "the body of a header without end is not the rest of the file"
 grep -q "^Subject: $(head -c 99 /dev/zero | tr '\0' s)"$'\r$' "$REC/input.1" || fail "subject not cut to 99"
 grep -qE $'^Date: [0-9]{1,2}/[0-9]{1,2}/[0-9]{2} [0-9]{1,2}:[0-9]{2}(AM|PM)\r$' "$REC/input.1" || fail "date line: $(grep '^Date' "$REC/input.1")"
+log_has "1 header lines cut to 1024 characters"
 
 # Message 3: 1000 recipients kept, NUL bytes read as spaces, 64 attachments
 # at most, the unsafe names refused, a missing parcel reported with 0 bytes.
@@ -65,4 +66,17 @@ log_has "$(printf 'Attachment: UNKNOWN (0 bytes)\r')"
 # The parcels of the refused attachments beyond the limit are left alone.
 [ "$(ls "$GW/OPARCEL" | tr '\n' ' ')" = "P0000062 P0000063 P0000064 P0000065 P0000066 P0000067 P0000068 P0000069 P0000070 " ] ||
     fail "OPARCEL holds $(ls "$GW/OPARCEL" | tr '\n' ' ')"
+
+# More than 1000 header lines: the later ones, here the Send-to: field, are
+# ignored, and the log says so; the message is removed unimported.
+reset_run
+{
+    printf '\x03\n'
+    for i in $(seq 1 999); do printf 'X-Pad-%04d: p\n' "$i"; done
+    printf 'Send-to: ann@CCWG\nFrom: jones@SALES\n\nB\r\n'
+} >"$GW/OUT/AAAA0006"
+run_gateway
+[ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE"
+[ ! -e "$REC/count" ] && [ "$(count_files "$GW/OUT")" -eq 0 ] || fail "the message was imported or kept"
+log_has "More than 1000 header lines: 2 later lines ignored"
 echo "inbound_bad_input: ok"

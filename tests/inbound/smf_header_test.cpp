@@ -52,10 +52,23 @@ TEST(HeaderLines, LimitsOfCountAndLength) {
     for (int i = 0; i < 1100; ++i) {
         header += "X-" + std::to_string(i) + ": v\n";
     }
-    EXPECT_EQ(splitHeaderLines(header).size(), 1000u);
-    Lines longLine = splitHeaderLines("Subject: " + std::string(2000, 'a') + "\n");
-    ASSERT_EQ(longLine.size(), 1u);
-    EXPECT_EQ(longLine[0].size(), 1024u);
+    header += "   \n";  // blank lines are dropped, not counted
+    HeaderLineCuts cuts;
+    EXPECT_EQ(splitHeaderLines(header, &cuts).size(), 1000u);
+    EXPECT_EQ(cuts.linesIgnored, 100u);
+    EXPECT_EQ(cuts.linesCut, 0u);
+
+    // Cut lines: too long as they are, or made too long by the inserted space.
+    Lines longLines =
+        splitHeaderLines("Subject: " + std::string(2000, 'a') + "\nX:" + std::string(1022, 'b') +
+                             "\nY: " + std::string(1020, 'c') + "\n",
+                         &cuts);
+    ASSERT_EQ(longLines.size(), 3u);
+    EXPECT_EQ(longLines[0].size(), 1024u);
+    EXPECT_EQ(longLines[1], "X: " + std::string(1021, 'b'));
+    EXPECT_EQ(longLines[2].size(), 1023u);
+    EXPECT_EQ(cuts.linesIgnored, 0u);
+    EXPECT_EQ(cuts.linesCut, 2u);
 }
 
 TEST(HeaderField, DigitsAndCase) {
