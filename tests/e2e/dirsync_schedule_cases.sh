@@ -63,10 +63,13 @@ zv_expect_has "$ZV_LOG" "$SCAN" "unreadable start counts as 0, -7 as 23"
 # A failed scan logs the utility's error and leaves the last scan as it was.
 mv "$ZV_PUBLIC/EXPORT.EXE" "$ZV_PUBLIC/CCPO.EXE"
 zv_install_utility EXPORT.EXE 3
+printf 'Name: Old, Export\r\n' >"$ZV_PUBLIC/ZVCCMAIL.EXP"
 run_at "1996-05-18 05:00:00" cc:Mail-Last-User-Scan=1996-5-18-1 cc:Mail-User-Scan-Frequency=1 \
     Dir-Sync-Start= Dir-Sync-End=
 zv_expect_has "$ZV_LOG" "$SCAN"'EXPORT returned error 3 (3h)\nInvalid post office name, password, or post office is down.\a\n' "failed scan"
 zv_expect_eq "$(setting cc:Mail-Last-User-Scan)" "1996-5-18-1" "failed scan writes nothing"
+[ -e "$ZV_PUBLIC/ZVCCMAIL.EXP" ] && zv_fail "the old export was not deleted"
+zv_expect_eq "$(head -1 "$ZV_PUBLIC/EXPORT.EXE.args")" 'NAME/1 PO POPASS F:\CCDATA\ @ZVCCMAIL.EXP DIRECTORY/PROP' "scan command tail"
 rm "$ZV_PUBLIC/EXPORT.EXE"
 mv "$ZV_PUBLIC/CCPO.EXE" "$ZV_PUBLIC/EXPORT.EXE"
 zv_setting cc:Mail-User-Scan-Frequency 9999
