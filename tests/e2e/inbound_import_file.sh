@@ -54,4 +54,29 @@ log_has "Subject: Quarterly figures"
 log_has "$(printf 'Attachment: figures.xls (11 bytes)\r')"
 log_has "$(printf 'To: ann at ACCOUNTING\r')"
 log_lacks "popass"
+
+# A Copies-to: recipient delivered here gets "Cc:"; without ImportMsgParms the
+# command line ends with "@INPUT.DAT". A long display name gives the parcel its
+# last 12 characters; of two attachments without a name the first gets
+# UNKNOWN and the second keeps its parcel name, UNKNOWN being taken. An unknown
+# name that is the cc:Mail form of a Copies-to: entry reports that entry.
+reset_run
+sed -i '/^ImportMsgParms=/d' "$PUB/ZVCCMAIL.INI"
+printf '\x03\nTo: ann@CCWG\nCopies-to: BOB@ccwg\nSend-to: ann@CCWG,\n bob@CCWG\nFrom: jones@SALES\nSubject: Names\nDate: 12 Jan 96 12:00\nAttachment: P1 P2 P3\nAttachment-name: mylongfilename.html\n\nx\r\n' \
+    >"$GW/OUT/AAAA0004"
+for p in P1 P2 P3; do printf '%s' "$p" >"$GW/OPARCEL/$p"; done
+printf 'Recipient: bob at ACCOUNTING\r\nUnknown message recipient\r\n' >"$REC/und"
+printf '0 und\n0\n' >"$REC/plan"
+run_gateway
+[ "$(cat "$REC/count")" -eq 2 ] || fail "expected an import-again pass"
+printf 'Message:\r\nFrom: jones@SALES at MHSGATE\r\nDate: 1/12/96 12:00PM\r\nTo: ann at ACCOUNTING\r\nCc: BOB at ACCOUNTING\r\nSubject: Names\r\nContents:\r\n\r\nText item: Text_1\r\n\r\nx\r\n\r\nFile item: %sOPARCEL\\ylongfi.html \r\n\r\nFile item: %sOPARCEL\\UNKNOWN \r\n\r\nFile item: %sOPARCEL\\P3 \r\n\r\n' \
+    "$DOSGW" "$DOSGW" "$DOSGW" >"$SITE/expected.4"
+same_bytes "$SITE/expected.4" "$REC/input.1" "import file with a delivered Copies-to: recipient"
+[ "$(tr '\n' ' ' <"$REC/parcels.1")" = "P1 P2 P3 UNKNOWN ylongfi.html " ] ||
+    fail "parcels during the import: $(cat "$REC/parcels.1")"
+[ "$(cat "$REC/args.1")" = "NAME/1 ACCOUNTING popass $DOSPO @INPUT.DAT" ] ||
+    fail "command line without ImportMsgParms: $(cat "$REC/args.1")"
+grep -q $'^\*Cc: BOB@ccwg at MHSGATE\r$' "$REC/input.2" || fail "second import: $(cat -A "$REC/input.2")"
+grep -qx 'Addresses-referred-to: BOB@ccwg' "$(only_report)" || fail "report: $(cat -A "$(only_report)")"
+[ "$(count_files "$GW/OPARCEL")" -eq 0 ] || fail "OPARCEL holds $(ls "$GW/OPARCEL")"
 echo "inbound_import_file: ok"
