@@ -316,6 +316,9 @@ DirectoryResult applySmf71Update(const control::RunContext& context,
             UpdateApplier(context, smf71Store).run(parcel);
         }
     }
+    // On disk before the message that carried the update is removed.
+    smf71Store.indexFile().flush();
+    smf71Store.dataFile().flush();
     smf71Store.close();
     return DirectoryResult::Done;
 }
