@@ -99,6 +99,18 @@ std::optional<std::string> resolve(const std::string& path, int* error) {
     return host;
 }
 
+// Host path of a DOS path that is to be removed, renamed, linked or given
+// other attributes. The NUL device is no file: it is never changed, so a name
+// such as "NUL.TXT" taken from a message cannot unlink the host's /dev/null.
+std::optional<std::string> resolveFileToChange(const std::string& path, int* error) {
+    std::optional<std::string> host = resolve(path, error);
+    if (host && *host == "/dev/null") {
+        setError(error, kDosAccessDenied);
+        return std::nullopt;
+    }
+    return host;
+}
+
 bool hostIsReadOnly(const std::string& host) {
     struct stat info {};
     return ::stat(host.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
@@ -410,7 +422,7 @@ bool pathExists(const std::string& path) {
 }
 
 bool removeFile(const std::string& path, int* error) {
-    std::optional<std::string> host = resolve(path, error);
+    std::optional<std::string> host = resolveFileToChange(path, error);
     if (!host) {
         return false;
     }
@@ -427,8 +439,8 @@ bool removeFile(const std::string& path, int* error) {
 }
 
 bool renameFile(const std::string& from, const std::string& to, int* error) {
-    std::optional<std::string> source = resolve(from, error);
-    std::optional<std::string> target = source ? resolve(to, error) : std::nullopt;
+    std::optional<std::string> source = resolveFileToChange(from, error);
+    std::optional<std::string> target = source ? resolveFileToChange(to, error) : std::nullopt;
     if (!source || !target) {
         return false;
     }
@@ -459,8 +471,8 @@ bool renameFile(const std::string& from, const std::string& to, int* error) {
 }
 
 bool linkFile(const std::string& existing, const std::string& newName, int* error) {
-    std::optional<std::string> source = resolve(existing, error);
-    std::optional<std::string> target = source ? resolve(newName, error) : std::nullopt;
+    std::optional<std::string> source = resolveFileToChange(existing, error);
+    std::optional<std::string> target = source ? resolveFileToChange(newName, error) : std::nullopt;
     if (!source || !target) {
         return false;
     }
@@ -473,8 +485,9 @@ bool linkFile(const std::string& existing, const std::string& newName, int* erro
 }
 
 bool replaceFile(const std::string& temporary, const std::string& target, int* error) {
-    std::optional<std::string> source = resolve(temporary, error);
-    std::optional<std::string> destination = source ? resolve(target, error) : std::nullopt;
+    std::optional<std::string> source = resolveFileToChange(temporary, error);
+    std::optional<std::string> destination =
+        source ? resolveFileToChange(target, error) : std::nullopt;
     if (!source || !destination) {
         return false;
     }
@@ -500,7 +513,7 @@ bool replaceFile(const std::string& temporary, const std::string& target, int* e
 }
 
 bool makeDirectory(const std::string& path, int* error) {
-    std::optional<std::string> host = resolve(path, error);
+    std::optional<std::string> host = resolveFileToChange(path, error);
     if (!host) {
         return false;
     }
@@ -513,7 +526,7 @@ bool makeDirectory(const std::string& path, int* error) {
 }
 
 bool removeDirectory(const std::string& path, int* error) {
-    std::optional<std::string> host = resolve(path, error);
+    std::optional<std::string> host = resolveFileToChange(path, error);
     if (!host) {
         return false;
     }
@@ -531,7 +544,7 @@ bool isReadOnly(const std::string& path) {
 }
 
 bool setReadOnly(const std::string& path, bool readOnly) {
-    std::optional<std::string> host = hostPath(path);
+    std::optional<std::string> host = resolveFileToChange(path, nullptr);
     struct stat info {};
     if (!host || ::stat(host->c_str(), &info) != 0) {
         return false;
@@ -549,7 +562,7 @@ bool isExecutable(const std::string& path) {
 
 bool copyPermissions(const std::string& from, const std::string& to) {
     struct stat info {};
-    std::optional<std::string> target = hostPath(to);
+    std::optional<std::string> target = resolveFileToChange(to, nullptr);
     return hostStat(from, info) && target && ::chmod(target->c_str(), info.st_mode & 07777) == 0;
 }
 
@@ -563,7 +576,7 @@ std::optional<FileStamp> fileStamp(const std::string& path) {
 }
 
 bool setFileStamp(const std::string& path, const FileStamp& stamp) {
-    std::optional<std::string> host = hostPath(path);
+    std::optional<std::string> host = resolveFileToChange(path, nullptr);
     if (!host) {
         return false;
     }

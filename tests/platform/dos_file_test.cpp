@@ -209,6 +209,19 @@ TEST_F(DosFileTest, ReplaceRenameAndLink) {
     EXPECT_EQ(error, kDosFileExists);
 }
 
+// The NUL device is written to and read from like a file, but it is never
+// changed: a message naming a parcel "NUL.TXT" must not touch /dev/null.
+// Only the stamp is tried here, the one change that would be harmless if the
+// guard were missing.
+TEST_F(DosFileTest, TheNulDeviceIsNeverChanged) {
+    DosFile device = openFile("NUL.TXT", Access::Write);
+    ASSERT_TRUE(device.isOpen());
+    EXPECT_TRUE(device.write("discarded"));
+    EXPECT_FALSE(setFileStamp("F:\\nul", FileStamp{1700000000, 0}));
+    EXPECT_FALSE(setFileDateTime("NUL.TXT", DateTime{1994, 6, 30, 13, 45, 10, 4}));
+    EXPECT_NE(fileStamp("NUL")->seconds, 1700000000);
+}
+
 TEST_F(DosFileTest, StampsKeepFullPrecisionAndDateTimeIsLocalTime) {
     makeFile("A");
     makeFile("B");
