@@ -90,8 +90,8 @@ void parseInboundHeader(std::string buffer, InboundMessage& message) {
                            cuts.linesIgnored);
     }
     if (cuts.linesCut > 0) {
-        control::logPrintf("%zu header lines cut to %zu characters\n", cuts.linesCut,
-                           kMaxHeaderLineLength);
+        control::logPrintf("Header lines cut to %zu characters: %zu\n", kMaxHeaderLineLength,
+                           cuts.linesCut);
     }
     const std::vector<std::string>& lines = message.headerLines;
 

@@ -49,7 +49,7 @@ tail -c "$(stat -c %s "$SITE/body.2")" "$REC/input.1" | cmp -s - "$SITE/body.2" 
     fail "the body of a header without end is not the rest of the file"
 grep -q "^Subject: $(head -c 99 /dev/zero | tr '\0' s)"$'\r$' "$REC/input.1" || fail "subject not cut to 99"
 grep -qE $'^Date: [0-9]{1,2}/[0-9]{1,2}/[0-9]{2} [0-9]{1,2}:[0-9]{2}(AM|PM)\r$' "$REC/input.1" || fail "date line: $(grep '^Date' "$REC/input.1")"
-log_has "1 header lines cut to 1024 characters"
+log_has "Header lines cut to 1024 characters: 1"
 
 # Message 3: 1000 recipients kept, NUL bytes read as spaces, 64 attachments
 # at most, the unsafe names refused, a missing parcel reported with 0 bytes.
