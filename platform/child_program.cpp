@@ -5,6 +5,7 @@
 #include "platform/child_program.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -90,6 +91,11 @@ std::vector<std::string> childEnvironment() {
 }  // namespace
 
 int runChildProgram(const std::string& programName, const std::string& argumentText) {
+    return runChildProgram(programName, argumentText, ChildOutput::Inherit);
+}
+
+int runChildProgram(const std::string& programName, const std::string& argumentText,
+                    ChildOutput output) {
     std::optional<std::string> file = programFile(programName);
     if (!file) {
         return -1;
@@ -109,9 +115,16 @@ int runChildProgram(const std::string& programName, const std::string& argumentT
     std::cerr.flush();
     std::fflush(nullptr);
 
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    if (output == ChildOutput::Discard) {
+        ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_RDWR, 0);
+    }
     pid_t child = 0;
     // posix_spawn reports a failed exec as its result, so -1 covers that too.
-    if (::posix_spawn(&child, file->c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+    int spawned = ::posix_spawn(&child, file->c_str(), &actions, nullptr, argv, envp.data());
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
         return -1;
     }
     int status = 0;

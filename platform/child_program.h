@@ -14,4 +14,9 @@ namespace zv::platform {
 // directory, not executable); 255 when a signal ended it.
 int runChildProgram(const std::string& programName, const std::string& argumentText);
 
+// Where the child's standard output goes: ours, or the NUL device.
+enum class ChildOutput { Inherit, Discard };
+int runChildProgram(const std::string& programName, const std::string& argumentText,
+                    ChildOutput output);
+
 }  // namespace zv::platform

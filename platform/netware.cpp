@@ -169,6 +169,21 @@ int loginToFileServer(int connection, const std::string& user, const std::string
     return kLoginRefused;
 }
 
+int verifyBinderyObjectPassword(const std::string& user, const std::string& password) {
+    const Connection* connection = requestConnection();
+    if (connection == nullptr) {
+        return kLoginRefused;
+    }
+    for (const NetworkUser& account : network().file.users) {
+        if (equalsIgnoreCaseAscii(account.server, connection->server) &&
+            equalsIgnoreCaseAscii(account.name, user) &&
+            equalsIgnoreCaseAscii(account.password, password)) {
+            return 0;
+        }
+    }
+    return kLoginRefused;
+}
+
 void logoutFromFileServer(int connection) {
     auto found = network().connections.find(connection);
     if (found != network().connections.end()) {

@@ -32,6 +32,9 @@ std::optional<int> fileServerMajorVersion(int connection);
 // 0 when logged in.
 int loginToFileServer(int connection, const std::string& user, const std::string& password,
                       bool encrypted);
+// E3h/4Ah: checks a user's password against the bindery of the preferred
+// connection's server, without logging in: 0 when it matches.
+int verifyBinderyObjectPassword(const std::string& user, const std::string& password);
 void logoutFromFileServer(int connection);
 void detachFromFileServer(int connection);
 

@@ -1,0 +1,336 @@
+// NETDIR.TAB and NETMGR.QUE lookups and updates. Lookups take no lock; each
+// update takes its table's lock file, waiting up to 1080 clock ticks for it
+// and then going on without it. Read and write errors inside an update end
+// its scan as if the end of the file had been reached.
+#include "config/host_registration.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "common/fixed_text.h"
+#include "common/path_rules.h"
+#include "platform/clock.h"
+#include "platform/dos_file.h"
+
+namespace zv::config {
+
+namespace {
+
+using platform::DosFile;
+
+constexpr std::size_t kNameWidth = 8;
+constexpr std::size_t kNetmgrNameWidth = 9;
+constexpr std::size_t kDescriptionOffset = 12;
+constexpr long kLockWaitTicks = 1080;
+constexpr std::int64_t kCoarseStep = 20;
+
+// A lock file of the shared-table convention, held while the object lives.
+class TableLock {
+  public:
+    TableLock(const std::string& mailRoot, const std::string& resource)
+        : path_(mailRoot + "ZVCFG\\" + resource + ".LCK") {
+        const auto start = std::chrono::steady_clock::now();
+        const auto limit = std::chrono::duration<double, std::milli>(kLockWaitTicks *
+                                                                     platform::tickMilliseconds());
+        const auto tick = std::chrono::duration<double, std::milli>(platform::tickMilliseconds());
+        for (;;) {
+            file_ = platform::createFile(path_, platform::Sharing::Exclusive);
+            if (file_.isOpen() || std::chrono::steady_clock::now() - start >= limit) {
+                return;
+            }
+            std::this_thread::sleep_for(tick);
+        }
+    }
+    ~TableLock() {
+        if (file_.isOpen()) {
+            file_.close();
+        }
+        platform::removeFile(path_);
+    }
+    TableLock(const TableLock&) = delete;
+    TableLock& operator=(const TableLock&) = delete;
+
+  private:
+    std::string path_;
+    DosFile file_;
+};
+
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Zero-terminated names compared without regard to case.
+int compareNames(const std::string& a, const std::string& b) {
+    std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        auto x = static_cast<unsigned char>(upper(a[i]));
+        auto y = static_cast<unsigned char>(upper(b[i]));
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+    }
+    if (a.size() == b.size()) {
+        return 0;
+    }
+    return a.size() < b.size() ? -1 : 1;
+}
+
+std::string zeroTerminated(const std::string& bytes, std::size_t offset, std::size_t width) {
+    std::string field = common::cutToWidth(std::string_view(bytes).substr(offset), width);
+    return field.substr(0, field.find('\0'));
+}
+
+// The name of a NETDIR.TAB record: bytes 1 to 8, byte 9 taken as the terminator.
+std::string netdirName(const std::string& record) {
+    return zeroTerminated(record, 1, kNameWidth);
+}
+
+// <0, 0, >0: the record below, equal to or above the key (type signed, then name).
+int compareRecord(const std::string& record, int type, const std::string& name) {
+    int recordType = static_cast<signed char>(record[0]);
+    if (recordType != type) {
+        return recordType < type ? -1 : 1;
+    }
+    return compareNames(netdirName(record), name);
+}
+
+void putWord(std::string& bytes, std::size_t offset, std::uint16_t value) {
+    bytes[offset] = static_cast<char>(value & 0xFF);
+    bytes[offset + 1] = static_cast<char>(value >> 8);
+}
+
+std::uint16_t getWord(const std::string& bytes, std::size_t offset) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[offset]) |
+                                      (static_cast<unsigned char>(bytes[offset + 1]) << 8));
+}
+
+// Reads one whole record at the offset; false on a short read or an error.
+bool readRecordAt(DosFile& file, std::int64_t offset, std::string& record, std::size_t size) {
+    record.assign(size, '\0');
+    return file.seek(offset) && file.read(record.data(), size) == static_cast<long>(size);
+}
+
+bool writeRecordAt(DosFile& file, std::int64_t offset, const std::string& record) {
+    return file.seek(offset) && file.write(record);
+}
+
+std::string cutName(const std::string& name) {
+    return common::toUpperAscii(common::cutToWidth(name, kNameWidth));
+}
+
+}  // namespace
+
+std::string netdirPath(const std::string& mailRoot) {
+    return mailRoot + "PUBLIC\\NETDIR.TAB";
+}
+
+std::string netmgrPath(const std::string& mailRoot) {
+    return mailRoot + "PUBLIC\\NETMGR.QUE";
+}
+
+std::string netdirHostEntry(const std::string& hostName, const std::string& description) {
+    std::string record(kNetdirRecordSize, '\0');
+    record[0] = static_cast<char>(kHostEntryType);
+    std::string name = cutName(hostName);
+    record.replace(1, name.size(), name);
+    std::string text = common::cutToWidth(description, kNetdirRecordSize - kDescriptionOffset - 1);
+    record.replace(kDescriptionOffset, text.size(), text);
+    return record;
+}
+
+std::string netmgrGatewaySlot(const std::string& hostName, std::uint16_t slotNumber) {
+    std::string slot(kNetmgrSlotSize, '\0');
+    std::string name = cutName(hostName);
+    slot.replace(0, name.size(), name);
+    putWord(slot, kNetmgrSlotNumberOffset, slotNumber);
+    slot[13] = 4;
+    slot[14] = 1;
+    slot[15] = 1;
+    slot[18] = 'F';
+    putWord(slot, 113, 15);
+    putWord(slot, 330, 1);
+    putWord(slot, 382, 0xB0B1);
+    return slot;
+}
+
+std::optional<std::string> findNetdirEntry(const std::string& mailRoot, int type,
+                                           const std::string& name) {
+    std::string key = common::cutToWidth(name, kNameWidth);
+    DosFile file = platform::openFile(netdirPath(mailRoot), platform::Access::Read);
+    if (!file.isOpen()) {
+        return std::nullopt;
+    }
+    std::optional<std::int64_t> length = file.length();
+    if (!length) {
+        return std::nullopt;
+    }
+    std::int64_t lo = 0;
+    std::int64_t hi = *length / static_cast<std::int64_t>(kNetdirRecordSize);
+    std::int64_t previous = 0;
+    std::string record;
+    for (;;) {
+        std::int64_t mid = (lo + hi) / 2;
+        if (mid == previous) {
+            return std::nullopt;
+        }
+        if (!readRecordAt(file, mid * kNetdirRecordSize, record, kNetdirRecordSize)) {
+            return std::nullopt;
+        }
+        record[9] = '\0';
+        int order = compareRecord(record, type, key);
+        if (order == 0) {
+            return record;
+        }
+        (order < 0 ? lo : hi) = mid;
+        previous = mid;
+    }
+}
+
+void addNetdirEntry(const std::string& mailRoot, const std::string& newRecord) {
+    TableLock lock(mailRoot, "$NETDIR$");
+    DosFile file = platform::openFile(netdirPath(mailRoot), platform::Access::ReadWrite);
+    if (!file.isOpen()) {
+        return;
+    }
+    const int type = static_cast<signed char>(newRecord[0]);
+    const std::string name = netdirName(newRecord);
+    constexpr auto size = static_cast<std::int64_t>(kNetdirRecordSize);
+    std::string record;
+    auto below = [&](const std::string& r) { return compareRecord(r, type, name) < 0; };
+
+    // Coarse scan over every 21st record, then a linear one from the last
+    // position that was still below the key.
+    std::int64_t remembered = size;
+    std::int64_t position = size;
+    for (;;) {
+        remembered = position;
+        std::int64_t probe = position + kCoarseStep * size;
+        if (!readRecordAt(file, probe, record, kNetdirRecordSize) || !below(record)) {
+            break;
+        }
+        position = probe + size;
+    }
+    std::int64_t at = remembered;
+    bool found = false;
+    for (;; at += size) {
+        if (!readRecordAt(file, at, record, kNetdirRecordSize)) {
+            break;
+        }
+        if (!below(record)) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        writeRecordAt(file, at, newRecord);
+    } else if (compareRecord(record, type, name) == 0) {
+        if (record != newRecord) {
+            writeRecordAt(file, at, newRecord);
+        }
+    } else {
+        std::string pending = newRecord;
+        for (;;) {
+            if (!writeRecordAt(file, at, pending)) {
+                break;
+            }
+            pending = record;
+            at += size;
+            if (!readRecordAt(file, at, record, kNetdirRecordSize)) {
+                writeRecordAt(file, at, pending);
+                break;
+            }
+        }
+    }
+    file.flush();
+    file.close();
+}
+
+std::optional<std::string> findNetmgrSlot(const std::string& mailRoot, const std::string& name) {
+    DosFile file = platform::openFile(netmgrPath(mailRoot), platform::Access::Read);
+    if (!file.isOpen()) {
+        return std::nullopt;
+    }
+    std::string header;
+    if (!readRecordAt(file, 0, header, kNetmgrHeaderSize)) {
+        return std::nullopt;
+    }
+    std::uint16_t count = getWord(header, kNetmgrSlotCountOffset);
+    std::string slot(kNetmgrSlotSize, '\0');
+    for (std::uint16_t k = 1; k <= count; ++k) {
+        if (file.read(slot.data(), kNetmgrSlotSize) != static_cast<long>(kNetmgrSlotSize)) {
+            break;
+        }
+        if (compareNames(zeroTerminated(slot, 0, kNetmgrNameWidth), name) == 0) {
+            return slot;
+        }
+    }
+    return std::nullopt;
+}
+
+void writeNetmgrSlot(const std::string& mailRoot, std::string record) {
+    TableLock lock(mailRoot, "$NETMGR$");
+    DosFile file = platform::openFile(netmgrPath(mailRoot), platform::Access::ReadWrite);
+    if (!file.isOpen()) {
+        return;
+    }
+    const std::string name = zeroTerminated(record, 0, kNetmgrNameWidth);
+    auto slotOffset = [](std::uint16_t k) {
+        return static_cast<std::int64_t>(kNetmgrHeaderSize + (k - 1) * kNetmgrSlotSize);
+    };
+    auto finish = [&](std::uint16_t k) {
+        putWord(record, kNetmgrSlotNumberOffset, k);
+        writeRecordAt(file, slotOffset(k), record);
+        file.flush();
+        file.close();
+    };
+    if (getWord(record, kNetmgrSlotNumberOffset) == 0) {
+        if (std::optional<std::string> existing = findNetmgrSlot(mailRoot, name)) {
+            putWord(record, kNetmgrSlotNumberOffset, getWord(*existing, kNetmgrSlotNumberOffset));
+        }
+    }
+    std::string header;
+    if (!readRecordAt(file, 0, header, kNetmgrHeaderSize)) {
+        return;
+    }
+    std::uint16_t count = getWord(header, kNetmgrSlotCountOffset);
+    std::string slot;
+    if (std::uint16_t number = getWord(record, kNetmgrSlotNumberOffset); number != 0) {
+        if (readRecordAt(file, slotOffset(number), slot, kNetmgrSlotSize) &&
+            compareNames(zeroTerminated(slot, 0, kNetmgrNameWidth), name) == 0) {
+            finish(number);
+            return;
+        }
+    }
+    for (std::uint16_t k = 2; k <= count; ++k) {
+        if (!readRecordAt(file, slotOffset(k), slot, kNetmgrSlotSize)) {
+            break;
+        }
+        if (slot[0] == '\0') {
+            finish(k);
+            return;
+        }
+    }
+    ++count;
+    putWord(header, kNetmgrSlotCountOffset, count);
+    if (!writeRecordAt(file, 0, header)) {
+        return;
+    }
+    finish(count);
+}
+
+void registerHost(const std::string& mailRoot, std::string& hostName,
+                  const std::string& description) {
+    hostName = common::toUpperAscii(hostName);
+    if (!findNetdirEntry(mailRoot, kHostEntryType, hostName)) {
+        std::printf("Adding host %s to NETDIR.TAB.\n", hostName.c_str());
+        addNetdirEntry(mailRoot, netdirHostEntry(hostName, description));
+    }
+    if (!findNetmgrSlot(mailRoot, hostName)) {
+        std::printf("Adding host %s to NETMGR.QUE.\n", hostName.c_str());
+        std::fflush(stdout);
+        writeNetmgrSlot(mailRoot, netmgrGatewaySlot(hostName, 0));
+    }
+}
+
+}  // namespace zv::config

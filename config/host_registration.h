@@ -1,0 +1,52 @@
+// Registration of a gateway's host in the MHS host's shared tables in the
+// mail root's PUBLIC directory: NETDIR.TAB (128-byte records, a header with
+// the version letter, then entries in (type, name) order) and NETMGR.QUE (a
+// 128-byte header counting the 384-byte slots behind it). Every change is
+// made in place, record by record, under the lock files of ZVCFG\.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zv::config {
+
+constexpr std::size_t kNetdirRecordSize = 128;
+constexpr std::size_t kNetdirVersionOffset = 117;
+constexpr std::size_t kNetmgrHeaderSize = 128;
+constexpr std::size_t kNetmgrSlotSize = 384;
+constexpr std::size_t kNetmgrSlotCountOffset = 10;
+constexpr std::size_t kNetmgrSlotNumberOffset = 9;
+constexpr int kHostEntryType = 4;
+
+std::string netdirPath(const std::string& mailRoot);  // mailRoot + "PUBLIC\NETDIR.TAB"
+std::string netmgrPath(const std::string& mailRoot);  // mailRoot + "PUBLIC\NETMGR.QUE"
+
+// A host entry: type 4, the name (cut to 8, upper case), the description
+// from offset 12, zeros elsewhere.
+std::string netdirHostEntry(const std::string& hostName, const std::string& description);
+// A gateway slot of NETMGR.QUE with the name and the slot number.
+std::string netmgrGatewaySlot(const std::string& hostName, std::uint16_t slotNumber);
+
+// The NETDIR.TAB entry (type, name) found by halving the record range; none
+// when absent or the table cannot be opened.
+std::optional<std::string> findNetdirEntry(const std::string& mailRoot, int type,
+                                           const std::string& name);
+// Adds the entry in (type, name) order under the $NETDIR$ lock, shifting the
+// greater records down; an entry of the same type and name is overwritten
+// when its bytes differ. Nothing happens when the table cannot be opened.
+void addNetdirEntry(const std::string& mailRoot, const std::string& record);
+
+// The first of the header's slots whose name equals the host name.
+std::optional<std::string> findNetmgrSlot(const std::string& mailRoot, const std::string& name);
+// Writes the slot under the $NETMGR$ lock: into the slot it already has (by
+// its number, or found by name when the number is 0), else the first free
+// slot after slot 1, else a new slot at the end (the header count grows).
+void writeNetmgrSlot(const std::string& mailRoot, std::string record);
+
+// Upper-cases the name in place, then adds the NETDIR.TAB entry and the
+// NETMGR.QUE slot where missing, saying so on standard output.
+void registerHost(const std::string& mailRoot, std::string& hostName,
+                  const std::string& description);
+
+}  // namespace zv::config

@@ -1,0 +1,98 @@
+// The gateway tree, the marker and the program files. The program copies
+// itself as GWCONFIG.EXE, the gateway as INPOST.EXE and its help file as
+// GWCONFIG.HLP; a file whose stamp equals the installed one is not copied.
+#include "config/installation.h"
+
+#include "common/copy_file.h"
+#include "config/console_input.h"
+#include "config/host_registration.h"
+#include "platform/dos_file.h"
+
+namespace zv::config {
+
+namespace {
+
+std::string withoutTrailingBackslash(std::string path) {
+    while (path.size() > 1 && path.back() == '\\') {
+        path.pop_back();
+    }
+    return path;
+}
+
+void makeDirectoryWithFlag(const std::string& directory) {
+    platform::makeDirectory(withoutTrailingBackslash(directory));
+    std::string flag = directory + "MAIL.FLG";
+    platform::DosFile file = platform::createNewFile(flag);
+    if (file.isOpen()) {
+        file.close();
+        platform::setReadOnly(flag, true);
+    }
+}
+
+}  // namespace
+
+bool updateProgramFile(const std::string& source, const std::string& target,
+                       const std::string& message) {
+    platform::FileStamp targetStamp = platform::fileStamp(target).value_or(platform::FileStamp{});
+    platform::FileStamp sourceStamp = platform::fileStamp(source).value_or(targetStamp);
+    if (sourceStamp == targetStamp) {
+        return true;
+    }
+    consoleOut(message);
+    return common::copyFile(source, target) == 0;
+}
+
+void makeGatewayTree(ConfigSession& session) {
+    platform::makeDirectory(session.mailRoot + "GATES");
+    if (session.globalMhs) {
+        return;
+    }
+    registerHost(session.mailRoot, session.gatewayName, kHostDescription);
+    makeDirectoryWithFlag(session.gatewayDir());
+    for (const char* sub : {"IN", "OUT", "OPARCEL", "IPARCEL", "PUBLIC"}) {
+        makeDirectoryWithFlag(session.gatewayDir() + sub + "\\");
+    }
+}
+
+bool makeInstalledMarker(const ConfigSession& session) {
+    std::string marker = session.publicDir() + "ZVCCMAIL.DAT";
+    if (platform::fileExists(marker)) {
+        return true;
+    }
+    platform::DosFile file = platform::createNewFile(marker);
+    if (file.isOpen()) {
+        file.close();
+        return true;
+    }
+    return !session.globalMhs;
+}
+
+bool updateProgramFiles(const ConfigSession& session) {
+    const std::string target = session.publicDir();
+    return updateProgramFile(session.programDir + "ZVCCIN.EXE", target + "INPOST.EXE",
+                             "Updating Gateway INPOST.EXE\n") &&
+           updateProgramFile(session.programPath, target + "GWCONFIG.EXE",
+                             "Updating Gateway GWCONFIG.EXE\n") &&
+           updateProgramFile(session.programDir + "ZVCCMAIL.HLP", target + "GWCONFIG.HLP",
+                             "Updating Gateway GWCONFIG.HLP\n");
+}
+
+bool hasCcMailUtilities(const ConfigSession& session) {
+    return platform::fileExists(session.publicDir() + "IMPORT.EXE") &&
+           platform::fileExists(session.publicDir() + "EXPORT.EXE");
+}
+
+std::string copyCcMailUtilities(const ConfigSession& session, const std::string& directory) {
+    for (const char* name : {"IMPORT.EXE", "EXPORT.EXE"}) {
+        if (!platform::fileExists(directory + name)) {
+            return name;
+        }
+        common::copyFile(directory + name, session.publicDir() + name);
+    }
+    if (platform::fileExists(directory + "IE.RI")) {
+        common::copyFile(directory + "IE.RI", session.publicDir() + "IE.RI");
+    }
+    return "";
+}
+
+}  // namespace zv::config
