@@ -213,7 +213,6 @@ bool TextConsole::start() {
         return false;
     }
     installHandlers();
-    buffered_.clear();
     if (inputIsTerminal_ && ::tcgetattr(inputFd_, &gSaved.modes) == 0) {
         termios raw = gSaved.modes;
         raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
@@ -222,6 +221,9 @@ bool TextConsole::start() {
         raw.c_cflag |= CS8;
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
+        // No job-control stop: a suspended screen would come back in the
+        // shell's modes. Interrupt and quit still end the program (restored).
+        raw.c_cc[VSUSP] = _POSIX_VDISABLE;
         gSaved.inputFd = inputFd_;
         gSaved.rawMode = ::tcsetattr(inputFd_, TCSANOW, &raw) == 0;
     }
