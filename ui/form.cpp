@@ -214,6 +214,9 @@ struct FormRunner {
                 }
             }
             if (key == kKeyCtrlEnter) {
+                if (hook(state.current_, FieldEvent::Leave) == FieldStep::Stay) {
+                    continue;
+                }
                 int named = form.validate ? form.validate(state) : 0;
                 if (named == 0) {
                     result.accepted = true;

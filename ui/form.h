@@ -47,7 +47,8 @@ struct FormField {
     bool secret = false;  // shows '*' for every character (passwords)
     std::string value;    // initial value in, value as edited out
     // Called before the cursor enters the field and when it is about to
-    // leave it (not when the form ends). May change values through the state.
+    // leave it, to another field or by Ctrl-Enter (not by Esc). May change
+    // values through the state; Stay on leaving keeps the form open there.
     std::function<FieldStep(FormState&, FieldEvent)> hook;
 };
 

@@ -229,5 +229,26 @@ TEST(Form, FieldHookPicksAValueAndMovesOn) {
     EXPECT_EQ(display.windowCount(), 1);
 }
 
+// Accepting the form leaves the current field: its hook may keep the form open.
+TEST(Form, CtrlEnterLeavesTheFieldThroughItsHook) {
+    TestTerminal terminal(typed("Mon") + std::vector<Key>{kKeyCtrlEnter} + typed("day") +
+                          std::vector<Key>{kKeyCtrlEnter});
+    Display display(terminal);
+    display.openWindow(Rect{6, 2, 16, 77}, WindowStyle{});
+    Form form;
+    form.fields.push_back(FormField{2, 26, 10, FieldMask::Text, false, "", {}});
+    std::vector<FieldEvent> events;
+    form.fields[0].hook = [&](FormState& state, FieldEvent event) {
+        events.push_back(event);
+        bool day = state.value(1).empty() || state.value(1) == "Monday";
+        return event == FieldEvent::Leave && !day ? FieldStep::Stay : FieldStep::Proceed;
+    };
+    FormResult result = runForm(display, form);
+    EXPECT_TRUE(result.accepted);
+    EXPECT_EQ(form.fields[0].value, "Monday");
+    EXPECT_EQ(events,
+              (std::vector<FieldEvent>{FieldEvent::Enter, FieldEvent::Leave, FieldEvent::Leave}));
+}
+
 }  // namespace
 }  // namespace zv::ui
