@@ -108,6 +108,9 @@ AttachmentFields readAttachmentFields(const std::vector<std::string>& lines) {
     std::vector<std::string> parcels = walkAttachmentField(lines, AttachmentItem::ParcelName);
     std::vector<std::string> names = walkAttachmentField(lines, AttachmentItem::DisplayName);
     std::vector<std::string> dates = walkAttachmentField(lines, AttachmentItem::Date);
+    if (!parcels.empty()) {
+        fields.firstParcelName = parcels.front();
+    }
     for (std::size_t i = 0; i < parcels.size(); ++i) {
         if (i >= kMaxAttachments) {
             fields.beyondLimit = parcels.size() - kMaxAttachments;

@@ -15,6 +15,7 @@ struct AttachmentFields {
     std::vector<Attachment> attachments;    // at most 64, display names in DOS form
     std::size_t beyondLimit = 0;            // attachments after the 64th, left out
     std::vector<std::string> refusedNames;  // parcel names that are no plain file names
+    std::string firstParcelName;            // the first Attachment: item, refused or not
 };
 
 AttachmentFields readAttachmentFields(const std::vector<std::string>& lines);

@@ -53,7 +53,8 @@ struct InboundMessage {
     int hour = 0;
     int minute = 0;
     std::vector<Attachment> attachments;
-    bool bodyConverted = false;  // the body travels as MESSAGE.TXT
+    std::string firstParcelName;  // the first Attachment: item as read, for directory messages
+    bool bodyConverted = false;   // the body travels as MESSAGE.TXT
 
     // Back to the empty state between messages.
     void clear() { *this = InboundMessage(); }

@@ -48,8 +48,10 @@ std::string subjectRest(const std::string& subject, const std::string& phrase) {
     return subject.substr(std::min(p, subject.size()));
 }
 
+// The first attachment as the message names it: when that name was refused,
+// directory synchronisation refuses the message rather than take another.
 std::string firstParcel(const InboundMessage& message) {
-    return message.attachments.empty() ? std::string() : message.attachments.front().parcelName;
+    return message.firstParcelName;
 }
 
 dirsync::DirectoryResult applyDirectoryMessage(control::RunContext& context,

@@ -75,6 +75,7 @@ void readAttachments(const std::vector<std::string>& lines, InboundMessage& mess
                            fields.beyondLimit);
     }
     message.attachments = std::move(fields.attachments);
+    message.firstParcelName = std::move(fields.firstParcelName);
 }
 
 }  // namespace

@@ -94,4 +94,12 @@ run_gateway
 [ ! -e "$GW/OUT/AAAA0001" ] && [ ! -e "$GW/OPARCEL/JUNK0001" ] || fail "the dropped message or its parcel is left"
 [ ! -e "$GW/OUT/AAAA0002" ] || log_has "Directory message AAAA0002 stays queued"
 [ "$(grep -c -- '^----------$' "$PUB/ZVCCMAIL.LOG")" -eq 2 ] || fail "expected two separator lines"
+# A table whose first attachment name is refused: the message is refused, and
+# no other attachment is taken for the table.
+rm -f "$GW"/OUT/* "$GW"/OPARCEL/* "$PUB/ZVCCMAIL.LOG"
+printf '\x03\nSend-to: -POST-@ZVGATE\nFrom: x@HOSTB\nSubject: Directory for Host HOSTB\nAttachment: ../T TAB00001\n\n' >"$GW/OUT/AAAA0001"
+printf 'table' >"$GW/OPARCEL/TAB00001"
+run_gateway
+log_has "Attachment ../T refused: not a plain file name"
+log_has "Directory message refused: its parcel name is not a file name."
 echo "inbound_parking: ok"

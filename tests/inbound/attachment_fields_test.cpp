@@ -67,6 +67,7 @@ TEST(AttachmentFields, UnsafeNamesAndTheLimitAreRefused) {
     EXPECT_EQ(fields.attachments[0].parcelName, "OK");
     EXPECT_EQ(fields.attachments[0].displayName, "n4");  // positions are kept
     EXPECT_EQ(fields.refusedNames, (std::vector<std::string>{"..\\X", "A/B", "C:D"}));
+    EXPECT_EQ(fields.firstParcelName, "..\\X");  // what directory messages are given
 }
 
 TEST(DosFileName, Cases) {
