@@ -211,6 +211,12 @@ std::string helpFileOf(const std::string& programPath, const std::string& progra
 void locateHostAndGateway(ConfigSession& session, const std::vector<std::string>& arguments,
                           const CommandLine& commandLine) {
     session.programPath = arguments.empty() ? "" : arguments[0];
+    if (session.programPath.find_first_of(":\\/") == std::string::npos) {
+        // Started by a bare name from the PATH: the program's own file.
+        if (std::optional<std::string> own = platform::executablePath()) {
+            session.programPath = *own;
+        }
+    }
     session.programDir = programDirOf(session.programPath);
     session.helpFile = helpFileOf(session.programPath, session.programDir);
     session.netwareOn = common::netWareShellPresent();

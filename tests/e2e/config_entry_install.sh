@@ -76,4 +76,9 @@ ce_expect_rc 0 "GWCONFIG.EXE"
 zv_expect_has "$CE_OUT" 'Pellam for cc:Mail Gateway is installed as host NEWGW.\n' "installed gateway found"
 zv_expect_lacks "$CE_OUT" 'Updating Gateway' "GWCONFIG.EXE copies nothing"
 
+# Started by its bare name from the PATH: the kit beside the program is found.
+PATH=$ZV_BIN:$PATH CE_PROGRAM=zvccmail ce_run '\033' -- NEWGW
+ce_expect_rc 0 "started from the PATH"
+zv_expect_lacks "$CE_OUT" 'Cannot locate required file' "started from the PATH"
+
 zv_done
