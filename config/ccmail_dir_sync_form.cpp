@@ -1,0 +1,52 @@
+// The cc:Mail Directory Sync form: whether directory updates go into
+// cc:Mail, how often a full update is sent, and the directory's name order.
+#include "common/settings_file.h"
+#include "config/day_of_week_picker.h"
+#include "config/directory_sync_forms.h"
+#include "config/screen_conventions.h"
+
+namespace zv::config {
+
+void runCcMailDirSyncForm(ConfigSession& /*session*/) {
+    ui::Display& display = configDisplay();
+    ui::Form form;
+    form.helpCategory = kHelpCcMailDirSync;
+    form.texts = {{1, 1, "Send dir sync messages to cc:Mail?     (Y/N)"},
+                  {2, 1, "Send full update every:"},
+                  {4, 1, "Sort by last name in cc:Mail Directory?     (Y/N)"}};
+    form.fields.resize(3);
+    form.fields[0] = {
+        1, 37, 1, ui::FieldMask::YesNo, false, common::readSetting("cc:Mail-Dir-Sync-Active", "Y"),
+        {}};
+    form.fields[1] = {2,
+                      26,
+                      10,
+                      ui::FieldMask::Text,
+                      false,
+                      shownFrequency(common::readSetting("cc:Mail-Dir-Sync-Frequency", "")),
+                      dayOfWeekHook};
+    form.fields[2] = {4,     43,
+                      1,     ui::FieldMask::YesNo,
+                      false, common::readSetting("cc:Mail-Sort-by-last-name", "N"),
+                      {}};
+    form.keyHandler = formKeyHandler();
+
+    openStatusLine();
+    statusLine("Esc=Cancel       Ctrl-Enter=Accept        F1=Help");
+    ui::WindowStyle style;
+    style.border = ui::Border::Single;
+    style.attribute = 0x1F;
+    style.borderAttribute = 0x1F;
+    style.shadow = true;
+    display.openWindow(ui::Rect{6, 2, 16, 77}, style, "[ cc:Mail Directory Sync ]");
+    if (ui::runForm(display, form).accepted) {
+        writeConfigSetting("cc:Mail-Dir-Sync-Frequency", form.fields[1].value);
+        writeConfigSetting("cc:Mail-Dir-Sync-Active", form.fields[0].value);
+        writeConfigSetting("cc:Mail-Sort-by-last-name", form.fields[2].value);
+    }
+    display.closeWindow();
+    display.closeWindow();
+    display.refresh();
+}
+
+}  // namespace zv::config

@@ -1,0 +1,283 @@
+// The General Gateway Configuration form. Accepting it checks the fields,
+// proves the NetWare account, the database directory and both cc:Mail
+// accounts (EXPORT.EXE) before anything is written; saving also empties
+// cc:Mail-Last-User-Scan so that the gateway scans the users at its next
+// cycle. Saved or not, the database server is reconnected from what is
+// stored and the database drive mapped again.
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "common/network_access.h"
+#include "common/path_rules.h"
+#include "common/settings_file.h"
+#include "config/ccmail_check.h"
+#include "config/database_connection.h"
+#include "config/screen_conventions.h"
+#include "config/settings_screens.h"
+#include "platform/dos_file.h"
+#include "platform/netware.h"
+
+namespace zv::config {
+
+namespace {
+
+enum Field {
+    kSmfVersion = 1,
+    kSyncStart,
+    kSyncEnd,
+    kScanHours,
+    kPostOfficeName,
+    kPostOfficePassword,
+    kGatewayName,
+    kGatewayPassword,
+    kDatabasePath,
+    kNetWareUser,
+    kNetWarePassword,
+};
+
+constexpr int kAlreadyAttached = 0xF8;
+
+// The number a text starts with (blanks and a sign allowed); none gives 0.
+int leadingNumber(const std::string& text) {
+    long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value > INT_MAX) {
+        return INT_MAX;
+    }
+    if (value < INT_MIN) {
+        return INT_MIN;
+    }
+    return static_cast<int>(value);
+}
+
+ui::Form generalForm() {
+    ui::Form form;
+    form.helpCategory = kHelpGeneralForm;
+    form.texts = {
+        {0, 14, "MHS SMF Version:"},
+        {1, 1, "Process Dir Sync Messages only between   :00 and   :59"},
+        {2, 1, "Scan for new cc:Mail Users every    hours."},
+        {4, 5, "cc:Mail Post Office Name:"},
+        {5, 1, "cc:Mail Post Office Password:"},
+        {6, 9, "cc:Mail Gateway Name:"},
+        {7, 5, "cc:Mail Gateway Password:"},
+        {9, 1, "Path to cc:Mail Database:"},
+        {12, 1, "(Optional) NetWare User ID and Password to attach to cc:Mail Database:"},
+        {13, 17, "NetWare User:"},
+        {14, 13, "NetWare Password:"},
+    };
+    struct Spec {
+        int row, column, width;
+        const char* key;
+        const char* shownWhenAbsent;
+        bool secret;
+    };
+    const Spec specs[] = {
+        {0, 32, 2, "SMF-version", "70", false},
+        {1, 40, 2, "Dir-Sync-Start", "0", false},
+        {1, 50, 2, "Dir-Sync-End", "23", false},
+        {2, 34, 2, "cc:Mail-User-Scan-Frequency", "1", false},
+        {4, 32, 40, "cc:Mail-Post-Office-Name", "", false},
+        {5, 32, 40, "cc:Mail-Post-Office-Password", "", true},
+        {6, 32, 40, "cc:Mail-Gateway-Name", "MHS", false},
+        {7, 32, 40, "cc:Mail-Gateway-Password", "", true},
+        {10, 2, 68, "cc:Mail-Path", "", false},
+        {13, 32, 40, "NetWare-User", "", false},
+        {14, 32, 40, "NetWare-Password", "", true},
+    };
+    for (const Spec& spec : specs) {
+        ui::FormField field;
+        field.row = spec.row;
+        field.column = spec.column;
+        field.width = spec.width;
+        field.secret = spec.secret;
+        field.value = common::readSetting(spec.key, spec.shownWhenAbsent);
+        form.fields.push_back(field);
+    }
+    return form;
+}
+
+// Releases the database drive and maps it again for session.databasePath
+// when that is a network path (then named through the drive).
+void remapDatabase(ConfigSession& session) {
+    common::unmapNetworkDrive(session.databaseDrive);
+    if (session.databasePath.size() < 2 || session.databasePath[1] != ':') {
+        mapNetworkDriveOrExit(session, session.databaseDrive, session.databasePath);
+    }
+}
+
+// An account check through EXPORT.EXE: 0 when the form may go on, else the
+// field the cursor goes to.
+int checkAccount(ConfigSession& session, const std::string& account, const std::string& password,
+                 const std::string& function, const std::string& rejected, int field) {
+    int code = runCcMailCheck(session, "NAME/1 " + account + " " + password + " " +
+                                           session.databasePath + " @NUL " + function);
+    if (code == 3) {
+        showMessage(rejected);
+        return field;
+    }
+    if (code == 4) {
+        showMessage("cc:Mail post office is currently shut down.");
+        return field;
+    }
+    if (code != 0) {
+        showMessage("Unknown error " + std::to_string(code) + " executing EXPORT");
+    }
+    return 0;
+}
+
+int checkForm(ConfigSession& session, ui::FormState& state) {
+    int version = leadingNumber(state.value(kSmfVersion));
+    if (version == 0) {
+        version = 70;
+    }
+    if (version != 70 && version != 71) {
+        showMessage("SMF Version must be 70 or 71");
+        return kSmfVersion;
+    }
+    state.setValue(kSmfVersion, std::to_string(version));
+    int hours = leadingNumber(state.value(kScanHours));
+    if (hours < 1 || hours > 24) {
+        showMessage("Number of hours must be between 1 and 24");
+        return kScanHours;
+    }
+    state.setValue(kScanHours, std::to_string(hours));
+    for (int field : {kPostOfficeName, kPostOfficePassword, kGatewayName, kGatewayPassword}) {
+        if (state.value(field).empty()) {
+            showMessage("Field is required.");
+            return field;
+        }
+    }
+    std::string path = state.value(kDatabasePath);
+    if (path.empty()) {
+        showMessage("Field is required.");
+        return kGatewayName;
+    }
+
+    std::string connectMessage = formConnectMessage(
+        connectDatabaseServer(session, ConnectMode::Form, path, state.value(kNetWareUser),
+                              state.value(kNetWarePassword)));
+    if (!connectMessage.empty()) {
+        showMessage(connectMessage);
+        return kGatewayPassword;
+    }
+    path = common::toUpperAscii(path);
+    if (path.size() > 2) {
+        path = common::normalisePath(path);
+    }
+    if (!platform::pathExists(path + "CLANDATA") && !platform::pathExists(path + "NFTCHECK")) {
+        showMessage("cc:Mail Database not found beneath specified directory.");
+        return kGatewayName;
+    }
+    session.databasePath = canonicalPath(path);
+    state.setValue(kDatabasePath, session.databasePath);
+    remapDatabase(session);
+
+    if (int field = checkAccount(session, state.value(kPostOfficeName),
+                                 state.value(kPostOfficePassword), "DIRECTORY/PROP",
+                                 "Invalid post office name or password", kPostOfficeName)) {
+        return field;
+    }
+    if (int field = checkAccount(session, state.value(kGatewayName), state.value(kGatewayPassword),
+                                 "HEADINGS", "Invalid gateway name or password", kGatewayName)) {
+        return field;
+    }
+    for (int field : {kSyncStart, kSyncEnd}) {
+        int hour = leadingNumber(state.value(field));
+        if (hour < 0 || hour > 23) {
+            hour = 23;
+        }
+        state.setValue(field, std::to_string(hour));
+    }
+    return 0;
+}
+
+void storeForm(ConfigSession& session, const ui::Form& form) {
+    auto value = [&form](int field) {
+        return form.fields[static_cast<std::size_t>(field - 1)].value;
+    };
+    const std::pair<const char*, int> keys[] = {
+        {"SMF-version", kSmfVersion},
+        {"Dir-Sync-Start", kSyncStart},
+        {"Dir-Sync-End", kSyncEnd},
+        {"cc:Mail-Post-Office-Name", kPostOfficeName},
+        {"cc:Mail-Post-Office-Password", kPostOfficePassword},
+        {"cc:Mail-Gateway-Name", kGatewayName},
+        {"cc:Mail-Gateway-Password", kGatewayPassword},
+        {"cc:Mail-Path", kDatabasePath},
+        {"NetWare-User", kNetWareUser},
+        {"NetWare-Password", kNetWarePassword},
+        {"cc:Mail-User-Scan-Frequency", kScanHours},
+    };
+    for (const auto& [key, field] : keys) {
+        writeConfigSetting(key, value(field));
+    }
+    writeConfigSetting("cc:Mail-Last-User-Scan", "");
+    session.postOfficeName = value(kPostOfficeName);
+    session.postOfficePassword = value(kPostOfficePassword);
+}
+
+// Attaches and logs in to the stored database path's server with the stored
+// account. False only when a new attach was refused the login.
+bool reconnectStored(ConfigSession& session) {
+    const std::string path = common::readSetting("cc:Mail-Path", "");
+    session.netWareUser = common::readSetting("NetWare-User", "");
+    session.netWarePassword = common::readSetting("NetWare-Password", "");
+    const std::string server = serverOfSessionPath(session, path);
+    if (server.empty() || (session.netWareUser.empty() && session.netWarePassword.empty())) {
+        return true;
+    }
+    releaseDatabaseServer(session);
+    int preferred = platform::preferredConnection();
+    int connection = 0;
+    int attach = platform::attachToFileServer(server, &connection);
+    if (attach == kAlreadyAttached || attach != 0) {
+        return true;  // already attached, or not reachable: left at that
+    }
+    platform::setPreferredConnection(connection);
+    std::optional<int> major = platform::fileServerMajorVersion(connection);
+    int login = platform::loginToFileServer(connection, session.netWareUser,
+                                            session.netWarePassword, !major || *major >= 3);
+    platform::setPreferredConnection(preferred);
+    if (login != 0) {
+        platform::detachFromFileServer(connection);
+        return false;
+    }
+    session.loginConnection = connection;
+    return true;
+}
+
+}  // namespace
+
+void runGeneralConfiguration(ConfigSession& session) {
+    ui::Display& display = configDisplay();
+    ui::Form form = generalForm();
+    form.keyHandler = formKeyHandler();
+    form.validate = [&session](ui::FormState& state) { return checkForm(session, state); };
+    statusLine("Esc=Cancel        Ctrl-Enter=Accept        F1=Help");
+    ui::WindowStyle style;
+    style.border = ui::Border::Single;
+    style.attribute = 0x1F;
+    style.borderAttribute = 0x1F;
+    style.shadow = true;
+    display.openWindow(ui::Rect{4, 2, 20, 77}, style, "[ Gateway Configuration Settings ]");
+    for (;;) {
+        if (ui::runForm(display, form).accepted) {
+            storeForm(session, form);
+        }
+        if (reconnectStored(session)) {
+            break;
+        }
+        showMessage("Invalid NetWare User or Password");
+        form.startField = kGatewayName;
+    }
+    std::string stored = common::readSetting("cc:Mail-Path", "");
+    if (!stored.empty()) {
+        session.databasePath = canonicalPath(stored);
+        remapDatabase(session);
+    }
+    display.closeWindow();
+    display.refresh();
+}
+
+}  // namespace zv::config

@@ -1,0 +1,64 @@
+// The three tables the list editors edit, as lines: ZVCCMAIL.MAP (post office
+// mappings), ZVCCMAIL.DA (directory partners) and ZVCCMAIL.WG (subscribed
+// workgroups). Rows are held as display lines, the fields parsed back out of
+// them when needed; files are read with the tables' line reader and written
+// whole, CR LF after every row.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zv::config {
+
+constexpr std::size_t kMaxListRows = 1000;
+constexpr char kFieldMark = '\xFF';
+constexpr std::size_t kPostOfficeWidth = 25;
+constexpr std::size_t kHostWidth = 8;
+constexpr std::size_t kWorkgroupWidth = 35;
+
+constexpr char kMappingFile[] = "ZVCCMAIL.MAP";
+constexpr char kPartnerFile[] = "ZVCCMAIL.DA";
+constexpr char kWorkgroupFile[] = "ZVCCMAIL.WG";
+
+struct MappingFields {
+    std::string postOffice;
+    std::string host;
+    std::string workgroup;
+};
+
+// A line of ZVCCMAIL.MAP: fields at the 0xFF marks (host and workgroup with
+// their leading blanks skipped), or without marks the first word, the second
+// word and the rest; cut to 25, 8 and 35; an empty workgroup is the host.
+MappingFields parseMappingFileLine(std::string_view line);
+// " %-25s<FF> %-8s<FF>  %-35s<FF> " (the form's rows leave out the last blank).
+std::string mappingDisplayLine(const MappingFields& fields, bool trailingBlank = true);
+// The fields of a display line, each without its leading and trailing blanks.
+MappingFields mappingFieldsOfDisplayLine(std::string_view line);
+// "PO<FF>HOST<FF>WORKGROUP" (no line end) from a display line.
+std::string mappingFileRow(std::string_view displayLine);
+
+struct PartnerFields {
+    std::string host;
+    std::string level;
+};
+
+// A line of ZVCCMAIL.DA: the host up to the first blank, the level the rest
+// after the blanks that follow it.
+PartnerFields parsePartnerFileLine(std::string_view line);
+// "     %-21s      %-8s        "
+std::string partnerDisplayLine(const PartnerFields& fields);
+// The first two blank-separated words of a display line.
+PartnerFields partnerFieldsOfDisplayLine(std::string_view line);
+
+// The first blank-separated word of a text.
+std::string firstWord(std::string_view text);
+
+// The non-empty lines of a table file, at most kMaxListRows; no file, no lines.
+std::vector<std::string> readTableLines(const std::string& path);
+// Replaces the file with the text (written beside it, then renamed over it).
+// False when it could not be written; the old file is then left as it was.
+bool writeTableFile(const std::string& path, const std::string& text);
+
+}  // namespace zv::config
