@@ -14,6 +14,13 @@ ce_expect_rc 0 "-D option"
 zv_expect_lacks "$CE_ERR" 'Enter Directory path' "-D: no database prompt"
 zv_expect_has "$CE_GATES/NEWGW/PUBLIC/ZVCCMAIL.INI" "cc:Mail-Path=$(dos "$CE_PO" | sed 's/\\/\\\\/g')\r\n" "-D path stored"
 
+# -DF names the drive F: (here the post office directory itself).
+ZV_DRIVES="C=/,F=$CE_PO" ce_run '\033' -- NEWGW -DF
+ce_expect_rc 0 "-DF"
+zv_expect_lacks "$CE_ERR" 'Enter Directory path' "-DF: no database prompt"
+zv_expect_lacks "$CE_OUT" 'Unknown error' "-DF: EXPORT.EXE on F:"
+zv_expect_has "$CE_GATES/NEWGW/PUBLIC/ZVCCMAIL.INI" 'cc:Mail-Path=F:\\\r\n' "-DF stored as F:\\"
+
 # A -D option overrides the stored path for this run (here: a wrong one, so
 # the prompt follows), and a path without CLANDATA is asked for again.
 mkdir -p "$ZV_SITE/empty" "$ZV_SITE/nft"
