@@ -66,6 +66,10 @@ WriteSettingResult writeSetting(const std::string& key, const std::string& value
     }
     const std::string settingsPath = settingsDirectory() + kSettingsName;
     const std::string temporaryPath = settingsDirectory() + kTemporaryName;
+    if (platform::fileExists(settingsPath) && platform::isReadOnly(settingsPath)) {
+        // A read-only file is not replaced: a write to it would fail.
+        return WriteSettingResult::ReplaceError;
+    }
     platform::DosFile temporary = platform::createFile(temporaryPath, platform::Sharing::DenyNone,
                                                        platform::Visibility::Private);
     if (!temporary.isOpen()) {

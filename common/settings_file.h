@@ -19,7 +19,8 @@ enum class WriteSettingResult {
     Written,        // the file now holds key=value (or no line for an empty value)
     Unchanged,      // the stored value already equals the new one, case ignored
     TempFileError,  // ZVCCMAIL.TMP could not be created or written; the file is unchanged
-    ReplaceError,   // ZVCCMAIL.TMP could not be flushed or renamed over ZVCCMAIL.INI
+    ReplaceError,   // ZVCCMAIL.INI is read-only or unreadable, or ZVCCMAIL.TMP could
+                    // not be flushed or renamed over it; the file is unchanged
 };
 // Makes the file hold key=value as its only line for that key (moved to the
 // end), or no line for it when the value is empty. The caller reports failures.

@@ -119,6 +119,15 @@ TEST_F(SettingsFileTest, WriteThatCannotMakeTheTemporaryFileChangesNothing) {
     EXPECT_EQ(ini(), "A=1\r\nB=2\r\n");
 }
 
+TEST_F(SettingsFileTest, ReadOnlySettingsAreNotReplaced) {
+    writeIni("A=1\r\n");
+    std::filesystem::permissions(drive.host("PUBLIC/ZVCCMAIL.INI"),
+                                 std::filesystem::perms::owner_read);
+    EXPECT_EQ(writeSetting("A", "7"), WriteSettingResult::ReplaceError);
+    EXPECT_EQ(ini(), "A=1\r\n");
+    EXPECT_FALSE(drive.exists("PUBLIC/ZVCCMAIL.TMP"));
+}
+
 TEST_F(SettingsFileTest, SettingsThatCannotBeReadAreNotReplaced) {
     std::filesystem::create_directory(drive.host("PUBLIC/ZVCCMAIL.INI"));
     EXPECT_EQ(writeSetting("A", "7"), WriteSettingResult::ReplaceError);
