@@ -1,10 +1,12 @@
 // Making a mail root and registering gateway hosts in its tables.
 #include "sim/mhsim/mail_root.h"
 
-#include <chrono>
-#include <thread>
+#include <optional>
 
+#include "common/path_rules.h"
+#include "config/host_registration.h"
 #include "platform/dos_file.h"
+#include "platform/drives.h"
 #include "sim/mhsim/file_bytes.h"
 #include "sim/mhsim/host_tables.h"
 
@@ -12,31 +14,16 @@ namespace zv::sim {
 
 namespace {
 
-// A lock file of the shared-table convention, held while the object lives.
-// When it cannot be had within a few seconds the update goes on without it.
-class TableLock {
-  public:
-    TableLock(const std::string& root, const std::string& resource)
-        : path_(joinPath(joinPath(root, "ZVCFG"), resource + ".LCK")) {
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            file_ = platform::createFile(path_, platform::Sharing::Exclusive);
-            if (file_.isOpen()) {
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+// The mail root in the DOS form the configuration program's registration
+// works on ("C:\SRV\MHS\").
+std::string dosMailRoot(const std::string& root) {
+    std::optional<std::string> drivePath = platform::drivePathOfHostPath(root);
+    std::string dos = drivePath ? *drivePath : root;
+    if (dos.empty() || dos.back() != '\\') {
+        dos += '\\';
     }
-    ~TableLock() {
-        if (file_.isOpen()) {
-            file_.close();
-            platform::removeFile(path_);
-        }
-    }
-
-  private:
-    std::string path_;
-    platform::DosFile file_;
-};
+    return dos;
+}
 
 // Writes a table that only grows (records are inserted or appended), in
 // place, so other readers never see it missing.
@@ -46,28 +33,6 @@ bool rewriteTable(const std::string& path, const std::string& bytes) {
         return false;
     }
     return file.seek(0) && writeAndFlush(file, bytes) && file.close();
-}
-
-bool addHost(const std::string& root, const std::string& path, const std::string& resource,
-             const std::string& hostName, bool netdir, std::string* report, std::string* problem) {
-    TableLock lock(root, resource);
-    std::optional<std::string> table = readFileBytes(path);
-    if (!table) {
-        *problem = "cannot read " + path + " (run mhsim init first)";
-        return false;
-    }
-    bool added = false;
-    std::string updated = netdir ? withNetdirHost(*table, hostName, &added)
-                                 : withNetmgrHost(*table, hostName, &added);
-    if (!added) {
-        return true;
-    }
-    if (!rewriteTable(path, updated)) {
-        *problem = "cannot write " + path;
-        return false;
-    }
-    *report += "Added host " + hostName + " to " + (netdir ? "NETDIR.TAB" : "NETMGR.QUE") + ".\n";
-    return true;
 }
 
 }  // namespace
@@ -113,8 +78,33 @@ bool initMailRoot(const std::string& root, char versionLetter, std::string* prob
 
 bool registerGatewayHost(const std::string& root, const std::string& hostName, std::string* report,
                          std::string* problem) {
-    return addHost(root, netdirPathOf(root), "$NETDIR$", hostName, true, report, problem) &&
-           addHost(root, netmgrPathOf(root), "$NETMGR$", hostName, false, report, problem);
+    // The configuration program's registration, so both tools write the
+    // tables alike; what was added is reported here instead of printed.
+    for (const std::string& path : {netdirPathOf(root), netmgrPathOf(root)}) {
+        if (!readFileBytes(path)) {
+            *problem = "cannot read " + path + " (run mhsim init first)";
+            return false;
+        }
+    }
+    const std::string dosRoot = dosMailRoot(root);
+    const std::string name = common::toUpperAscii(hostName);
+    if (!config::findNetdirEntry(dosRoot, config::kHostEntryType, name)) {
+        config::addNetdirEntry(dosRoot, config::netdirHostEntry(name, kGatewayDescription));
+        if (!config::findNetdirEntry(dosRoot, config::kHostEntryType, name)) {
+            *problem = "cannot write " + netdirPathOf(root);
+            return false;
+        }
+        *report += "Added host " + name + " to NETDIR.TAB.\n";
+    }
+    if (!config::findNetmgrSlot(dosRoot, name)) {
+        config::writeNetmgrSlot(dosRoot, config::netmgrGatewaySlot(name, 0));
+        if (!config::findNetmgrSlot(dosRoot, name)) {
+            *problem = "cannot write " + netmgrPathOf(root);
+            return false;
+        }
+        *report += "Added host " + name + " to NETMGR.QUE.\n";
+    }
+    return true;
 }
 
 char mailRootVersion(const std::string& root) {
