@@ -10,8 +10,10 @@
 namespace zv::config {
 
 namespace {
+// The console key mode delivers Ctrl-C as a byte; at a prompt it acts as Esc.
+constexpr ui::Key kCtrlC = 3;
 bool lastWasCarriageReturn = false;
-}
+}  // namespace
 
 ui::ConsoleTerminal& consoleTerminal() {
     static ui::ConsoleTerminal terminal;
@@ -51,7 +53,7 @@ std::optional<std::string> editConsoleLine(const std::function<ui::Key()>& nextK
     std::string line;
     for (;;) {
         ui::Key key = nextKey();
-        if (key == ui::kKeyEsc) {
+        if (key == ui::kKeyEsc || key == kCtrlC) {
             return std::nullopt;
         }
         if (key == ui::kKeyEnter || key == ui::kKeyCtrlEnter) {

@@ -29,7 +29,7 @@ ui::Key readConsoleKey();
 // Line input of at most maxLength characters, echoed (masked: a '*' for each
 // character) on standard error. Enter (CR, or LF; an LF right after a CR is
 // part of the same Enter) ends it; Backspace removes the last character; Esc
-// gives nullopt. The line end itself is not echoed.
+// (and Ctrl-C) gives nullopt. The line end itself is not echoed.
 std::optional<std::string> readConsoleLine(std::size_t maxLength, bool masked);
 
 // The editor behind readConsoleLine, on any key source and echo sink.

@@ -85,6 +85,7 @@ TEST(EntryConsoleLine, EditingEscAndMask) {
         {{'1', '2', '3', '4', ui::kKeyEnter}, 3, false, "123", "123"},  // the rest is dropped
         {{'s', 'e', 'c', ui::kKeyEnter}, 40, true, "sec", "***"},
         {{'s', 'e', ui::kKeyEsc, 'x'}, 40, true, std::nullopt, "**"},
+        {{'s', 3}, 40, false, std::nullopt, "s"},                            // Ctrl-C as Esc
         {{ui::kKeyUp, ui::kKeyF1, 'a', ui::kKeyEnter}, 8, false, "a", "a"},  // other keys ignored
     };
     for (const Case& c : cases) {
