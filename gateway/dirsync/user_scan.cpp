@@ -48,7 +48,10 @@ struct ExportEntry {
     std::string postOffice;
 };
 
+// The rest of an export line with its leading spaces skipped, up to a zero
+// byte (a value is text: junk behind a zero byte is no part of it).
 std::string afterSpaces(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
     std::size_t at = 0;
     while (at < text.size() && text[at] == ' ') {
         ++at;
@@ -381,8 +384,8 @@ bool runUserScan(const control::RunContext& context) {
     }
     beginSmf71Update(context, false, "");
     for (const addressing::MappingRow& row : mapping.rows) {
-        if (row.host.empty()) {
-            continue;  // a blank line names no host
+        if (row.postOffice.empty() && row.host.empty() && row.workgroup.empty()) {
+            continue;  // a blank line; a row that names no host is logged by its pass
         }
         scanPostOffice(context, row.postOffice, row.host, row.workgroup);
     }

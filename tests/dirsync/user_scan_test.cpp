@@ -23,6 +23,7 @@ namespace zv::gateway::dirsync {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 class UserScanPass : public ::testing::Test {
   protected:
@@ -80,10 +81,13 @@ TEST_F(UserScanPass, WhichEntriesAreUsers) {
           "Name: Nash, Ed\r\nLocn: L\r\n"                          // no address
           "Name: Ott, Fay\r\nLocn: L\r\nAddr: SALESPO2\r\n"        // another post office
           "Name:\r\nLocn: L\r\nAddr: SALESPO\r\n"                  // no name
-          "Name: Quinn, Gus\r\nLocn: L\r\nAddr:\tSALESPO\r\n");    // tab is not skipped
+          "Name: Quinn, Gus\r\nLocn: L\r\nAddr:\tSALESPO\r\n"      // tab is not skipped
+          "Name: Ray, Hu\r\nLocn: L\r\nAddr: SALESPO"s +
+              std::string("\0junk\r\n", 7));  // a value ends at a zero byte
     scan();
-    EXPECT_EQ(storeUsers(), (std::vector<std::pair<std::string, std::string>>{
-                                {"Jones, Bob", "BJones"}, {"Lee, Ann", "ALee"}}));
+    EXPECT_EQ(storeUsers(),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"Jones, Bob", "BJones"}, {"Lee, Ann", "ALee"}, {"Ray, Hu", "HRay"}}));
 }
 
 TEST_F(UserScanPass, LongNamesAndJunkAreCutTheSameWayEveryScan) {
