@@ -63,6 +63,7 @@ TEST_F(Smf71Received, ChangedNameIsRemovedAndAddedAgain) {
     EXPECT_EQ(imports(),
               "Name: John Smith\r\nLocn: DL\r\nAddr: MHSGATE John Smith@SALES\r\n"
               "Name: Johnny Smith\r\nLocn: L\r\nAddr: MHSGATE John Smith@SALES\r\n");
+    EXPECT_NE(log().find("cc:  Updating Johnny Smith (John Smith@SALES)\n"), std::string::npos);
 }
 
 TEST_F(Smf71Received, RemovalsOfKnownAndUnknownUsers) {
@@ -75,6 +76,7 @@ TEST_F(Smf71Received, RemovalsOfKnownAndUnknownUsers) {
     apply("[D-LIST]  (delete)\r\nSMF-Name=JOHN SMITH@sales\r\n");
     EXPECT_TRUE(stored().empty());
     EXPECT_EQ(imports(), "Name: John Smith\r\nLocn: DL\r\nAddr: MHSGATE John Smith@SALES\r\n");
+    EXPECT_NE(log().find("cc:  Deleting John Smith (John Smith@SALES)\n"), std::string::npos);
 }
 
 TEST_F(Smf71Received, SortByLastNameGivesTheCompactForm) {
@@ -110,6 +112,21 @@ TEST_F(Smf71Received, FullUpdateRemovesTheWorkgroupUsersItNoLongerLists) {
     EXPECT_NE(text.find("Completing full update of workgroup SALES...\ncc:  Deleting Bob "
                         "(Bob@SALES) \n"),
               std::string::npos);
+}
+
+TEST_F(Smf71Received, FlaggingClearsMarksLeftOnOtherWorkgroups) {
+    apply(
+        "[USER]\r\nSMF-Name=Cy@MARKETING\r\nFullName=Cy\r\n"
+        "[USER]\r\nSMF-Name=Ann@SALES\r\nFullName=Ann\r\n");
+    // A mark left behind by a full update of MARKETING that never completed.
+    std::string data = readFile(pub("ZVCC71.ZVD"));
+    ASSERT_EQ(data.size(), 2u * store::kSmf71RecordLength);
+    data[store::kSmf71RemovalMarkOffset] = 1;  // Cy@MARKETING, the first record
+    writeFile(pub("ZVCC71.ZVD"), data);
+    fs::remove(pub("ZVCCMAIL.IMP"));
+    apply(fullUpdate("FULL"));
+    EXPECT_EQ(stored(), (Users{{"Ann@SALES", "Ann"}, {"Cy@MARKETING", "Cy"}}));
+    EXPECT_FALSE(fs::exists(pub("ZVCCMAIL.IMP")));
 }
 
 TEST_F(Smf71Received, UpdateThatIsNotFullRemovesNothing) {
