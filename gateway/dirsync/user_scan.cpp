@@ -339,7 +339,14 @@ void scanPostOffice(const control::RunContext& context, const std::string& postO
         return;
     }
 
-    PostOfficePass pass(mapping, postOffice, host, workgroup, hostStore, image);
+    // makeUniqueShortName asks the table in memory first; the rows of this
+    // host would only ask it again, through the stale file on disk, which an
+    // unsorted table can answer differently.
+    addressing::MappingTable otherHosts = mapping;
+    std::erase_if(otherHosts.rows, [&host](const addressing::MappingRow& row) {
+        return sameIgnoringCase(row.host, host);
+    });
+    PostOfficePass pass(otherHosts, postOffice, host, workgroup, hostStore, image);
     pass.clearSeenMarks();
     for (const ExportEntry& entry : readExport(exportFile)) {
         const bool user =

@@ -150,11 +150,16 @@ TEST_F(UserScanReference, RandomExportsLeaveTheSameFiles) {
             if (!names.empty() && random() % 2 == 0) {
                 names.push_back(names[random() % names.size()]);  // named twice
             }
-            // Hand edits made to both sites: an entry for nobody, a lost table.
+            // Hand edits made to both sites: entries for nobody, out of order
+            // and holding short names that new users would be given (where
+            // lookups in an unsorted table depend on every entry), a lost table.
             if (scan % 5 == 4) {
                 for (const char* site : {"FAST", "PLAIN"}) {
                     std::ofstream(pub(site) / "HOSTA.TAB", std::ios::binary | std::ios::app)
-                        << store::makeTableUserEntry({"NOBODY", "Nobody, Known"});
+                        << store::makeTableUserEntry({"NOBODY", "Nobody, Known"})
+                        << store::makeTableUserEntry({"JSmith", "Other, Jo"})
+                        << store::makeTableUserEntry({"ALee", "Other, Al"})
+                        << store::makeTableUserEntry({"JSmith1", "Other, Jay"});
                 }
             } else if (scan % 7 == 6) {
                 fs::remove(pub("FAST") / "HOSTA.TAB");
