@@ -40,6 +40,18 @@ zv_expect_has "$CE_OUT" 'Configuration Options : GW2' "GW2's menu"
 [ "$(wc -l <"$ZV_SITE/checks")" = 1 ] || zv_fail "GW1 checked $(wc -l <"$ZV_SITE/checks") times"
 zv_expect_lacks "$CE_OUT" 'Adding host' "GW2 already registered"
 
+# No name with two gateways: the selection list at start. Esc there ends the
+# run with 0 before any check; choosing GW2 sets GW2 up.
+rm -f "$ZV_SITE/checks"
+ce_run '\033\033'
+ce_expect_rc 0 "Esc in the list at start"
+zv_expect_has "$CE_OUT" 'Pellam for cc:Mail Gateway is installed as host GW1.\n' "first gateway named"
+[ ! -e "$ZV_SITE/checks" ] || zv_fail "post office checked before the list was left"
+ce_run '\033[B\r\033'
+ce_expect_rc 0 "GW2 chosen at start"
+zv_expect_has "$CE_OUT" 'Configuration Options : GW2' "GW2's menu after the list at start"
+zv_expect_lacks "$CE_OUT" 'Configuration Options : GW1' "GW1's menu not shown"
+
 # F1 in the main menu shows the help file's category 200.
 ce_run '\033OP\033\033' -- GW2
 ce_expect_rc 0 "help in the main menu"
