@@ -353,6 +353,13 @@ void checkLocalHostTables(const control::RunContext& context) {
         if (*tableStamp == copyStamp) {
             continue;
         }
+        // A table that is there but cannot be read would count as empty and
+        // take every one of the partner's users out of cc:Mail.
+        if (!platform::openFile(table, platform::Access::Read, platform::Sharing::DenyNone)
+                 .isOpen()) {
+            control::logPrintf("Error opening file %s\n", table.c_str());
+            continue;
+        }
         control::logPrintf("Processing Directory update for %s\n", partner.host.c_str());
         applyToCopy(context, partner.host, table);
     }

@@ -306,5 +306,23 @@ TEST_F(HostExchange, LevelZeroTablesAreReadOnlyWhenTheirStampChanged) {
     EXPECT_NE(imp.find("Locn: L\r\nAddr: MHSGATE CCOX@BWG\r\n"), std::string::npos);
 }
 
+TEST_F(HostExchange, LevelZeroTableThatCannotBeReadRemovesNobody) {
+    partners("HOSTB 0\r\n");
+    const std::string copy = header("HOSTB", "PO", "BWG") + user("BBROWN", "Brown, Bob");
+    writeFile(pub("HOSTB.TA2"), copy);
+    const fs::path table = root_ / "PUBLIC" / "HOSTB.TAB";
+    writeFile(table, header("HOSTB", "PO", "BWG") + user("BBROWN", "Brown, Bob"));
+    fs::last_write_time(pub("HOSTB.TA2"), fs::last_write_time(table) - std::chrono::hours(1));
+    fs::permissions(table, fs::perms::none);
+    if (std::ifstream(table).is_open()) {
+        GTEST_SKIP() << "the file stays readable for this user";
+    }
+    checkLocalHostTables(context_);
+    fs::permissions(table, fs::perms::owner_all);
+    EXPECT_FALSE(fs::exists(pub("ZVCCMAIL.IMP")));
+    EXPECT_EQ(readFile(pub("HOSTB.TA2")), copy);
+    EXPECT_NE(log().find("Error opening file "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zv::gateway::dirsync
