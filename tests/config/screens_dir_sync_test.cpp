@@ -28,6 +28,15 @@ TEST(ScreensDirSyncMenu, ItemFourAndTheForceMenuSetTheirRequestKeys) {
     EXPECT_TRUE(ScreenSite::shows(site.at(6), "Esc=Return       Enter=Select        F1=Help"));
 }
 
+TEST(ScreensDirSyncMenu, ASettingThatCannotBeWrittenIsReported) {
+    ScreenSite site;
+    std::filesystem::create_directories(site.host("GATES/GW/PUBLIC/ZVCCMAIL.TMP"));
+    site.terminal.addKeys({'4', ' ', ui::kKeyEsc});
+    runDirectorySyncMenu(site.session);
+    EXPECT_TRUE(ScreenSite::shows(site.at(1), "Error Creating Temporary File!"));
+    EXPECT_FALSE(site.publicExists("ZVCCMAIL.INI"));
+}
+
 TEST(ScreensSmf71Form, AcceptedWritesTheThreeKeysInOrder) {
     ScreenSite site;
     site.terminal.addKeys(typed("ZV Gateway") + std::vector<ui::Key>{ui::kKeyEnter} +
