@@ -2,8 +2,11 @@
 // 100,000 records against a prepared point lookup (WAL), and 10,000 puts of
 // random keys into an empty store against one insert per transaction (WAL,
 // synchronous=NORMAL). Both sides hold the same 138-byte host user records
-// under the same keys, compared without regard to case. The ratios are
-// printed after the table.
+// under the same keys, compared without regard to case. The same find and
+// put again with 10,000 keys that all begin with "User" ("User 00001" ..
+// "User 10000", the way cc:Mail names test or generic users), where the
+// 4-byte index prefixes cannot tell the keys apart. The ratios are printed
+// after the table.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -26,6 +29,7 @@ using zv::gateway::store::KeyedStore;
 
 constexpr int kFindRecords = 100000;
 constexpr int kPutRecords = 10000;
+constexpr int kSharedPrefixRecords = 10000;
 
 // "Surname, Given": random letters, so that key prefixes vary as real names do.
 std::vector<std::string> makeKeys(int count, unsigned seed) {
@@ -49,6 +53,17 @@ std::vector<std::string> makeKeys(int count, unsigned seed) {
         keys.push_back(key);
     }
     return keys;  // in key order
+}
+
+// "User 00001" .. "User 10000", in key order.
+std::vector<std::string> makeSharedPrefixKeys(int count) {
+    std::vector<std::string> keys;
+    char text[16];
+    for (int k = 1; k <= count; ++k) {
+        std::snprintf(text, sizeof text, "User %05d", k);
+        keys.push_back(text);
+    }
+    return keys;
 }
 
 std::string recordFor(const std::string& key) {
@@ -107,16 +122,15 @@ bool sqliteInsert(sqlite3* db, sqlite3_stmt* insert, const std::string& key) {
     return ok;
 }
 
-// The 100,000-record data sets, built once (the store in key order, one
-// append after another; SQLite in one transaction).
+// A find data set, built once (the store in key order, one append after
+// another; SQLite in one transaction).
 struct FindData {
     ScratchDirectory dir;
     std::vector<std::string> keys;  // in random lookup order
     KeyedStore store;
     sqlite3* db = nullptr;
 
-    FindData() {
-        keys = makeKeys(kFindRecords, 1);
+    explicit FindData(std::vector<std::string> sortedKeys) : keys(std::move(sortedKeys)) {
         if (!store.create(dir.file("FIND"), zv::gateway::store::kHostUserRecordLength)) {
             std::abort();
         }
@@ -139,13 +153,19 @@ struct FindData {
     ~FindData() { sqlite3_close(db); }
 };
 
+// 100,000 random names.
 FindData& findData() {
-    static FindData data;
+    static FindData data(makeKeys(kFindRecords, 1));
     return data;
 }
 
-void BM_StoreFind(benchmark::State& state) {
-    FindData& data = findData();
+// 10,000 names sharing their first four characters.
+FindData& sharedPrefixFindData() {
+    static FindData data(makeSharedPrefixKeys(kSharedPrefixRecords));
+    return data;
+}
+
+void storeFind(benchmark::State& state, FindData& data) {
     std::string record;
     std::size_t next = 0;
     for (auto _ : state) {
@@ -156,6 +176,30 @@ void BM_StoreFind(benchmark::State& state) {
         benchmark::DoNotOptimize(record.data());
         next = (next + 1) % data.keys.size();
     }
+}
+
+void sqliteFind(benchmark::State& state, FindData& data) {
+    sqlite3_stmt* select = prepare(data.db, "SELECT record FROM users WHERE name = ?");
+    std::size_t next = 0;
+    std::string record;
+    for (auto _ : state) {
+        const std::string& key = data.keys[next];
+        sqlite3_bind_text(select, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (sqlite3_step(select) != SQLITE_ROW) {
+            state.SkipWithError("key not found");
+            break;
+        }
+        record.assign(static_cast<const char*>(sqlite3_column_blob(select, 0)),
+                      static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
+        benchmark::DoNotOptimize(record.data());
+        sqlite3_reset(select);
+        next = (next + 1) % data.keys.size();
+    }
+    sqlite3_finalize(select);
+}
+
+void BM_StoreFind(benchmark::State& state) {
+    storeFind(state, findData());
 }
 BENCHMARK(BM_StoreFind);
 
@@ -178,26 +222,19 @@ void BM_StoreOpenFindClose(benchmark::State& state) {
 BENCHMARK(BM_StoreOpenFindClose);
 
 void BM_SqliteFind(benchmark::State& state) {
-    FindData& data = findData();
-    sqlite3_stmt* select = prepare(data.db, "SELECT record FROM users WHERE name = ?");
-    std::size_t next = 0;
-    std::string record;
-    for (auto _ : state) {
-        const std::string& key = data.keys[next];
-        sqlite3_bind_text(select, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (sqlite3_step(select) != SQLITE_ROW) {
-            state.SkipWithError("key not found");
-            break;
-        }
-        record.assign(static_cast<const char*>(sqlite3_column_blob(select, 0)),
-                      static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
-        benchmark::DoNotOptimize(record.data());
-        sqlite3_reset(select);
-        next = (next + 1) % data.keys.size();
-    }
-    sqlite3_finalize(select);
+    sqliteFind(state, findData());
 }
 BENCHMARK(BM_SqliteFind);
+
+void BM_StoreFindSharedPrefix(benchmark::State& state) {
+    storeFind(state, sharedPrefixFindData());
+}
+BENCHMARK(BM_StoreFindSharedPrefix);
+
+void BM_SqliteFindSharedPrefix(benchmark::State& state) {
+    sqliteFind(state, sharedPrefixFindData());
+}
+BENCHMARK(BM_SqliteFindSharedPrefix);
 
 const std::vector<std::string>& putKeys() {
     static const std::vector<std::string> keys = [] {
@@ -208,9 +245,17 @@ const std::vector<std::string>& putKeys() {
     return keys;
 }
 
-// One iteration: 10,000 puts of random keys into an empty store.
-void BM_StorePut10k(benchmark::State& state) {
-    const auto& keys = putKeys();
+const std::vector<std::string>& sharedPrefixPutKeys() {
+    static const std::vector<std::string> keys = [] {
+        auto shuffled = makeSharedPrefixKeys(kSharedPrefixRecords);
+        std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+        return shuffled;
+    }();
+    return keys;
+}
+
+// One iteration: a put of every key, in the given order, into an empty store.
+void storePut(benchmark::State& state, const std::vector<std::string>& keys) {
     for (auto _ : state) {
         state.PauseTiming();
         ScratchDirectory dir;
@@ -233,13 +278,11 @@ void BM_StorePut10k(benchmark::State& state) {
         store.close();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kPutRecords);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(keys.size()));
 }
-BENCHMARK(BM_StorePut10k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// One iteration: 10,000 inserts, each in its own transaction.
-void BM_SqliteInsert10k(benchmark::State& state) {
-    const auto& keys = putKeys();
+// One iteration: an insert of every key, each in its own transaction.
+void sqliteInsert(benchmark::State& state, const std::vector<std::string>& keys) {
     for (auto _ : state) {
         state.PauseTiming();
         ScratchDirectory dir;
@@ -265,9 +308,28 @@ void BM_SqliteInsert10k(benchmark::State& state) {
         sqlite3_close(db);
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kPutRecords);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(keys.size()));
+}
+
+void BM_StorePut10k(benchmark::State& state) {
+    storePut(state, putKeys());
+}
+BENCHMARK(BM_StorePut10k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_SqliteInsert10k(benchmark::State& state) {
+    sqliteInsert(state, putKeys());
 }
 BENCHMARK(BM_SqliteInsert10k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_StorePutSharedPrefix10k(benchmark::State& state) {
+    storePut(state, sharedPrefixPutKeys());
+}
+BENCHMARK(BM_StorePutSharedPrefix10k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_SqliteInsertSharedPrefix10k(benchmark::State& state) {
+    sqliteInsert(state, sharedPrefixPutKeys());
+}
+BENCHMARK(BM_SqliteInsertSharedPrefix10k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The console table, then each store-to-SQLite ratio of time per iteration.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -291,6 +353,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::Finalize();
         ratio("find", "BM_StoreFind", "BM_SqliteFind", 2.0);
         ratio("put", "BM_StorePut10k", "BM_SqliteInsert10k", 5.0);
+        ratio("find, shared prefix", "BM_StoreFindSharedPrefix", "BM_SqliteFindSharedPrefix", 2.0);
+        ratio("put, shared prefix", "BM_StorePutSharedPrefix10k", "BM_SqliteInsertSharedPrefix10k",
+              5.0);
     }
 
   private:

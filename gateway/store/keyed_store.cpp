@@ -1,8 +1,10 @@
 // The keyed record store. Positioning is a binary search over 256-entry index
 // blocks followed by a scan that skips whole blocks by their last entry; a
-// data record is read only when an entry's 4-byte key prefix matches. Index
-// blocks once read stay in memory while the index length is unchanged, and an
-// insertion or removal rewrites the moved index tail from there in one write.
+// data record is read only when an entry's 4-byte key prefix matches, and
+// among entries with the same prefix a binary search reads only the records
+// it probes. Index blocks once read stay in memory while the index length is
+// unchanged, and so do the keys of the records met in such runs; an insertion
+// or removal rewrites the moved index tail from there in one write.
 #include "gateway/store/keyed_store.h"
 
 #include <algorithm>
@@ -67,6 +69,10 @@ int compareFolded(std::string_view a, std::string_view b, std::size_t limit) {
 std::string_view prefixOf(const char* entry) {
     return {entry + 4, kKeyPrefixSize};
 }
+
+// The most record keys one store remembers; past it they are forgotten and
+// learnt again.
+constexpr std::size_t kKeyCacheLimit = 65536;
 
 // Index changes made through any store object of this process, so that a
 // second object open on the same files drops what it has cached.
@@ -168,6 +174,7 @@ void KeyedStore::close() {
     entries_.reset();
     entriesCapacity_ = 0;
     blockLoaded_.clear();
+    keyCache_.clear();
     entryCount_ = 0;
 }
 
@@ -205,6 +212,7 @@ bool KeyedStore::refreshIndex() {
     entryCount_ = static_cast<std::uint32_t>(std::min<std::int64_t>(whole, 0x0FFFFFFF));
     entriesCapacity_ = std::max<std::size_t>(entryCount_ * kIndexEntrySize, kIndexBlockSize);
     entries_.reset(new char[entriesCapacity_]);
+    keyCache_.clear();
     blockLoaded_.assign((entryCount_ + kEntriesPerBlock - 1) / kEntriesPerBlock, false);
     cachedIndexLength_ = *length;
     indexChangesSeen_ = indexChanges;
@@ -257,6 +265,9 @@ bool KeyedStore::readRecord(std::uint32_t recordNumber, std::string& record) {
 }
 
 bool KeyedStore::writeRecord(std::uint32_t recordNumber, const std::string& record) {
+    if (const auto known = keyCache_.find(recordNumber); known != keyCache_.end()) {
+        known->second = recordKey(record);
+    }
     return writeAtOffset(dataFile_, static_cast<std::int64_t>(recordNumber) * recordLength_,
                          record.data(), recordLength_);
 }
@@ -334,22 +345,113 @@ bool KeyedStore::locate(std::string_view key, Position& position, std::string& s
             continue;
         }
         if (byPrefix == 0) {
-            const std::uint32_t recordNumber = loadU32(entry);
-            readRecord(recordNumber, scratch);
-            const int byKey = compareKeys(key, recordKey(scratch));
-            if (byKey == 0) {
-                position = {i, true, recordNumber};
-                return true;
-            }
-            if (byKey > 0) {
-                ++i;
-                continue;
-            }
+            return locateAmongEqualPrefixes(key, i, position, scratch);
         }
         position = {i, false, 0};
         return true;
     }
     position = {n, false, 0};
+    return true;
+}
+
+// The entries from `first` on that share the key's prefix are in full-key
+// order, so the key's place among them is found by binary search, reading
+// only the records probed: O(log n) record reads where many keys share their
+// first four characters. The end of that run is found first by the prefixes
+// alone, galloping from `first` so that a short run costs no index beyond
+// the entry after it. On an index that is not sorted both searches still end
+// after O(log n) probes; only their answer is then arbitrary.
+bool KeyedStore::locateAmongEqualPrefixes(std::string_view key, std::uint32_t first,
+                                          Position& position, std::string& scratch) {
+    const std::uint32_t n = entryCount_;
+    auto entry = [this](std::uint32_t i) -> const char* {
+        const std::uint32_t block = i / kEntriesPerBlock;
+        return loadBlocks(block, block + 1) ? entryAt(i) : nullptr;
+    };
+
+    // [first, inside] share the prefix; `outside` does not, or is n.
+    std::uint32_t inside = first;
+    std::uint32_t outside = n;
+    for (std::uint32_t step = 1; first + step < n; step *= 2) {
+        const char* probe = entry(first + step);
+        if (probe == nullptr) {
+            return false;
+        }
+        if (compareKeyPrefixes(key, prefixOf(probe)) != 0) {
+            outside = first + step;
+            break;
+        }
+        inside = first + step;
+    }
+    while (outside - inside > 1) {
+        const std::uint32_t mid = inside + (outside - inside) / 2;
+        const char* probe = entry(mid);
+        if (probe == nullptr) {
+            return false;
+        }
+        (compareKeyPrefixes(key, prefixOf(probe)) == 0 ? inside : outside) = mid;
+    }
+
+    bool stale = false;
+    if (!searchRun(key, first, outside, position, scratch, stale)) {
+        return false;
+    }
+    if (stale) {
+        // A remembered key no longer matched its record: search again from the records.
+        keyCache_.clear();
+        return searchRun(key, first, outside, position, scratch, stale);
+    }
+    return true;
+}
+
+// The first entry of [first, end) whose key is not below the sought one. The
+// keys of a run of more than one entry are remembered, so that later
+// searches read only the record they hit (a lone entry is read anyway); a hit
+// on a remembered key reads the record and sets `stale` when its key is no
+// longer the sought one.
+bool KeyedStore::searchRun(std::string_view key, std::uint32_t first, std::uint32_t end,
+                           Position& position, std::string& scratch, bool& stale) {
+    const bool remember = end - first > 1;
+    std::uint32_t lo = first;
+    std::uint32_t hi = end;
+    while (lo < hi) {
+        const std::uint32_t mid = lo + (hi - lo) / 2;
+        const std::uint32_t block = mid / kEntriesPerBlock;
+        if (!loadBlocks(block, block + 1)) {
+            return false;
+        }
+        const std::uint32_t recordNumber = loadU32(entryAt(mid));
+        const auto known = remember ? keyCache_.find(recordNumber) : keyCache_.end();
+        const bool remembered = known != keyCache_.end();
+        std::string_view probeKey;
+        if (remembered) {
+            probeKey = known->second;
+        } else {
+            readRecord(recordNumber, scratch);
+            probeKey = recordKey(scratch);
+            if (remember) {
+                if (keyCache_.size() >= kKeyCacheLimit) {
+                    keyCache_.clear();
+                }
+                keyCache_.emplace(recordNumber, probeKey);
+            }
+        }
+        const int byKey = compareKeys(key, probeKey);
+        if (byKey == 0) {
+            if (remembered) {
+                readRecord(recordNumber, scratch);
+                stale = compareKeys(key, recordKey(scratch)) != 0;
+            }
+            position = {mid, true, recordNumber};
+            return true;
+        }
+        if (byKey > 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    position = {lo, false, 0};
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dos_file.h"
@@ -118,6 +119,9 @@ class KeyedStore {
     std::unique_ptr<char[]> entries_;
     std::size_t entriesCapacity_ = 0;  // bytes
     std::vector<bool> blockLoaded_;
+    // Keys of data records met while searching runs of entries that share
+    // their prefix, by record number; dropped with the index blocks.
+    std::unordered_map<std::uint32_t, std::string> keyCache_;
 
     bool usable();
     bool refreshIndex();
@@ -128,6 +132,10 @@ class KeyedStore {
         return entries_.get() + index * kIndexEntrySize;
     }
     bool locate(std::string_view key, Position& position, std::string& scratch);
+    bool locateAmongEqualPrefixes(std::string_view key, std::uint32_t first, Position& position,
+                                  std::string& scratch);
+    bool searchRun(std::string_view key, std::uint32_t first, std::uint32_t end, Position& position,
+                   std::string& scratch, bool& stale);
     bool readRecord(std::uint32_t recordNumber, std::string& record);
     bool writeRecord(std::uint32_t recordNumber, const std::string& record);
     bool readHeader(char header[kIndexHeaderSize]);

@@ -75,6 +75,15 @@ TEST(KeyedStoreBadInput, DamagedFiles) {
              i.replace(16, 8, first);
          },
          true, "sorts before"},
+        {"equal prefixes out of order",
+         [](auto& i, auto& d) {
+             // Five keys "alph" + e, d, c, b, a in entry order.
+             for (int k = 0; k < 5; ++k) {
+                 d.replace(k * kR, 6, std::string("alph") + static_cast<char>('e' - k) + '\0');
+                 i.replace(8 + 8 * k + 4, 4, "alph");
+             }
+         },
+         true, "sorts before"},
         {"live record marked free", [](auto&, auto& d) { d[2 * kR - 1] = 0; }, true,
          "inUse byte 0"},
         {"prefix does not match", [](auto& i, auto&) { i[12] = 'q'; }, true, "prefix"},
@@ -112,10 +121,10 @@ TEST(KeyedStoreBadInput, DamagedFiles) {
         std::string r;
         for (std::uint32_t i = 0; i < 20 && store.readAt(i, r); ++i) {
         }
-        for (const char* key : {"alpha", "charlie", "echo", "zulu", "\xFF"}) {
+        for (const char* key : {"alpha", "charlie", "echo", "zulu", "\xFF", "alphc", "alph"}) {
             store.find(key, r);
         }
-        for (const char* key : {"foxtrot", "golf", "hotel", "aaa"}) {
+        for (const char* key : {"foxtrot", "golf", "hotel", "aaa", "alphb", "alphz"}) {
             std::string put = std::string(key) + std::string(store.recordLength() - 6, '\0');
             put.resize(store.recordLength(), '\0');
             store.put(put);

@@ -267,5 +267,36 @@ TEST_F(KeyedStoreTest, ChangesThroughAnotherHandleAreSeen) {
     EXPECT_TRUE(other.unlock());
 }
 
+// Keys with one prefix: what one handle has learnt of the records is dropped
+// when another handle changes the store, and a record whose key another
+// program rewrote is never returned for its old key.
+TEST_F(KeyedStoreTest, SharedPrefixRecordsChangedBehindAHandle) {
+    for (int k = 1; k <= 8; ++k) {
+        put("User " + std::to_string(k));
+    }
+    KeyedStore other;
+    ASSERT_TRUE(other.open(base));
+    std::string r;
+    for (int k = 1; k <= 8; ++k) {
+        ASSERT_TRUE(other.find("USER " + std::to_string(k), r)) << k;
+    }
+    // Record 1 ("User 2") is freed and takes "User 9", now the last entry.
+    ASSERT_TRUE(store.remove("User 2"));
+    put("User 9", "nine");
+    EXPECT_TRUE(other.find("user 9", r));
+    EXPECT_EQ(r, rec("User 9", "nine", 1));
+    EXPECT_FALSE(other.find("User 2", r));
+
+    // Another program makes record 3 "User 4x" (the index stays sorted).
+    std::string data = readBytes(base + ".ZVD");
+    data.replace(3 * kR, 8, std::string("User 4x", 8));
+    writeBytes(base + ".ZVD", data);
+    EXPECT_FALSE(other.find("User 4", r));
+    EXPECT_EQ(r, std::string(kR, '\0'));
+    EXPECT_TRUE(other.find("User 4X", r));
+    EXPECT_EQ(recordKey(r), "User 4x");
+    EXPECT_TRUE(other.find("User 5", r));
+}
+
 }  // namespace
 }  // namespace zv::gateway::store
