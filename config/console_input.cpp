@@ -13,6 +13,7 @@ namespace {
 // The console key mode delivers Ctrl-C as a byte; at a prompt it acts as Esc.
 constexpr ui::Key kCtrlC = 3;
 bool lastWasCarriageReturn = false;
+bool skipLineEnd = false;  // a scripted one-key answer may be followed by its line end
 }  // namespace
 
 ui::ConsoleTerminal& consoleTerminal() {
@@ -39,12 +40,21 @@ ui::Key readConsoleKey() {
         if (!key) {
             continue;
         }
-        bool skip = lastWasCarriageReturn && *key == ui::kKeyCtrlEnter;
+        bool lineEnd = *key == ui::kKeyEnter || *key == ui::kKeyCtrlEnter;
+        bool skip =
+            (lastWasCarriageReturn && *key == ui::kKeyCtrlEnter) || (skipLineEnd && lineEnd);
+        skipLineEnd = false;  // an LF after a skipped CR goes with it (above)
         lastWasCarriageReturn = *key == ui::kKeyEnter;
         if (!skip) {
             return *key;
         }
     }
+}
+
+ui::Key readConsoleAnswerKey() {
+    ui::Key key = readConsoleKey();
+    skipLineEnd = !platform::standardInputIsTerminal();
+    return key;
 }
 
 std::optional<std::string> editConsoleLine(const std::function<ui::Key()>& nextKey,

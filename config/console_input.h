@@ -25,6 +25,10 @@ void consoleErr(const std::string& text);
 
 // One key without echo (the end of a scripted input reads as Esc).
 ui::Key readConsoleKey();
+// readConsoleKey for a one-key answer: from a script (standard input not a
+// terminal) a line end right after the key belongs to the answer, so both
+// "Y" and "Y\n" answer a question.
+ui::Key readConsoleAnswerKey();
 
 // Line input of at most maxLength characters, echoed (masked: a '*' for each
 // character) on standard error. Enter (CR, or LF; an LF right after a CR is

@@ -94,7 +94,7 @@ void chooseGateway(ConfigSession& session, const CommandLine& commandLine) {
         } else {
             consoleOut("Gateway " + name + " does not exist.\n");
             consoleErr("Create this gateway? (Y/N)  ");
-            ui::Key key = readConsoleKey();
+            ui::Key key = readConsoleAnswerKey();
             if (key == 'Y' || key == 'y') {
                 consoleErr("Y\n");
                 session.gatewayName = name;

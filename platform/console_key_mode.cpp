@@ -12,6 +12,10 @@ namespace {
 termios savedModes{};
 }
 
+bool standardInputIsTerminal() {
+    return ::isatty(STDIN_FILENO) == 1;
+}
+
 ConsoleKeyMode::ConsoleKeyMode() {
     if (::isatty(STDIN_FILENO) != 1 || ::tcgetattr(STDIN_FILENO, &savedModes) != 0) {
         return;

@@ -6,6 +6,9 @@
 
 namespace zv::platform {
 
+// True when standard input is a terminal (keys come from a keyboard).
+bool standardInputIsTerminal();
+
 // Turns the mode on for the lifetime of the object and restores the terminal
 // as it was afterwards.
 class ConsoleKeyMode {

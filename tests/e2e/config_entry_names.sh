@@ -15,6 +15,13 @@ zv_expect_has "$CE_ERR" "Create this gateway? (Y/N)  N\n${PROMPT}NEW*GW\n${BAD}$
 [ -f "$CE_GATES/NEWGW/PUBLIC/ZVCCMAIL.DAT" ] || zv_fail "NEWGW not installed in upper case"
 zv_expect_has "$CE_OUT" 'Adding host NEWGW to NETDIR.TAB.\n' "registered in upper case"
 
+# A scripted answer may carry its line end: y, CR LF, then the next prompt.
+ce_run 'y\r\n%s\n\033' "$CE_PO" -- SECOND
+ce_expect_rc 1 "y with its line end, then Esc at the utilities prompt"
+zv_expect_has "$CE_ERR" 'Create this gateway? (Y/N)  Y\n' "y answered"
+zv_expect_has "$CE_ERR" 'Enter path to locate cc:Mail IMPORT.EXE & EXPORT.EXE:\n' "database path taken"
+rm -rf "$CE_GATES/SECOND"
+
 # A first argument of more than 8 characters is no name: the installed
 # gateway is used.
 ce_run '\033' -- TOOLONGNAME
