@@ -24,6 +24,7 @@ TEST(ScreensDirSyncMenu, ItemFourAndTheForceMenuSetTheirRequestKeys) {
     // After item 4 the menu is shown again; item 5 opens the Force menu.
     EXPECT_TRUE(ScreenSite::shows(site.at(1), "[ Directory Synchronization Options ]"));
     EXPECT_TRUE(ScreenSite::shows(site.at(1), "5. Force Full Dir Sync"));
+    EXPECT_EQ(site.at(1).cell(9, 12).attribute, 0x71);  // on item 4, chosen last
     EXPECT_TRUE(ScreenSite::shows(site.at(2), "[ Force Directory Synchronization with ]"));
     EXPECT_TRUE(ScreenSite::shows(site.at(6), "Esc=Return       Enter=Select        F1=Help"));
 }

@@ -63,11 +63,18 @@ TEST(ScreensLayout, DirectorySyncMenuAndDayPicker) {
     runDirectorySyncMenu(site.session);
     expectCells(site.at(0), {
                                 {5, 11, "\xDA", 0x1F},
-                                {6, 12, "1. Pellam/OVRIN Dir Sync", 0x71},
-                                {7, 12, "2. SMF-71 Dir Sync", 0x17},
                                 {18, 67, "\xD9", 0x1F},
                                 {23, 18, "Esc=Return       Enter=Select        F1=Help", 0x31},
                             });
+    // The bar on one item (the one chosen last), the others in the menu colour.
+    int bars = 0;
+    for (int row = 6; row <= 10; ++row) {
+        std::uint8_t attribute = site.at(0).cell(row, 12).attribute;
+        EXPECT_TRUE(attribute == 0x71 || attribute == 0x17);
+        bars += attribute == 0x71 ? 1 : 0;
+    }
+    EXPECT_EQ(bars, 1);
+    EXPECT_EQ(site.at(0).text(6, 12, 24), "1. Pellam/OVRIN Dir Sync");
 
     ScreenSite picker;
     picker.writePublic("ZVCCMAIL.INI", "cc:Mail-Dir-Sync-Frequency=Day\r\n");
