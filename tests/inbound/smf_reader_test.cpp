@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "gateway/control/activity_log.h"
 #include "gateway/inbound/import_evaluation.h"
@@ -17,7 +18,9 @@ namespace fs = std::filesystem;
 class Reader : public ::testing::Test {
   protected:
     void SetUp() override {
-        site_ = fs::path(::testing::TempDir()) / "zv_smf_reader";
+        std::random_device seed;
+        site_ = fs::path(::testing::TempDir()) /
+                ("zv_smf_reader_" + std::to_string(seed()) + std::to_string(seed()));
         fs::create_directories(site_ / "PUBLIC");
         control::setLogGatewayDirectory(site_.string() + "/");
         platform::setClockForTesting([] {
