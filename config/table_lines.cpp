@@ -160,7 +160,7 @@ std::vector<std::string> readTableLines(const std::string& path) {
     }
     common::LineReader reader(file);
     std::string line;
-    while (lines.size() < kMaxListRows && reader.readLine(line)) {
+    while (reader.readLine(line)) {
         if (!line.empty()) {
             lines.push_back(line);
         }

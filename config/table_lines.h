@@ -55,7 +55,9 @@ PartnerFields partnerFieldsOfDisplayLine(std::string_view line);
 // The first blank-separated word of a text.
 std::string firstWord(std::string_view text);
 
-// The non-empty lines of a table file, at most kMaxListRows; no file, no lines.
+// The non-empty lines of a table file; no file, no lines. All of them are
+// held, even beyond kMaxListRows (which only limits what Ins adds), so that
+// writing the list back never drops rows of a longer file.
 std::vector<std::string> readTableLines(const std::string& path);
 // Replaces the file with the text (written beside it, then renamed over it).
 // False when it could not be written; the old file is then left as it was.

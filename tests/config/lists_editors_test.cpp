@@ -253,6 +253,20 @@ TEST(ListsWorkgroupEditor, AddCheckAndDeleteTheLastRow) {
     }
 }
 
+// Ins adds no row beyond the thousandth; a longer file keeps all its rows.
+TEST(ListsWorkgroupEditor, NoRowIsAddedBeyondAThousandAndNoneIsLost) {
+    ScreenSite site;
+    std::string table;
+    for (int row = 0; row < 1005; ++row) {
+        table += "WG" + std::to_string(row) + "\r\n";
+    }
+    site.writePublic("ZVCCMAIL.WG", table);
+    site.terminal.addKeys({ui::kKeyIns, ' ', ui::kKeyEsc});
+    runWorkgroupList(site.session);
+    EXPECT_TRUE(ScreenSite::shows(site.at(1), "The list is full."));
+    EXPECT_EQ(site.publicFile("ZVCCMAIL.WG"), table);
+}
+
 TEST(ListsGatewaySelection, ListsInstalledGatewaysWithTheirPostOffices) {
     ScreenSite site;
     site.writePublic("ZVCCMAIL.MAP", "MAINPO\xFFGW\xFFGW\r\n");
