@@ -4,9 +4,8 @@
 // synchronous=NORMAL). Both sides hold the same 138-byte host user records
 // under the same keys, compared without regard to case. The same find and
 // put again with 10,000 keys that all begin with "User" ("User 00001" ..
-// "User 10000", the way cc:Mail names test or generic users), where the
-// 4-byte index prefixes cannot tell the keys apart. The ratios are printed
-// after the table.
+// "User 10000", put in random order), where the 4-byte index prefixes
+// cannot tell the keys apart. The ratios are printed after the table.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
