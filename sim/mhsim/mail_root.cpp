@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/path_rules.h"
+#include "config/config_session.h"
 #include "config/host_registration.h"
 #include "platform/dos_file.h"
 #include "platform/drives.h"
@@ -89,7 +90,7 @@ bool registerGatewayHost(const std::string& root, const std::string& hostName, s
     const std::string dosRoot = dosMailRoot(root);
     const std::string name = common::toUpperAscii(hostName);
     if (!config::findNetdirEntry(dosRoot, config::kHostEntryType, name)) {
-        config::addNetdirEntry(dosRoot, config::netdirHostEntry(name, kGatewayDescription));
+        config::addNetdirEntry(dosRoot, config::netdirHostEntry(name, config::kHostDescription));
         if (!config::findNetdirEntry(dosRoot, config::kHostEntryType, name)) {
             *problem = "cannot write " + netdirPathOf(root);
             return false;
