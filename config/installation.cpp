@@ -29,13 +29,20 @@ void makeDirectoryWithFlag(const std::string& directory) {
     }
 }
 
+// A last-write date and time as a directory entry holds it: whole seconds
+// counted in two-second steps, so copies that lost the fraction of a second
+// (or an odd second) still count as the same file.
+std::int64_t directoryStamp(const platform::FileStamp& stamp) {
+    return stamp.seconds >= 0 ? stamp.seconds / 2 : (stamp.seconds - 1) / 2;
+}
+
 }  // namespace
 
 bool updateProgramFile(const std::string& source, const std::string& target,
                        const std::string& message) {
     platform::FileStamp targetStamp = platform::fileStamp(target).value_or(platform::FileStamp{});
     platform::FileStamp sourceStamp = platform::fileStamp(source).value_or(targetStamp);
-    if (sourceStamp == targetStamp) {
+    if (directoryStamp(sourceStamp) == directoryStamp(targetStamp)) {
         return true;
     }
     consoleOut(message);

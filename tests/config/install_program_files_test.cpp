@@ -29,8 +29,8 @@ class InstallFiles : public ::testing::Test {
         printed_ = ::testing::internal::GetCapturedStdout();
         return ok;
     }
-    void setStamp(const std::string& dosPath, std::int64_t seconds) {
-        ASSERT_TRUE(platform::setFileStamp(dosPath, platform::FileStamp{seconds, 0}));
+    void setStamp(const std::string& dosPath, std::int64_t seconds, std::int64_t nanos = 0) {
+        ASSERT_TRUE(platform::setFileStamp(dosPath, platform::FileStamp{seconds, nanos}));
     }
     testing::TempDrive drive_;
     ConfigSession session_;
@@ -54,6 +54,11 @@ TEST_F(InstallFiles, ProgramFileIsCopiedOnlyWhenItsStampDiffers) {
     EXPECT_TRUE(update("F:\\KIT\\ZVCCIN.EXE", "F:\\GW\\INPOST.EXE"));
     EXPECT_EQ(printed_, "");
     EXPECT_EQ(drive_.read("GW/INPOST.EXE"), "changed by hand");
+    // The same date and time as a directory entry keeps them (two-second
+    // steps, no fraction): nothing either.
+    setStamp("F:\\GW\\INPOST.EXE", 1000001, 500000000);
+    EXPECT_TRUE(update("F:\\KIT\\ZVCCIN.EXE", "F:\\GW\\INPOST.EXE"));
+    EXPECT_EQ(printed_, "");
 
     // Another stamp, older or newer: copied again.
     setStamp("F:\\GW\\INPOST.EXE", 2000000);
