@@ -96,6 +96,13 @@ void runListEditor(const ListEditorLayout& layout, std::vector<std::string>& row
     display.refresh();
 }
 
+bool tableReadWhole(const TableLines& table, const std::string& path) {
+    if (!table.whole) {
+        showMessage("Error reading file " + path);
+    }
+    return table.whole;
+}
+
 bool runEntryForm(const EntryFormFrame& frame, ui::Form& form) {
     ui::Display& display = configDisplay();
     statusLine(frame.keyHelp);

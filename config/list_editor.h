@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "config/table_lines.h"
 #include "ui/form.h"
 #include "ui/screen.h"
 
@@ -42,6 +43,11 @@ using RowEditor = std::function<void(std::vector<std::string>& rows, int index)>
 void runListEditor(const ListEditorLayout& layout, std::vector<std::string>& rows,
                    const RowEditor& editRow,
                    const std::function<void(const std::vector<std::string>&)>& write);
+
+// False, after showing "Error reading file PATH", when the table is there
+// but could not be read whole: the editor then leaves without writing, so
+// that rows it never saw are not lost.
+bool tableReadWhole(const TableLines& table, const std::string& path);
 
 struct EntryFormFrame {
     ui::Rect window{6, 2, 16, 77};

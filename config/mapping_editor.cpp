@@ -124,8 +124,12 @@ void editMapping(ConfigSession& session, std::vector<std::string>& rows, int ind
 
 void runMappingList(ConfigSession& session) {
     const std::string path = session.publicDir() + kMappingFile;
+    const TableLines table = readTableLines(path);
+    if (!tableReadWhole(table, path)) {
+        return;
+    }
     std::vector<std::string> rows;
-    for (const std::string& line : readTableLines(path)) {
+    for (const std::string& line : table.lines) {
         rows.push_back(mappingDisplayLine(parseMappingFileLine(line)));
     }
     if (rows.empty()) {

@@ -68,8 +68,12 @@ void editPartner(std::vector<std::string>& rows, int index) {
 
 void runHostPartnerList(ConfigSession& session) {
     const std::string path = session.publicDir() + kPartnerFile;
+    const TableLines table = readTableLines(path);
+    if (!tableReadWhole(table, path)) {
+        return;
+    }
     std::vector<std::string> rows;
-    for (const std::string& line : readTableLines(path)) {
+    for (const std::string& line : table.lines) {
         rows.push_back(partnerDisplayLine(parsePartnerFileLine(line)));
     }
     ListEditorLayout layout;

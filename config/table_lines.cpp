@@ -151,22 +151,25 @@ std::string firstWord(std::string_view text) {
     return std::string(nextWord(text));
 }
 
-std::vector<std::string> readTableLines(const std::string& path) {
-    std::vector<std::string> lines;
+TableLines readTableLines(const std::string& path) {
+    TableLines table;
+    int error = platform::kDosOk;
     platform::DosFile file =
-        platform::openFile(path, platform::Access::Read, platform::Sharing::DenyNone);
+        platform::openFile(path, platform::Access::Read, platform::Sharing::DenyNone, &error);
     if (!file.isOpen()) {
-        return lines;
+        table.whole = error == platform::kDosFileNotFound || error == platform::kDosPathNotFound;
+        return table;
     }
     common::LineReader reader(file);
     std::string line;
     while (reader.readLine(line)) {
         if (!line.empty()) {
-            lines.push_back(line);
+            table.lines.push_back(line);
         }
     }
+    table.whole = !reader.failed();
     file.close();
-    return lines;
+    return table;
 }
 
 bool writeTableFile(const std::string& path, const std::string& text) {

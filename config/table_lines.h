@@ -55,10 +55,17 @@ PartnerFields partnerFieldsOfDisplayLine(std::string_view line);
 // The first blank-separated word of a text.
 std::string firstWord(std::string_view text);
 
+struct TableLines {
+    std::vector<std::string> lines;
+    // False when the file is there but could not be opened or read to its
+    // end: the editor must then not write its rows back over it.
+    bool whole = true;
+};
+
 // The non-empty lines of a table file; no file, no lines. All of them are
 // held, even beyond kMaxListRows (which only limits what Ins adds), so that
 // writing the list back never drops rows of a longer file.
-std::vector<std::string> readTableLines(const std::string& path);
+TableLines readTableLines(const std::string& path);
 // Replaces the file with the text (written beside it, then renamed over it).
 // False when it could not be written; the old file is then left as it was.
 bool writeTableFile(const std::string& path, const std::string& text);

@@ -1,6 +1,8 @@
 // The list of MHS workgroups allowed into the cc:Mail directory, over
 // ZVCCMAIL.WG (one workgroup a line; no file when the list is empty), and its
 // entry form. The help category (625) is set by the SMF-71 form.
+#include <utility>
+
 #include "config/list_editor.h"
 #include "config/list_editors.h"
 #include "config/screen_conventions.h"
@@ -54,7 +56,11 @@ void editWorkgroup(std::vector<std::string>& rows, int index) {
 
 void runWorkgroupList(ConfigSession& session) {
     const std::string path = session.publicDir() + kWorkgroupFile;
-    std::vector<std::string> rows = readTableLines(path);
+    TableLines table = readTableLines(path);
+    if (!tableReadWhole(table, path)) {
+        return;
+    }
+    std::vector<std::string> rows = std::move(table.lines);
     ListEditorLayout layout;
     layout.window = {4, 14, 20, 65};
     layout.windowAttribute = 0x2F;

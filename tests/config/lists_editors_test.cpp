@@ -3,6 +3,9 @@
 // the entry forms' checks, the host files a mapping change deletes, and the
 // gateway selection list.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "config/list_editors.h"
 #include "screens_site.h"
@@ -265,6 +268,55 @@ TEST(ListsWorkgroupEditor, NoRowIsAddedBeyondAThousandAndNoneIsLost) {
     runWorkgroupList(site.session);
     EXPECT_TRUE(ScreenSite::shows(site.at(1), "The list is full."));
     EXPECT_EQ(site.publicFile("ZVCCMAIL.WG"), table);
+}
+
+// A table that is there but cannot be read whole is reported and left as it
+// is: no list, nothing written over it (not the default mapping row, not a
+// partial list, and the workgroup table is not deleted).
+TEST(ListsEditors, ATableThatCannotBeReadIsReportedAndNotWrittenBack) {
+    struct Editor {
+        const char* file;
+        void (*run)(ConfigSession&);
+    };
+    const Editor editors[] = {{"ZVCCMAIL.MAP", runMappingList},
+                              {"ZVCCMAIL.DA", runHostPartnerList},
+                              {"ZVCCMAIL.WG", runWorkgroupList}};
+    enum class Fault { Directory, ReadError, NoPermission };
+    for (const Editor& editor : editors) {
+        for (Fault fault : {Fault::Directory, Fault::ReadError, Fault::NoPermission}) {
+            SCOPED_TRACE(std::string(editor.file) + " fault " +
+                         std::to_string(static_cast<int>(fault)));
+            ScreenSite site;
+            const std::filesystem::path file = site.host("GATES/GW/PUBLIC/") / editor.file;
+            const std::string rows = "SALES\xFFHOST1\xFFWG1\r\n";
+            if (fault == Fault::Directory) {
+                std::filesystem::create_directory(file);
+            } else if (fault == Fault::ReadError) {
+                // Opens, but its first read fails (EIO at address 0).
+                std::filesystem::create_symlink("/proc/self/mem", file);
+            } else {
+                if (::geteuid() == 0) {
+                    continue;  // root reads it anyway
+                }
+                site.writePublic(editor.file, rows);
+                std::filesystem::permissions(file, std::filesystem::perms::none);
+            }
+            site.terminal.addKeys({' ', ui::kKeyEsc});
+            editor.run(site.session);
+            EXPECT_TRUE(ScreenSite::shows(
+                site.at(0),
+                std::string("Error reading file F:\\GATES\\GW\\PUBLIC\\") + editor.file));
+            EXPECT_EQ(site.terminal.keysRead(), 1u);
+            if (fault == Fault::Directory) {
+                EXPECT_TRUE(std::filesystem::is_directory(file));
+            } else if (fault == Fault::ReadError) {
+                EXPECT_TRUE(std::filesystem::is_symlink(file));
+            } else {
+                std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+                EXPECT_EQ(site.publicFile(editor.file), rows);
+            }
+        }
+    }
 }
 
 TEST(ListsGatewaySelection, ListsInstalledGatewaysWithTheirPostOffices) {

@@ -1,7 +1,7 @@
 # The list editors and the gateway selection list driven from standard
 # input: a directory partner added and a level refused, a workgroup added
 # through F2 in the SMF-71 form (which itself writes nothing), a mapping row
-# deleted, and main menu item 4 switching to another installed gateway.
+# deleted, an unreadable mapping table left alone, and main menu item 4 switching to another installed gateway.
 source "$ZV_SOURCE/tests/e2e/config_entry_lib.sh"
 
 ce_site_new
@@ -36,6 +36,18 @@ ce_expect_rc 0 "mapping row deleted"
 zv_expect_file_is "$PUB/ZVCCMAIL.MAP" '' "empty mapping table"
 ce_run '2\033\033' -- NEWGW
 zv_expect_file_is "$PUB/ZVCCMAIL.MAP" 'PO\377NEWGW\377NEWGW\r\n' "default row"
+
+# A mapping table that cannot be read (a directory in its place) is
+# reported and left as it is: no list, no default row written over it.
+mv "$PUB/ZVCCMAIL.MAP" "$PUB/MAP.SAV"
+mkdir "$PUB/ZVCCMAIL.MAP"
+ce_run '2 \033' -- NEWGW
+ce_expect_rc 0 "unreadable mapping table"
+zv_expect_has "$CE_OUT" 'Error reading file ' "unreadable table reported"
+zv_expect_lacks "$CE_OUT" '[ cc:Mail to MHS Name Mappings ]' "list shown over an unreadable table"
+[ -d "$PUB/ZVCCMAIL.MAP" ] || zv_fail "unreadable mapping table replaced"
+rmdir "$PUB/ZVCCMAIL.MAP"
+mv "$PUB/MAP.SAV" "$PUB/ZVCCMAIL.MAP"
 
 # Item 4 with a second gateway: the list (GW2 first, NEWGW highlighted), Up,
 # Enter: the program goes on with GW2.
