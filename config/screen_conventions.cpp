@@ -63,7 +63,7 @@ void bindHelp(const std::string& helpFile) {
 }
 
 void openScreen() {
-    if (!consoleTerminal().active()) {
+    if (!substituteDisplay && !consoleTerminal().active()) {
         consoleTerminal().start();
     }
     screenUp = true;
@@ -87,7 +87,7 @@ void openScreen() {
 void closeScreen() {
     ui::Display& display = configDisplay();
     display.closeAllWindows();
-    if (consoleTerminal().active()) {
+    if (!substituteDisplay && consoleTerminal().active()) {
         consoleTerminal().stop();
     }
     screenUp = false;

@@ -34,6 +34,32 @@ TEST_F(ScreenConventions, MessageBoxCutsItsTextAndWaitsForAKey) {
     EXPECT_EQ(terminal_.keysLeft(), 0u);
 }
 
+TEST_F(ScreenConventions, BackgroundHeaderAndPleaseWait) {
+    openScreen();
+    const ui::Screen& screen = configDisplay().screen();
+    for (auto [row, column] : {std::pair{4, 0}, {12, 40}, {24, 79}}) {
+        EXPECT_EQ(screen.cell(row, column).character, 0xB0) << row << "," << column;
+        EXPECT_EQ(screen.cell(row, column).attribute, 0x13) << row << "," << column;
+    }
+    const std::string title = "Pellam for cc:Mail Gateway v1.10";
+    EXPECT_EQ(screen.text(0, 24, 32), title);
+    EXPECT_EQ(screen.cell(0, 24).attribute, 0x31);
+    EXPECT_EQ(screen.cell(3, 79).attribute, 0x31);
+
+    showPleaseWait();
+    EXPECT_EQ(screen.cell(6, 35).attribute, 0x4F);  // the frame
+    EXPECT_EQ(screen.cell(9, 44).attribute, 0x4F);
+    EXPECT_EQ(screen.text(7, 37, 6), "Please");
+    EXPECT_EQ(screen.text(8, 38, 4), "Wait");
+    EXPECT_EQ(screen.cell(7, 37).attribute, 0xCF);
+    EXPECT_EQ(screen.cell(8, 38).attribute, 0xCF);
+    EXPECT_NE(screen.cell(10, 37).attribute, 0x13);  // the shadow
+    hidePleaseWait();
+    EXPECT_EQ(screen.cell(7, 37).character, 0xB0);
+    closeScreen();
+    EXPECT_EQ(configDisplay().windowCount(), 0);
+}
+
 TEST_F(ScreenConventions, SaveQuestionTakesOnlyItsKeys) {
     struct Case {
         std::vector<ui::Key> keys;
