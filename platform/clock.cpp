@@ -27,18 +27,7 @@ std::function<DateTime()>& injectedClock() {
 }
 
 DateTime hostNow() {
-    std::time_t seconds = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    DateTime when;
-    when.year = local.tm_year + 1900;
-    when.month = local.tm_mon + 1;
-    when.day = local.tm_mday;
-    when.hour = local.tm_hour;
-    when.minute = local.tm_min;
-    when.second = local.tm_sec;
-    when.weekday = local.tm_wday;
-    return when;
+    return localDateTimeOf(static_cast<std::int64_t>(std::time(nullptr)));
 }
 
 // Reads and drops the bytes of one key press (an escape sequence arrives as
@@ -94,6 +83,21 @@ bool waitOnTerminal(std::chrono::milliseconds total) {
 }
 
 }  // namespace
+
+DateTime localDateTimeOf(std::int64_t hostSeconds) {
+    std::time_t seconds = static_cast<std::time_t>(hostSeconds);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    DateTime when;
+    when.year = local.tm_year + 1900;
+    when.month = local.tm_mon + 1;
+    when.day = local.tm_mday;
+    when.hour = local.tm_hour;
+    when.minute = local.tm_min;
+    when.second = local.tm_sec;
+    when.weekday = local.tm_wday;
+    return when;
+}
 
 DateTime now() {
     if (injectedClock()) {

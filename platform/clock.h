@@ -4,6 +4,7 @@
 // wait at once.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 namespace zv::platform {
@@ -19,6 +20,8 @@ struct DateTime {
 };
 
 DateTime now();
+// The local date and time of a host time stamp (seconds since the epoch).
+DateTime localDateTimeOf(std::int64_t hostSeconds);
 // Replaces the clock for unit tests; an empty function restores the host clock.
 void setClockForTesting(std::function<DateTime()> clock);
 

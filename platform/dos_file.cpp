@@ -593,18 +593,7 @@ std::optional<DateTime> fileDateTime(const std::string& path) {
     if (!hostStat(path, info)) {
         return std::nullopt;
     }
-    std::tm local{};
-    time_t seconds = info.st_mtim.tv_sec;
-    localtime_r(&seconds, &local);
-    DateTime when;
-    when.year = local.tm_year + 1900;
-    when.month = local.tm_mon + 1;
-    when.day = local.tm_mday;
-    when.hour = local.tm_hour;
-    when.minute = local.tm_min;
-    when.second = local.tm_sec;
-    when.weekday = local.tm_wday;
-    return when;
+    return localDateTimeOf(static_cast<std::int64_t>(info.st_mtim.tv_sec));
 }
 
 bool setFileDateTime(const std::string& path, const DateTime& when) {

@@ -51,20 +51,6 @@ void splitAtLastDot(std::string_view text, std::string_view& base, std::string_v
     extension = hasDot ? text.substr(dot + 1) : std::string_view();
 }
 
-DateTime localDateTime(time_t seconds) {
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    DateTime when;
-    when.year = local.tm_year + 1900;
-    when.month = local.tm_mon + 1;
-    when.day = local.tm_mday;
-    when.hour = local.tm_hour;
-    when.minute = local.tm_min;
-    when.second = local.tm_sec;
-    when.weekday = local.tm_wday;
-    return when;
-}
-
 bool isSeparator(char c) {
     return c == '\\' || c == '/';
 }
@@ -132,7 +118,7 @@ bool FileSearch::first(const std::string& pattern, bool includeDirectories) {
         entry.size = directory ? 0 : static_cast<std::int64_t>(info.st_size);
         entry.stamp = FileStamp{static_cast<std::int64_t>(info.st_mtim.tv_sec),
                                 static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
-        entry.modified = localDateTime(info.st_mtim.tv_sec);
+        entry.modified = localDateTimeOf(info.st_mtim.tv_sec);
         entries_.push_back(std::move(entry));
     }
     ::closedir(listing);
