@@ -144,6 +144,9 @@ void findDatabase(ConfigSession& session) {
         std::optional<std::string> user = readConsoleLine(kNetWareInput, false);
         consoleErr("\n");
         if (!user || trimTrailingSpaces(*user).empty()) {
+            // Left attached without a login, the server would answer "already
+            // attached" to the next try and never ask for the account again.
+            platform::detachFromFileServer(connection);
             session.databasePath.clear();
             continue;
         }
@@ -152,6 +155,7 @@ void findDatabase(ConfigSession& session) {
         std::optional<std::string> password = readConsoleLine(kNetWareInput, true);
         consoleErr("\n");
         if (!password) {
+            platform::detachFromFileServer(connection);
             session.databasePath.clear();
             continue;
         }

@@ -40,6 +40,14 @@ zv_expect_lacks "$CE_OUT" 'Invalid post office' "EXPORT.EXE through the mapped d
 [ -f "$S1/SYS/MHS/GATES/NEWGW/PUBLIC/INPOST.EXE" ] || zv_fail "gateway installed on SERVER1"
 zv_expect_has "$CE_OUT" 'Adding host NEWGW to NETMGR.QUE.\n' "registered on the server"
 
+# Esc at the NetWare user or password prompt lets the server go again: the
+# same path typed once more attaches anew and asks for the account.
+ce_run 'Y%s\n\033%s\nadmin\n\033%s\nadmin\nnwsecret\n%s\nPO\nPOPASS\n\033' "$DB" "$DB" "$DB" "$ZV_BIN" -- NEW2
+ce_expect_rc 0 "Esc at the NetWare prompts"
+zv_expect_has "$CE_OUT" 'Not attached to server server2\nNot attached to server server2\nNot attached to server server2\n' "attached anew after each Esc"
+zv_expect_has "$S1/SYS/MHS/GATES/NEW2/PUBLIC/ZVCCMAIL.INI" 'NetWare-User=ADMIN\r\n' "logged in after the Esc"
+zv_expect_lacks "$CE_OUT" 'Error attaching' "login after the Esc"
+
 # Next run: logged in from the settings, no prompt.
 ce_run '\033' -- NEWGW
 ce_expect_rc 0 "second network run"
