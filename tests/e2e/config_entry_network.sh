@@ -54,6 +54,13 @@ ce_expect_rc 0 "second network run"
 zv_expect_lacks "$CE_ERR" 'Enter' "second run prompts"
 zv_expect_lacks "$CE_OUT" 'Error attaching' "second run login"
 
+# Every drive letter taken: the database cannot be mapped, exit 255.
+ALL=C=/
+for letter in D E F G H I J K L M N O P Q R S T U V W X Y Z; do ALL="$ALL,$letter=$ZV_SITE"; done
+ZV_DRIVES=$ALL ce_run '\033' -- NEWGW
+ce_expect_rc 255 "no free drive"
+zv_expect_has "$CE_OUT" 'ZVcc:Mail requires one free drive mapping!\n' "no free drive message"
+
 # NONETWARE: no server is taken from the path, so nothing is attached; the
 # UNC path is still mapped by redirection and the check runs.
 NONETWARE=1 ce_run '\033' -- NEWGW
