@@ -75,9 +75,12 @@ void openScreen() {
     background.attribute = 0x13;
     background.fill = kLightShade;
     display.openWindow(kBackground, background);
+    // Framed like every window but the background; the title stands on its
+    // first line inside the frame.
     ui::WindowStyle header;
-    header.border = ui::Border::None;
+    header.border = ui::Border::Single;
     header.attribute = 0x31;
+    header.borderAttribute = 0x31;
     display.openWindow(kHeader, header);
     display.printCentred(0, kProgramTitle);
     display.hideCursor();

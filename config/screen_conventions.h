@@ -36,7 +36,7 @@ void useScreenTerminal(ui::Terminal* terminal);
 // Binds F1 to the help file (its window rows 2-22, columns 2-77).
 void bindHelp(const std::string& helpFile);
 // Enters the full screen (when not yet) and opens the background (rows 4-24,
-// light shade in 0x13) and the header (rows 0-3 in 0x31, the title centred on
+// light shade in 0x13) and the header (rows 0-3 in 0x31, framed, the title centred on
 // its first line).
 void openScreen();
 // Closes every window and returns to the console, cursor as it was.

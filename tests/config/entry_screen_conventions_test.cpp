@@ -42,8 +42,10 @@ TEST_F(ScreenConventions, BackgroundHeaderAndPleaseWait) {
         EXPECT_EQ(screen.cell(row, column).attribute, 0x13) << row << "," << column;
     }
     const std::string title = "Pellam for cc:Mail Gateway v1.10";
-    EXPECT_EQ(screen.text(0, 24, 32), title);
-    EXPECT_EQ(screen.cell(0, 24).attribute, 0x31);
+    EXPECT_EQ(screen.text(1, 24, 32), title);  // the first line inside the frame
+    EXPECT_EQ(screen.cell(1, 24).attribute, 0x31);
+    EXPECT_EQ(screen.cell(0, 0).character, 0xDA);  // the frame's corners
+    EXPECT_EQ(screen.cell(3, 79).character, 0xD9);
     EXPECT_EQ(screen.cell(3, 79).attribute, 0x31);
 
     showPleaseWait();
