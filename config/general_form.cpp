@@ -66,13 +66,13 @@ ui::Form generalForm() {
         {13, 17, "NetWare User:"},
         {14, 13, "NetWare Password:"},
     };
-    struct Spec {
+    struct FieldLayout {
         int row, column, width;
         const char* key;
         const char* shownWhenAbsent;
         bool secret;
     };
-    const Spec specs[] = {
+    const FieldLayout layouts[] = {
         {0, 32, 2, "SMF-version", "70", false},
         {1, 40, 2, "Dir-Sync-Start", "0", false},
         {1, 50, 2, "Dir-Sync-End", "23", false},
@@ -85,13 +85,13 @@ ui::Form generalForm() {
         {13, 32, 40, "NetWare-User", "", false},
         {14, 32, 40, "NetWare-Password", "", true},
     };
-    for (const Spec& spec : specs) {
+    for (const FieldLayout& layout : layouts) {
         ui::FormField field;
-        field.row = spec.row;
-        field.column = spec.column;
-        field.width = spec.width;
-        field.secret = spec.secret;
-        field.value = common::readSetting(spec.key, spec.shownWhenAbsent);
+        field.row = layout.row;
+        field.column = layout.column;
+        field.width = layout.width;
+        field.secret = layout.secret;
+        field.value = common::readSetting(layout.key, layout.shownWhenAbsent);
         form.fields.push_back(field);
     }
     return form;

@@ -185,14 +185,14 @@ Table loadTable() {
     Table table;
     setDrive(table.drives[3], "/");
     table.drives[3].local = true;
-    std::string spec = environmentValue("ZV_DRIVES").value_or("");
+    std::string drivesValue = environmentValue("ZV_DRIVES").value_or("");
     std::size_t i = 0;
-    while (i <= spec.size()) {
-        std::size_t comma = spec.find(',', i);
+    while (i <= drivesValue.size()) {
+        std::size_t comma = drivesValue.find(',', i);
         if (comma == std::string::npos) {
-            comma = spec.size();
+            comma = drivesValue.size();
         }
-        std::string entry = spec.substr(i, comma - i);
+        std::string entry = drivesValue.substr(i, comma - i);
         i = comma + 1;
         while (!entry.empty() && std::isspace(static_cast<unsigned char>(entry.front()))) {
             entry.erase(entry.begin());

@@ -18,7 +18,7 @@ const std::vector<std::string>& CommandOptions::all(const std::string& name) con
 }
 
 std::optional<CommandOptions> parseCommandOptions(const std::vector<std::string>& args,
-                                                  const std::vector<OptionSpec>& specs,
+                                                  const std::vector<OptionRule>& rules,
                                                   std::string* problem) {
     CommandOptions result;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -28,21 +28,21 @@ std::optional<CommandOptions> parseCommandOptions(const std::vector<std::string>
             continue;
         }
         std::string name = arg.substr(2);
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& candidate : specs) {
+        const OptionRule* rule = nullptr;
+        for (const OptionRule& candidate : rules) {
             if (candidate.name == name) {
-                spec = &candidate;
+                rule = &candidate;
             }
         }
-        if (spec == nullptr) {
+        if (rule == nullptr) {
             *problem = "unknown option " + arg;
             return std::nullopt;
         }
-        if (!spec->repeatable && result.has(name)) {
+        if (!rule->repeatable && result.has(name)) {
             *problem = arg + " may be given only once";
             return std::nullopt;
         }
-        if (!spec->takesValue) {
+        if (!rule->takesValue) {
             result.values[name].push_back("");
             continue;
         }

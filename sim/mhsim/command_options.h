@@ -10,7 +10,7 @@
 
 namespace zv::sim {
 
-struct OptionSpec {
+struct OptionRule {
     std::string name;         // without the leading "--"
     bool takesValue = true;   // false: a switch
     bool repeatable = false;  // may be given more than once
@@ -29,7 +29,7 @@ struct CommandOptions {
 // Parses args; on failure returns none and sets *problem to a message for
 // the user ("unknown option --x", "--to needs a value", ...).
 std::optional<CommandOptions> parseCommandOptions(const std::vector<std::string>& args,
-                                                  const std::vector<OptionSpec>& specs,
+                                                  const std::vector<OptionRule>& rules,
                                                   std::string* problem);
 
 }  // namespace zv::sim

@@ -20,7 +20,7 @@
 namespace {
 
 using zv::sim::CommandOptions;
-using zv::sim::OptionSpec;
+using zv::sim::OptionRule;
 
 constexpr int kUsageError = 2;
 
@@ -54,10 +54,10 @@ int fail(const std::string& message, int code = 1) {
 
 // The options after the command, or none after printing the problem.
 std::optional<CommandOptions> parse(const std::vector<std::string>& args,
-                                    const std::vector<OptionSpec>& specs,
+                                    const std::vector<OptionRule>& rules,
                                     std::size_t positionalCount) {
     std::string problem;
-    std::optional<CommandOptions> options = zv::sim::parseCommandOptions(args, specs, &problem);
+    std::optional<CommandOptions> options = zv::sim::parseCommandOptions(args, rules, &problem);
     if (options && options->positional.size() != positionalCount) {
         problem = "expected " + std::to_string(positionalCount) + " arguments before the options";
         options.reset();

@@ -87,13 +87,13 @@ for letter in A B F G; do
     zv_run_gateway
     zv_expect_rc 0 "version $letter"
 done
-for spec in C:128 f:128 H:4096 F:127 F:0 F:100; do
-    zv_netdir_tab "$ZV_MAILROOT/PUBLIC/NETDIR.TAB" "${spec%%:*}" "${spec##*:}"
+for version_case in C:128 f:128 H:4096 F:127 F:0 F:100; do
+    zv_netdir_tab "$ZV_MAILROOT/PUBLIC/NETDIR.TAB" "${version_case%%:*}" "${version_case##*:}"
     rm -f "$ZV_LOG"
     zv_run_gateway
-    zv_expect_rc 255 "version $spec"
-    zv_expect_has "$ZV_LOG" "$version_message" "version $spec"
-    zv_expect_lacks "$ZV_LOG" 'Started Processing' "version $spec"
+    zv_expect_rc 255 "version $version_case"
+    zv_expect_has "$ZV_LOG" "$version_message" "version $version_case"
+    zv_expect_lacks "$ZV_LOG" 'Started Processing' "version $version_case"
 done
 
 # The cc:Mail database: CLANDATA or NFTCHECK, else the message.

@@ -7,12 +7,12 @@
 namespace zv::sim {
 namespace {
 
-const std::vector<OptionSpec> kSpecs = {{"to", true, true}, {"subject"}, {"quiet", false}};
+const std::vector<OptionRule> kRules = {{"to", true, true}, {"subject"}, {"quiet", false}};
 
 TEST(CommandOptions, PositionalRepeatableAndSwitches) {
     std::string problem;
     auto options = parseCommandOptions(
-        {"ROOT", "--to", "a@B", "GW", "--to", "c@D", "--quiet", "--subject", "--x"}, kSpecs,
+        {"ROOT", "--to", "a@B", "GW", "--to", "c@D", "--quiet", "--subject", "--x"}, kRules,
         &problem);
     ASSERT_TRUE(options) << problem;
     EXPECT_EQ(options->positional, (std::vector<std::string>{"ROOT", "GW"}));
@@ -30,7 +30,7 @@ TEST(CommandOptions, BadCommandLinesAreNamed) {
     };
     for (const auto& [args, expected] : cases) {
         std::string problem;
-        EXPECT_FALSE(parseCommandOptions(args, kSpecs, &problem));
+        EXPECT_FALSE(parseCommandOptions(args, kRules, &problem));
         EXPECT_EQ(problem, expected);
     }
 }
