@@ -33,12 +33,7 @@ void runCcMailDirSyncForm(ConfigSession& /*session*/) {
 
     openStatusLine();
     statusLine("Esc=Cancel       Ctrl-Enter=Accept        F1=Help");
-    ui::WindowStyle style;
-    style.border = ui::Border::Single;
-    style.attribute = 0x1F;
-    style.borderAttribute = 0x1F;
-    style.shadow = true;
-    display.openWindow(ui::Rect{6, 2, 16, 77}, style, "[ cc:Mail Directory Sync ]");
+    display.openWindow(ui::Rect{6, 2, 16, 77}, boxStyle(0x1F), "[ cc:Mail Directory Sync ]");
     if (ui::runForm(display, form).accepted) {
         writeConfigSetting("cc:Mail-Dir-Sync-Frequency", form.fields[1].value);
         writeConfigSetting("cc:Mail-Dir-Sync-Active", form.fields[0].value);

@@ -255,12 +255,8 @@ void runGeneralConfiguration(ConfigSession& session) {
     form.keyHandler = formKeyHandler();
     form.validate = [&session](ui::FormState& state) { return checkForm(session, state); };
     statusLine("Esc=Cancel        Ctrl-Enter=Accept        F1=Help");
-    ui::WindowStyle style;
-    style.border = ui::Border::Single;
-    style.attribute = 0x1F;
-    style.borderAttribute = 0x1F;
-    style.shadow = true;
-    display.openWindow(ui::Rect{4, 2, 20, 77}, style, "[ Gateway Configuration Settings ]");
+    display.openWindow(ui::Rect{4, 2, 20, 77}, boxStyle(0x1F),
+                       "[ Gateway Configuration Settings ]");
     for (;;) {
         if (ui::runForm(display, form).accepted) {
             storeForm(session, form);

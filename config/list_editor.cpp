@@ -106,12 +106,7 @@ bool tableReadWhole(const TableLines& table, const std::string& path) {
 bool runEntryForm(const EntryFormFrame& frame, ui::Form& form) {
     ui::Display& display = configDisplay();
     statusLine(frame.keyHelp);
-    ui::WindowStyle style;
-    style.border = ui::Border::Single;
-    style.attribute = 0x1F;
-    style.borderAttribute = 0x1F;
-    style.shadow = true;
-    display.openWindow(frame.window, style, frame.title);
+    display.openWindow(frame.window, boxStyle(0x1F), frame.title);
     form.keyHandler = formKeyHandler();
     ui::FormResult result = ui::runForm(display, form);
     display.closeWindow();

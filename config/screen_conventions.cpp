@@ -29,6 +29,8 @@ void closeScreenAtExit() {
     closeScreen();
 }
 
+}  // namespace
+
 ui::WindowStyle boxStyle(std::uint8_t attribute) {
     ui::WindowStyle style;
     style.border = ui::Border::Single;
@@ -37,8 +39,6 @@ ui::WindowStyle boxStyle(std::uint8_t attribute) {
     style.shadow = true;
     return style;
 }
-
-}  // namespace
 
 static std::unique_ptr<ui::Display> substituteDisplay;  // over a test terminal
 

@@ -4,6 +4,7 @@
 // handler and the help categories.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -41,6 +42,10 @@ void bindHelp(const std::string& helpFile);
 void openScreen();
 // Closes every window and returns to the console, cursor as it was.
 void closeScreen();
+
+// A single frame in the attribute, frame and inside alike, with a shadow:
+// the style of the forms and boxes.
+ui::WindowStyle boxStyle(std::uint8_t attribute);
 
 // Opens the status line window (rows 22-24 in 0x31); close it with
 // configDisplay().closeWindow() when it is the top window.

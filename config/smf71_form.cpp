@@ -35,12 +35,7 @@ void runSmf71Form(ConfigSession& session) {
 
     openStatusLine();
     statusLine("Esc=Cancel        Ctrl-Enter=Accept        F1=Help");
-    ui::WindowStyle style;
-    style.border = ui::Border::Single;
-    style.attribute = 0x1F;
-    style.borderAttribute = 0x1F;
-    style.shadow = true;
-    display.openWindow(ui::Rect{6, 2, 16, 77}, style, "[ SMF-71 Directory Sync ]");
+    display.openWindow(ui::Rect{6, 2, 16, 77}, boxStyle(0x1F), "[ SMF-71 Directory Sync ]");
     const char* f2Hint = "Press F2 to limit MHS workgroups added to cc:Mail Dir Sync Stream";
     form.texts.push_back({8, ui::centredColumn(display.inside().width(), f2Hint), f2Hint});
     for (;;) {
