@@ -20,6 +20,32 @@ bool hasShift(int modifier) {
     return modifier > 1 && ((modifier - 1) & 1) != 0;
 }
 
+// The final byte shared by ESC O and ESC [ sequences: the cursor keys, Home,
+// End and F1-F4.
+Key cursorOrFunctionKey(int final) {
+    switch (final) {
+        case 'A':
+            return kKeyUp;
+        case 'B':
+            return kKeyDown;
+        case 'C':
+            return kKeyRight;
+        case 'D':
+            return kKeyLeft;
+        case 'H':
+            return kKeyHome;
+        case 'F':
+            return kKeyEnd;
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S':
+            return kKeyF1 + (final - 'P');
+        default:
+            return kNoKey;
+    }
+}
+
 Key tildeKey(int number) {
     switch (number) {
         case 1:
@@ -136,29 +162,7 @@ Key KeyDecoder::afterEscape() {
     }
     if (b == 'O') {
         int final = byte(kEscapeTimeoutMs);
-        switch (final) {
-            case 'A':
-                return kKeyUp;
-            case 'B':
-                return kKeyDown;
-            case 'C':
-                return kKeyRight;
-            case 'D':
-                return kKeyLeft;
-            case 'H':
-                return kKeyHome;
-            case 'F':
-                return kKeyEnd;
-            case 'M':
-                return kKeyEnter;
-            case 'P':
-            case 'Q':
-            case 'R':
-            case 'S':
-                return kKeyF1 + (final - 'P');
-            default:
-                return kNoKey;
-        }
+        return final == 'M' ? kKeyEnter : cursorOrFunctionKey(final);
     }
     pending_.push_back(b);  // a lone Esc; the byte starts the next key
     return kKeyEsc;
@@ -194,25 +198,8 @@ Key KeyDecoder::controlSequence() {
     }
     auto number = [&](std::size_t i) { return i < numbers.size() ? numbers[i] : 0; };
     switch (b) {
-        case 'A':
-            return kKeyUp;
-        case 'B':
-            return kKeyDown;
-        case 'C':
-            return kKeyRight;
-        case 'D':
-            return kKeyLeft;
-        case 'H':
-            return kKeyHome;
-        case 'F':
-            return kKeyEnd;
         case 'Z':
             return kKeyShiftTab;
-        case 'P':
-        case 'Q':
-        case 'R':
-        case 'S':
-            return kKeyF1 + (b - 'P');
         case 'u':
             return any ? codedKey(number(0), number(1)) : kNoKey;
         case '~':
@@ -221,7 +208,7 @@ Key KeyDecoder::controlSequence() {
             }
             return tildeKey(number(0));
         default:
-            return kNoKey;
+            return cursorOrFunctionKey(b);
     }
 }
 
