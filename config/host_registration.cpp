@@ -10,6 +10,7 @@
 
 #include "common/fixed_text.h"
 #include "common/path_rules.h"
+#include "platform/ascii_case.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
 
@@ -56,26 +57,6 @@ class TableLock {
     DosFile file_;
 };
 
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// Zero-terminated names compared without regard to case.
-int compareNames(const std::string& a, const std::string& b) {
-    std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        auto x = static_cast<unsigned char>(upper(a[i]));
-        auto y = static_cast<unsigned char>(upper(b[i]));
-        if (x != y) {
-            return x < y ? -1 : 1;
-        }
-    }
-    if (a.size() == b.size()) {
-        return 0;
-    }
-    return a.size() < b.size() ? -1 : 1;
-}
-
 std::string zeroTerminated(const std::string& bytes, std::size_t offset, std::size_t width) {
     std::string field = common::cutToWidth(std::string_view(bytes).substr(offset), width);
     return field.substr(0, field.find('\0'));
@@ -92,7 +73,7 @@ int compareRecord(const std::string& record, int type, const std::string& name) 
     if (recordType != type) {
         return recordType < type ? -1 : 1;
     }
-    return compareNames(netdirName(record), name);
+    return platform::compareIgnoreCaseAscii(netdirName(record), name);
 }
 
 void putWord(std::string& bytes, std::size_t offset, std::uint16_t value) {
@@ -261,7 +242,7 @@ std::optional<std::string> findNetmgrSlot(const std::string& mailRoot, const std
         if (file.read(slot.data(), kNetmgrSlotSize) != static_cast<long>(kNetmgrSlotSize)) {
             break;
         }
-        if (compareNames(zeroTerminated(slot, 0, kNetmgrNameWidth), name) == 0) {
+        if (platform::equalsIgnoreCaseAscii(zeroTerminated(slot, 0, kNetmgrNameWidth), name)) {
             return slot;
         }
     }
@@ -297,7 +278,7 @@ void writeNetmgrSlot(const std::string& mailRoot, std::string record) {
     std::string slot;
     if (std::uint16_t number = getWord(record, kNetmgrSlotNumberOffset); number != 0) {
         if (readRecordAt(file, slotOffset(number), slot, kNetmgrSlotSize) &&
-            compareNames(zeroTerminated(slot, 0, kNetmgrNameWidth), name) == 0) {
+            platform::equalsIgnoreCaseAscii(zeroTerminated(slot, 0, kNetmgrNameWidth), name)) {
             finish(number);
             return;
         }
