@@ -3,11 +3,7 @@
 
 namespace zv::sim {
 
-std::optional<std::string> readFileBytes(const std::string& path, platform::Sharing sharing) {
-    platform::DosFile file = platform::openFile(path, platform::Access::Read, sharing);
-    if (!file.isOpen()) {
-        return std::nullopt;
-    }
+std::optional<std::string> readOpenFile(platform::DosFile& file) {
     std::string bytes;
     char buffer[4096];
     for (;;) {
@@ -16,11 +12,18 @@ std::optional<std::string> readFileBytes(const std::string& path, platform::Shar
             return std::nullopt;
         }
         if (got == 0) {
-            break;
+            return bytes;
         }
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
-    return bytes;
+}
+
+std::optional<std::string> readFileBytes(const std::string& path, platform::Sharing sharing) {
+    platform::DosFile file = platform::openFile(path, platform::Access::Read, sharing);
+    if (!file.isOpen()) {
+        return std::nullopt;
+    }
+    return readOpenFile(file);
 }
 
 bool writeAndFlush(platform::DosFile& file, const std::string& bytes) {

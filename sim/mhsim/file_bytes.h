@@ -9,6 +9,8 @@
 
 namespace zv::sim {
 
+// The rest of an open file, or none on a read error.
+std::optional<std::string> readOpenFile(platform::DosFile& file);
 // The whole file, or none when it cannot be opened or read.
 std::optional<std::string> readFileBytes(const std::string& path,
                                          platform::Sharing sharing = platform::Sharing::DenyNone);

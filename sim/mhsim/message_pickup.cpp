@@ -21,21 +21,6 @@ std::string versionLabel(int version) {
     return "SMF-" + std::to_string(version);
 }
 
-std::optional<std::string> readOpenFile(platform::DosFile& file) {
-    std::string bytes;
-    char buffer[4096];
-    for (;;) {
-        long got = file.read(buffer, sizeof buffer);
-        if (got < 0) {
-            return std::nullopt;
-        }
-        if (got == 0) {
-            return bytes;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
 }  // namespace
 
 std::string textForConsole(const std::string& text) {
