@@ -74,12 +74,26 @@ std::string hostRoot(const std::string& argument) {
     return host ? *host : argument;
 }
 
-std::optional<std::string> gatewayArgument(const std::string& text) {
-    if (!zv::sim::isGatewayName(text)) {
-        fail("\"" + text + "\" is not a gateway name (1 to 8 of A-Z, 0-9, -, #, $)");
+// A command on ROOT GATEWAY: its options and the gateway name in upper case.
+struct GatewayCommand {
+    CommandOptions options;
+    std::string gateway;
+};
+
+// The command, or none after printing the problem.
+std::optional<GatewayCommand> parseGatewayCommand(const std::vector<std::string>& args,
+                                                  const std::vector<OptionRule>& rules) {
+    std::optional<CommandOptions> options = parse(args, rules, 2);
+    if (!options) {
         return std::nullopt;
     }
-    return zv::common::toUpperAscii(text);
+    const std::string& name = options->positional[1];
+    if (!zv::sim::isGatewayName(name)) {
+        fail("\"" + name + "\" is not a gateway name (1 to 8 of A-Z, 0-9, -, #, $)");
+        return std::nullopt;
+    }
+    std::string gateway = zv::common::toUpperAscii(name);
+    return GatewayCommand{std::move(*options), std::move(gateway)};
 }
 
 std::optional<int> smfVersionOption(const CommandOptions& options, int fallback) {
@@ -116,29 +130,25 @@ int commandInit(const std::vector<std::string>& args) {
 }
 
 int commandGateway(const std::vector<std::string>& args) {
-    std::optional<CommandOptions> options = parse(args,
-                                                  {{"po-path"},
-                                                   {"po-name"},
-                                                   {"po-password"},
-                                                   {"gw-name"},
-                                                   {"gw-password"},
-                                                   {"smf"},
-                                                   {"set", true, true},
-                                                   {"kit"}},
-                                                  2);
-    if (!options) {
+    std::optional<GatewayCommand> command = parseGatewayCommand(args, {{"po-path"},
+                                                                       {"po-name"},
+                                                                       {"po-password"},
+                                                                       {"gw-name"},
+                                                                       {"gw-password"},
+                                                                       {"smf"},
+                                                                       {"set", true, true},
+                                                                       {"kit"}});
+    if (!command) {
         return kUsageError;
     }
-    std::optional<std::string> name = gatewayArgument(options->positional[1]);
-    if (!name) {
-        return kUsageError;
-    }
+    const CommandOptions& options = command->options;
+    const std::string& name = command->gateway;
     zv::sim::GatewaySetup setup;
-    setup.root = hostRoot(options->positional[0]);
-    setup.name = *name;
-    setup.kitDirectory = options->value("kit", zv::sim::ownProgramDirectory());
-    if (options->has("po-path")) {
-        std::string path = options->value("po-path");
+    setup.root = hostRoot(options.positional[0]);
+    setup.name = name;
+    setup.kitDirectory = options.value("kit", zv::sim::ownProgramDirectory());
+    if (options.has("po-path")) {
+        std::string path = options.value("po-path");
         bool dosForm = (path.size() >= 2 && path[1] == ':') || path.rfind("\\\\", 0) == 0;
         setup.settings.emplace_back("cc:Mail-Path", dosForm ? path : hostRoot(path));
     }
@@ -148,18 +158,18 @@ int commandGateway(const std::vector<std::string>& args) {
         {"gw-name", "cc:Mail-Gateway-Name"},
         {"gw-password", "cc:Mail-Gateway-Password"}};
     for (const auto& [option, key] : named) {
-        if (options->has(option)) {
-            setup.settings.emplace_back(key, options->value(option));
+        if (options.has(option)) {
+            setup.settings.emplace_back(key, options.value(option));
         }
     }
-    if (options->has("smf")) {
-        std::optional<int> smf = smfVersionOption(*options, 70);
+    if (options.has("smf")) {
+        std::optional<int> smf = smfVersionOption(options, 70);
         if (!smf) {
             return kUsageError;
         }
         setup.settings.emplace_back("SMF-version", std::to_string(*smf));
     }
-    for (const std::string& pair : options->all("set")) {
+    for (const std::string& pair : options.all("set")) {
         std::size_t equals = pair.find('=');
         if (equals == std::string::npos) {
             return fail("--set takes KEY=VALUE, not \"" + pair + "\"", kUsageError);
@@ -182,53 +192,49 @@ int commandGateway(const std::vector<std::string>& args) {
 }
 
 int commandSend(const std::vector<std::string>& args) {
-    std::optional<CommandOptions> options = parse(args,
-                                                  {{"from"},
-                                                   {"to", true, true},
-                                                   {"cc", true, true},
-                                                   {"send-to", true, true},
-                                                   {"subject"},
-                                                   {"body-file"},
-                                                   {"attach", true, true},
-                                                   {"mcb-options"},
-                                                   {"smf"},
-                                                   {"date"},
-                                                   {"message-id"}},
-                                                  2);
-    if (!options) {
+    std::optional<GatewayCommand> command = parseGatewayCommand(args, {{"from"},
+                                                                       {"to", true, true},
+                                                                       {"cc", true, true},
+                                                                       {"send-to", true, true},
+                                                                       {"subject"},
+                                                                       {"body-file"},
+                                                                       {"attach", true, true},
+                                                                       {"mcb-options"},
+                                                                       {"smf"},
+                                                                       {"date"},
+                                                                       {"message-id"}});
+    if (!command) {
         return kUsageError;
     }
-    std::optional<std::string> gateway = gatewayArgument(options->positional[1]);
-    if (!gateway) {
-        return kUsageError;
-    }
+    const CommandOptions& options = command->options;
+    const std::string& gateway = command->gateway;
     for (const char* required : {"from", "to", "subject"}) {
-        if (!options->has(required)) {
+        if (!options.has(required)) {
             return fail(std::string("send needs --") + required, kUsageError);
         }
     }
     zv::sim::OutgoingMessage message;
-    message.root = hostRoot(options->positional[0]);
-    message.gateway = *gateway;
+    message.root = hostRoot(options.positional[0]);
+    message.gateway = gateway;
     // Without --smf the message has the version the gateway is set up for.
     zv::common::setSettingsDirectory(
         zv::sim::joinPath(zv::sim::gatewayDirectoryOf(message.root, message.gateway), "PUBLIC/"));
     int configured = zv::common::readSetting("SMF-version", "70") == "71" ? 71 : 70;
-    std::optional<int> smf = smfVersionOption(*options, configured);
+    std::optional<int> smf = smfVersionOption(options, configured);
     if (!smf) {
         return kUsageError;
     }
     message.version = *smf;
-    message.from = options->value("from");
-    message.to = options->all("to");
-    message.copiesTo = options->all("cc");
-    message.sendTo = options->all("send-to");
-    message.subject = options->value("subject");
-    message.bodyFile = options->value("body-file");
-    message.attachFiles = options->all("attach");
-    message.mcbOptions = options->value("mcb-options");
-    message.date = options->value("date");
-    message.messageId = options->value("message-id");
+    message.from = options.value("from");
+    message.to = options.all("to");
+    message.copiesTo = options.all("cc");
+    message.sendTo = options.all("send-to");
+    message.subject = options.value("subject");
+    message.bodyFile = options.value("body-file");
+    message.attachFiles = options.all("attach");
+    message.mcbOptions = options.value("mcb-options");
+    message.date = options.value("date");
+    message.messageId = options.value("message-id");
     zv::sim::QueuedMessage queued;
     std::string problem;
     if (!zv::sim::queueMessage(message, &queued, &problem)) {
@@ -246,17 +252,15 @@ int commandSend(const std::vector<std::string>& args) {
 }
 
 int commandRun(const std::vector<std::string>& args) {
-    std::optional<CommandOptions> options = parse(args, {}, 2);
-    if (!options) {
+    std::optional<GatewayCommand> command = parseGatewayCommand(args, {});
+    if (!command) {
         return kUsageError;
     }
-    std::optional<std::string> gateway = gatewayArgument(options->positional[1]);
-    if (!gateway) {
-        return kUsageError;
-    }
+    const CommandOptions& options = command->options;
+    const std::string& gateway = command->gateway;
     std::string problem;
     std::cout.flush();
-    int code = zv::sim::runGatewayCycle(hostRoot(options->positional[0]), *gateway, &problem);
+    int code = zv::sim::runGatewayCycle(hostRoot(options.positional[0]), gateway, &problem);
     if (!problem.empty()) {
         fail(problem);
     }
@@ -264,22 +268,20 @@ int commandRun(const std::vector<std::string>& args) {
 }
 
 int commandPickup(const std::vector<std::string>& args) {
-    std::optional<CommandOptions> options = parse(args, {}, 2);
-    if (!options) {
+    std::optional<GatewayCommand> command = parseGatewayCommand(args, {});
+    if (!command) {
         return kUsageError;
     }
-    std::optional<std::string> gateway = gatewayArgument(options->positional[1]);
-    if (!gateway) {
-        return kUsageError;
-    }
+    const CommandOptions& options = command->options;
+    const std::string& gateway = command->gateway;
     zv::sim::PickupCounts counts;
     std::string problem;
-    if (!zv::sim::pickUpMessages(hostRoot(options->positional[0]), *gateway, std::cout, &counts,
+    if (!zv::sim::pickUpMessages(hostRoot(options.positional[0]), gateway, std::cout, &counts,
                                  &problem)) {
         return fail(problem);
     }
     if (counts.pickedUp == 0 && counts.leftLocked == 0) {
-        std::cout << "No messages queued for MHS by gateway " << *gateway << ".\n";
+        std::cout << "No messages queued for MHS by gateway " << gateway << ".\n";
     }
     return 0;
 }
