@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "common/path_rules.h"
 #include "sim/ccpo/text_rules.h"
 
 namespace zv::sim {
@@ -41,7 +42,7 @@ void finishEntry(std::optional<PendingEntry>& pending, DirectoryImportParse& res
     } else if (!entry.location) {
         result.problems.push_back(where + "entry \"" + entry.change.name + "\" has no Locn: line");
     } else {
-        const std::string code = upperAscii(*entry.location);
+        const std::string code = common::toUpperAscii(*entry.location);
         if (code == "L" || code == "R") {
             entry.change.removal = false;
         } else if (!code.empty() && code[0] == 'D') {

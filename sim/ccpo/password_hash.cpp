@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <random>
 
+#include "common/path_rules.h"
 #include "sim/ccpo/sha256.h"
-#include "sim/ccpo/text_rules.h"
 
 namespace zv::sim {
 
@@ -25,7 +25,7 @@ std::string toHex(const std::string& bytes) {
 }
 
 std::string digest(const std::string& salt, const std::string& password, int rounds) {
-    const std::string secret = upperAscii(password);
+    const std::string secret = common::toUpperAscii(password);
     std::string state;
     for (int i = 0; i < rounds; ++i) {
         const auto hash = sha256(state + salt + secret);

@@ -15,14 +15,6 @@ inline char upperAscii(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
-inline std::string upperAscii(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        c = upperAscii(c);
-    }
-    return result;
-}
-
 inline bool sameText(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
