@@ -5,16 +5,14 @@
 
 #include <cstddef>
 #include <optional>
+#include <string_view>
 
+#include "platform/ascii_case.h"
 #include "platform/drives.h"
 
 namespace zv::common {
 
 namespace {
-
-char upperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // The host-path and current-drive rules of this platform, in front of the
 // DOS rules.
@@ -68,26 +66,16 @@ std::string normalisePath(const std::string& path) {
 }
 
 std::string toUpperAscii(std::string text) {
-    for (char& c : text) {
-        c = upperAscii(c);
-    }
-    return text;
+    return platform::upperAscii(text);
 }
 
 bool equalsIgnoreCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && startsWithIgnoreCase(a, b);
+    return platform::equalsIgnoreCaseAscii(a, b);
 }
 
 bool startsWithIgnoreCase(const std::string& text, const std::string& prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (upperAscii(text[i]) != upperAscii(prefix[i])) {
-            return false;
-        }
-    }
-    return true;
+    return text.size() >= prefix.size() &&
+           platform::equalsIgnoreCaseAscii(std::string_view(text).substr(0, prefix.size()), prefix);
 }
 
 }  // namespace zv::common

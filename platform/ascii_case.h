@@ -1,6 +1,6 @@
 // ASCII letter case helpers of the DOS layer (names on the host are compared
-// ignoring ASCII case only; other bytes compare as they are). Internal to
-// platform/.
+// ignoring ASCII case only; other bytes compare as they are). The one
+// implementation: common/path_rules.h offers the same rules above platform/.
 #pragma once
 
 #include <string>
