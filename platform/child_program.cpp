@@ -4,7 +4,6 @@
 // writes much or closes its descriptors cannot block the wait.
 #include "platform/child_program.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -19,8 +18,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/ascii_case.h"
 #include "platform/drives.h"
+#include "platform/host_name_match.h"
 
 extern char** environ;
 
@@ -41,18 +40,7 @@ std::optional<std::string> findInCurrentDirectory(const std::string& name) {
     if (::stat((prefix + "/" + name).c_str(), &info) == 0) {
         return prefix + "/" + name;
     }
-    DIR* listing = ::opendir(directory.c_str());
-    if (listing == nullptr) {
-        return std::nullopt;
-    }
-    std::optional<std::string> best;
-    while (dirent* entry = ::readdir(listing)) {
-        std::string candidate = entry->d_name;
-        if (equalsIgnoreCaseAscii(candidate, name) && (!best || candidate < *best)) {
-            best = candidate;
-        }
-    }
-    ::closedir(listing);
+    std::optional<std::string> best = firstEntryIgnoringCase(directory, name);
     if (!best) {
         return std::nullopt;
     }

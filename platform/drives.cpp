@@ -4,7 +4,6 @@
 // below the drive's root, so ".." can never leave the root.
 #include "platform/drives.h"
 
-#include <dirent.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 
 #include "platform/ascii_case.h"
 #include "platform/environment.h"
+#include "platform/host_name_match.h"
 #include "platform/netware.h"
 
 namespace zv::platform {
@@ -319,19 +319,7 @@ std::optional<std::string> matchName(const std::string& directory, const std::st
     if (::lstat(exact.c_str(), &info) == 0) {
         return name;
     }
-    DIR* listing = ::opendir(directory.c_str());
-    if (listing == nullptr) {
-        return std::nullopt;
-    }
-    std::optional<std::string> best;
-    while (dirent* entry = ::readdir(listing)) {
-        std::string candidate = entry->d_name;
-        if (equalsIgnoreCaseAscii(candidate, name) && (!best || candidate < *best)) {
-            best = candidate;
-        }
-    }
-    ::closedir(listing);
-    return best;
+    return firstEntryIgnoringCase(directory, name);
 }
 
 // Replaces each component by its on-disk name as far as the names exist.

@@ -4,7 +4,6 @@
 // map join the drive table (drives.h) so paths and child programs see them.
 #include "platform/netware.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <map>
@@ -13,6 +12,7 @@
 #include "platform/ascii_case.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
+#include "platform/host_name_match.h"
 #include "platform/network_file.h"
 
 namespace zv::platform {
@@ -301,19 +301,9 @@ std::optional<std::string> hostDirectoryOfShare(const std::string& server,
     if (isHostDirectory(prefix + "/" + volume)) {
         return prefix + "/" + volume;
     }
-    DIR* listing = ::opendir(base.c_str());
-    if (listing == nullptr) {
-        return std::nullopt;
-    }
-    std::optional<std::string> best;
-    while (dirent* entry = ::readdir(listing)) {
-        std::string name = entry->d_name;
-        if (equalsIgnoreCaseAscii(name, volume) && (!best || name < *best) &&
-            isHostDirectory(prefix + "/" + name)) {
-            best = name;
-        }
-    }
-    ::closedir(listing);
+    std::optional<std::string> best = firstEntryIgnoringCase(
+        base, volume,
+        [&prefix](const std::string& name) { return isHostDirectory(prefix + "/" + name); });
     if (!best) {
         return std::nullopt;
     }
