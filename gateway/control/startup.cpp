@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "common/fixed_text.h"
+#include "common/mail_root.h"
 #include "common/network_access.h"
 #include "common/path_rules.h"
 #include "common/settings_file.h"
@@ -79,15 +80,11 @@ void applyOptions(RunContext& context, const std::vector<std::string>& arguments
 }
 
 void findMailRoot(RunContext& context) {
-    if (std::optional<std::string> mail = platform::environmentValue("MAIL")) {
-        context.mailRoot = common::toUpperAscii(common::normalisePath(*mail));
-        return;
-    }
-    std::optional<std::string> volume = platform::environmentValue("MV");
-    if (!volume) {
+    std::optional<std::string> mailRoot = common::mailRootFromEnvironment();
+    if (!mailRoot) {
         fatalExit("Cannot locate Pellam, please set the MV environmental variable.\n", 0, 255);
     }
-    context.mailRoot = common::toUpperAscii(common::normalisePath(*volume)) + "MHS\\MAIL\\";
+    context.mailRoot = *mailRoot;
 }
 
 // The version letter of the MHS tables: byte 0x75 of NETDIR.TAB's first record.

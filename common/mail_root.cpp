@@ -1,0 +1,19 @@
+// The MHS mail root from the MAIL or MV variable.
+#include "common/mail_root.h"
+
+#include "common/path_rules.h"
+#include "platform/environment.h"
+
+namespace zv::common {
+
+std::optional<std::string> mailRootFromEnvironment() {
+    if (std::optional<std::string> mail = platform::environmentValue("MAIL")) {
+        return toUpperAscii(normalisePath(*mail));
+    }
+    if (std::optional<std::string> volume = platform::environmentValue("MV")) {
+        return toUpperAscii(normalisePath(*volume)) + "MHS\\MAIL\\";
+    }
+    return std::nullopt;
+}
+
+}  // namespace zv::common
