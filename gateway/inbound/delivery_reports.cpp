@@ -3,11 +3,11 @@
 #include "gateway/inbound/delivery_reports.h"
 
 #include <functional>
-#include <vector>
 
 #include "gateway/control/activity_log.h"
 #include "gateway/inbound/file_stream.h"
 #include "gateway/inbound/large_body.h"
+#include "gateway/outbound/smf_header_lines.h"
 
 namespace zv::gateway::inbound {
 namespace {
@@ -17,16 +17,6 @@ std::string reportSender(const control::RunContext& context) {
                                       ? context.gatewayName
                                       : context.settings.smf71LongName;
     return "From: -MaiSer-@" + longName + "\n";
-}
-
-// "Name: first,\n second,\n third\n"
-std::string listHeaderLine(const std::string& name, const std::vector<std::string>& entries) {
-    std::string text = name;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        text += " " + entries[i];
-        text += i + 1 < entries.size() ? ",\n" : "\n";
-    }
-    return text;
 }
 
 std::string replyLines(const InboundMessage& message) {
@@ -69,7 +59,7 @@ bool writeNonDeliveryReport(const control::RunContext& context, const InboundMes
         out.put("Subject: Message not delivered\n");
         out.put("Error-report: 101\n");
         out.put("MCB-Type: 1\n");
-        out.put(listHeaderLine("Addresses-referred-to:", message.undeliverableList));
+        out.put(outbound::smfList("Addresses-referred-to:", message.undeliverableList));
         out.put(replyLines(message));
         out.put("\n");
         out.put("Message could not be delivered to the following recipients which are\r\n");
