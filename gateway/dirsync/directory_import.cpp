@@ -7,6 +7,7 @@
 // with a log line.
 #include "gateway/dirsync/directory_import.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "gateway/addressing/ascii_text.h"
@@ -109,8 +110,9 @@ std::string entryFullName(std::string_view entry) {
 }
 
 // Logs the change with `format` (full name, short name, workgroup) and writes it.
-void tableChange(const control::RunContext& context, DirectoryChange change, const char* format,
-                 std::string entry, const std::string& workgroup) {
+void tableChange(const control::RunContext& context, DirectoryChangeWriter& writer,
+                 DirectoryChange change, const char* format, std::string entry,
+                 const std::string& workgroup) {
     if (!acceptTableEntry(context, entry)) {
         return;
     }
@@ -118,10 +120,45 @@ void tableChange(const control::RunContext& context, DirectoryChange change, con
     const std::string shortName = entryShortName(entry);
     control::logPrintf(format, printable(fullName).c_str(), printable(shortName).c_str(),
                        printable(workgroup).c_str());
-    writeDirectoryChange(context, change, fullName, shortName + "@" + workgroup);
+    writer.write(change, fullName, shortName + "@" + workgroup);
 }
 
 }  // namespace
+
+// The host stores of the mapping table's rows, each base path once. The
+// first kMaxHeldStores stay open for the pass; a further one is opened for
+// each lookup, so a long table cannot run the process out of handles.
+struct DirectoryChangeWriter::HostStores {
+    static constexpr std::size_t kMaxHeldStores = 64;
+    struct Host {
+        std::string base;
+        bool held = false;
+        store::KeyedStore store;  // open when held and it could be opened
+    };
+    std::vector<Host> hosts;
+
+    explicit HostStores(const std::string& publicDirectory) {
+        const addressing::MappingTable mapping = addressing::loadMappingTable(publicDirectory);
+        for (const addressing::MappingRow& row : mapping.rows) {
+            const std::optional<std::string> base = addressing::hostFileBase(mapping, row.host);
+            if (!base || std::any_of(hosts.begin(), hosts.end(),
+                                     [&base](const Host& host) { return host.base == *base; })) {
+                continue;
+            }
+            Host& host = hosts.emplace_back();
+            host.base = *base;
+            host.held = hosts.size() <= kMaxHeldStores;
+            if (host.held) {
+                host.store.open(host.base, true);
+            }
+        }
+    }
+};
+
+DirectoryChangeWriter::DirectoryChangeWriter(const control::RunContext& context)
+    : context_(context) {}
+
+DirectoryChangeWriter::~DirectoryChangeWriter() = default;
 
 std::string toCcMailDirectoryForm(const control::RunContext& context, std::string_view name) {
     return context.settings.sortByLastName ? addressing::toLastNameFirst(name)
@@ -129,16 +166,29 @@ std::string toCcMailDirectoryForm(const control::RunContext& context, std::strin
 }
 
 bool isServedCcMailUser(const control::RunContext& context, std::string_view name) {
+    return DirectoryChangeWriter(context).isServedCcMailUser(name);
+}
+
+void writeDirectoryChange(const control::RunContext& context, DirectoryChange change,
+                          std::string_view name, std::string_view mhsAddress) {
+    DirectoryChangeWriter(context).write(change, name, mhsAddress);
+}
+
+bool DirectoryChangeWriter::isServedCcMailUser(std::string_view name) {
     const std::string v1 = addressing::toFirstNameFirst(addressing::toLastNameFirstCompact(name));
     const std::string v2 = addressing::toLastNameFirstCompact(v1);
     const std::string v3 = addressing::toLastNameFirst(v2);
-    const addressing::MappingTable mapping =
-        addressing::loadMappingTable(context.publicDirectory());
+    if (!hosts_) {
+        hosts_ = std::make_unique<HostStores>(context_.publicDirectory());
+    }
     std::string record;
-    for (const addressing::MappingRow& row : mapping.rows) {
-        const std::optional<std::string> base = addressing::hostFileBase(mapping, row.host);
-        store::KeyedStore hostStore;
-        if (!base || !hostStore.open(*base, true)) {
+    for (HostStores::Host& host : hosts_->hosts) {
+        store::KeyedStore once;
+        if (!host.held && !once.open(host.base, true)) {
+            continue;
+        }
+        store::KeyedStore& hostStore = host.held ? host.store : once;
+        if (!hostStore.isOpen()) {
             continue;
         }
         for (const std::string* variant : {&v1, &v2, &v3}) {
@@ -150,10 +200,10 @@ bool isServedCcMailUser(const control::RunContext& context, std::string_view nam
     return false;
 }
 
-void writeDirectoryChange(const control::RunContext& context, DirectoryChange change,
-                          std::string_view name, std::string_view mhsAddress) {
+void DirectoryChangeWriter::write(DirectoryChange change, std::string_view name,
+                                  std::string_view mhsAddress) {
     const bool addition = change == DirectoryChange::Addition;
-    if (isServedCcMailUser(context, name)) {
+    if (isServedCcMailUser(name)) {
         control::logPrintf("User %s, not %s, already defined on a cc:Mail Post Office.\n",
                            printable(name).c_str(), addition ? "added" : "deleted");
         return;
@@ -169,7 +219,7 @@ void writeDirectoryChange(const control::RunContext& context, DirectoryChange ch
                            addition ? "added" : "deleted");
         return;
     }
-    const std::string path = context.publicDirectory() + kDirectoryImportFile;
+    const std::string path = context_.publicDirectory() + kDirectoryImportFile;
     platform::DosFile file =
         platform::openFile(path, platform::Access::ReadWrite, platform::Sharing::DenyNone);
     if (!file.isOpen()) {
@@ -180,8 +230,8 @@ void writeDirectoryChange(const control::RunContext& context, DirectoryChange ch
         return;
     }
     const std::string entry =
-        "Name: " + toCcMailDirectoryForm(context, name) + "\r\nLocn: " + (addition ? "L" : "DL") +
-        "\r\nAddr: " + context.settings.gatewayName + " " + std::string(mhsAddress) + "\r\n";
+        "Name: " + toCcMailDirectoryForm(context_, name) + "\r\nLocn: " + (addition ? "L" : "DL") +
+        "\r\nAddr: " + context_.settings.gatewayName + " " + std::string(mhsAddress) + "\r\n";
     if (!file.seekEnd() || !file.write(entry)) {
         control::logPrintf("Error writing %s\a\n", kDirectoryImportFile);
     }
@@ -225,19 +275,20 @@ void importTableDifferences(const control::RunContext& context, const std::strin
     const std::string newWorkgroup = haveNew ? headerWorkgroup(n) : std::string();
     const char* const deleting = "cc:  Deleting %s (%s@%s)\n";
     const char* const adding = "cc:  Adding %s (%s@%s)\n";
+    DirectoryChangeWriter writer(context);
     while (haveOld || haveNew) {
         const int order = !haveNew ? -1 : !haveOld ? 1 : store::compareTableEntries(o, n);
         if (order < 0) {
-            tableChange(context, DirectoryChange::Removal, deleting, o, oldWorkgroup);
+            tableChange(context, writer, DirectoryChange::Removal, deleting, o, oldWorkgroup);
             haveOld = oldReader.next(o);
         } else if (order > 0) {
-            tableChange(context, DirectoryChange::Addition, adding, n, newWorkgroup);
+            tableChange(context, writer, DirectoryChange::Addition, adding, n, newWorkgroup);
             haveNew = newReader.next(n);
         } else {
             if (!sameIgnoringCase(entryFullName(o), entryFullName(n)) ||
                 !sameIgnoringCase(oldWorkgroup, newWorkgroup)) {
-                tableChange(context, DirectoryChange::Removal, deleting, o, oldWorkgroup);
-                tableChange(context, DirectoryChange::Addition, adding, n, newWorkgroup);
+                tableChange(context, writer, DirectoryChange::Removal, deleting, o, oldWorkgroup);
+                tableChange(context, writer, DirectoryChange::Addition, adding, n, newWorkgroup);
             }
             haveOld = oldReader.next(o);
             haveNew = newReader.next(n);
@@ -249,6 +300,7 @@ void runFullCcMailUpdate(const control::RunContext& context) {
     const std::vector<std::string> subscribed = readSubscribedWorkgroups(context);
     control::logMessage("Generating full directory update to cc:Mail...\n");
     const std::string publicDirectory = context.publicDirectory();
+    DirectoryChangeWriter writer(context);
 
     platform::FileSearch search;
     for (bool found = search.first(publicDirectory + "*.TA2"); found; found = search.next()) {
@@ -259,8 +311,8 @@ void runFullCcMailUpdate(const control::RunContext& context) {
         }
         const std::string workgroup = headerWorkgroup(entry);
         while (reader.next(entry)) {
-            tableChange(context, DirectoryChange::Addition, "cc:Mail:  Adding %s (%s@%s)\n", entry,
-                        workgroup);
+            tableChange(context, writer, DirectoryChange::Addition, "cc:Mail:  Adding %s (%s@%s)\n",
+                        entry, workgroup);
         }
     }
 
@@ -281,7 +333,7 @@ void runFullCcMailUpdate(const control::RunContext& context) {
             }
             const std::string name = toCcMailDirectoryForm(context, user.fullName);
             control::logPrintf("cc:Mail:  Adding %s (%s)\n", name.c_str(), user.smfName.c_str());
-            writeDirectoryChange(context, DirectoryChange::Addition, name, user.smfName);
+            writer.write(DirectoryChange::Addition, name, user.smfName);
         }
         smf71Store.close();
     }

@@ -5,6 +5,7 @@
 // known MHS user (the full cc:Mail update).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,25 @@ bool isServedCcMailUser(const control::RunContext& context, std::string_view nam
 // a cc:Mail user of a served post office (logged, nothing written).
 void writeDirectoryChange(const control::RunContext& context, DirectoryChange change,
                           std::string_view name, std::string_view mhsAddress);
+
+// writeDirectoryChange for a pass that writes many entries: the mapping
+// table is read and the host stores are opened at the first entry and kept
+// for the pass, instead of once per entry (nothing changes them meanwhile).
+class DirectoryChangeWriter {
+  public:
+    explicit DirectoryChangeWriter(const control::RunContext& context);
+    ~DirectoryChangeWriter();
+    DirectoryChangeWriter(const DirectoryChangeWriter&) = delete;
+    DirectoryChangeWriter& operator=(const DirectoryChangeWriter&) = delete;
+
+    void write(DirectoryChange change, std::string_view name, std::string_view mhsAddress);
+    bool isServedCcMailUser(std::string_view name);
+
+  private:
+    struct HostStores;
+    const control::RunContext& context_;
+    std::unique_ptr<HostStores> hosts_;  // loaded at the first lookup
+};
 
 // Whether a 128-byte host table entry is a user to mirror into cc:Mail
 // (kind 2 or 8, full name not starting with ".", short name neither -POST-

@@ -133,7 +133,10 @@ std::string storeRecord(const std::string& key, const std::string& fullName) {
 class UpdateApplier {
   public:
     UpdateApplier(const control::RunContext& context, store::KeyedStore& smf71Store)
-        : context_(context), store_(smf71Store), subscribed_(readSubscribedWorkgroups(context)) {}
+        : context_(context),
+          store_(smf71Store),
+          subscribed_(readSubscribedWorkgroups(context)),
+          changes_(context) {}
 
     void run(platform::DosFile& parcel) {
         enum class Section { None, Preamble, Entry };
@@ -180,6 +183,7 @@ class UpdateApplier {
     const control::RunContext& context_;
     store::KeyedStore& store_;
     std::vector<std::string> subscribed_;
+    DirectoryChangeWriter changes_;
     bool full_ = false;
     bool flagged_ = false;
     std::string workgroup_;
@@ -248,7 +252,7 @@ class UpdateApplier {
             }
             const std::string name = directoryName(old.fullName);
             control::logPrintf("cc:  Deleting %s (%s)\n", name.c_str(), old.smfName.c_str());
-            writeDirectoryChange(context_, DirectoryChange::Removal, name, old.smfName);
+            changes_.write(DirectoryChange::Removal, name, old.smfName);
             store_.remove(old.smfName);
             return;
         }
@@ -260,11 +264,11 @@ class UpdateApplier {
         std::string record = storeRecord(entry.key, name);
         if (!stored) {
             control::logPrintf("cc:  Adding %s (%s)\n", name.c_str(), entry.key.c_str());
-            writeDirectoryChange(context_, DirectoryChange::Addition, name, entry.key);
+            changes_.write(DirectoryChange::Addition, name, entry.key);
         } else if (!sameIgnoringCase(old.fullName, name)) {
             control::logPrintf("cc:  Updating %s (%s)\n", name.c_str(), entry.key.c_str());
-            writeDirectoryChange(context_, DirectoryChange::Removal, old.fullName, old.smfName);
-            writeDirectoryChange(context_, DirectoryChange::Addition, name, entry.key);
+            changes_.write(DirectoryChange::Removal, old.fullName, old.smfName);
+            changes_.write(DirectoryChange::Addition, name, entry.key);
         } else {
             control::logPrintf("cc:  Verifying %s (%s)\n", name.c_str(), entry.key.c_str());
             record = record_;
@@ -360,6 +364,7 @@ void flagWorkgroupUsers(store::KeyedStore& smf71Store, const std::string& workgr
 void completeWorkgroupUpdate(const control::RunContext& context, store::KeyedStore& smf71Store,
                              const std::string& workgroup) {
     control::logPrintf("Completing full update of workgroup %s...", workgroup.c_str());
+    DirectoryChangeWriter changes(context);
     std::string record;
     std::uint32_t position = 0;
     while (smf71Store.readAt(position, record)) {
@@ -373,7 +378,7 @@ void completeWorkgroupUpdate(const control::RunContext& context, store::KeyedSto
                                      ? addressing::toLastNameFirstCompact(user.fullName)
                                      : addressing::toFirstNameFirst(user.fullName);
         control::logPrintf("\ncc:  Deleting %s (%s) ", name.c_str(), user.smfName.c_str());
-        writeDirectoryChange(context, DirectoryChange::Removal, name, user.smfName);
+        changes.write(DirectoryChange::Removal, name, user.smfName);
         if (!smf71Store.remove(user.smfName)) {
             ++position;  // the next record, so that the walk always ends
         }
