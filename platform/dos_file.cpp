@@ -525,19 +525,6 @@ bool makeDirectory(const std::string& path, int* error) {
     return true;
 }
 
-bool removeDirectory(const std::string& path, int* error) {
-    std::optional<std::string> host = resolveFileToChange(path, error);
-    if (!host) {
-        return false;
-    }
-    if (::rmdir(host->c_str()) != 0) {
-        setError(error, dosErrorOf(errno, *host));
-        return false;
-    }
-    setError(error, kDosOk);
-    return true;
-}
-
 bool isReadOnly(const std::string& path) {
     struct stat info {};
     return hostStat(path, info) && (info.st_mode & kWriteBits) == 0;

@@ -105,7 +105,6 @@ bool linkFile(const std::string& existing, const std::string& newName, int* erro
 // Flushes `temporary` and renames it over `target` (replacing it atomically).
 bool replaceFile(const std::string& temporary, const std::string& target, int* error = nullptr);
 bool makeDirectory(const std::string& path, int* error = nullptr);
-bool removeDirectory(const std::string& path, int* error = nullptr);
 
 bool isReadOnly(const std::string& path);
 // Read-only is a mode without write bits; clearing gives the owner write back.
