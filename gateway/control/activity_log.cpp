@@ -77,9 +77,8 @@ void setLogGatewayDirectory(const std::string& gatewayDirectory) {
 }
 
 void logMessage(std::string_view text) {
-    platform::DateTime today = platform::now();
     LogState& log = state();
-    if (!log.file.isOpen() && !openLog(today)) {
+    if (!log.file.isOpen() && !openLog(platform::now())) {
         return;
     }
     log.file.seekEnd();
