@@ -108,12 +108,4 @@ bool registerGatewayHost(const std::string& root, const std::string& hostName, s
     return true;
 }
 
-char mailRootVersion(const std::string& root) {
-    std::optional<std::string> table = readFileBytes(netdirPathOf(root));
-    if (!table || table->size() < kNetdirRecordSize) {
-        return 0;
-    }
-    return (*table)[kNetdirVersionOffset];
-}
-
 }  // namespace zv::sim

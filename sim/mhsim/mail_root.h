@@ -21,7 +21,4 @@ bool initMailRoot(const std::string& root, char versionLetter, std::string* prob
 bool registerGatewayHost(const std::string& root, const std::string& hostName, std::string* report,
                          std::string* problem);
 
-// The version letter in NETDIR.TAB, or 0 when the table is missing or short.
-char mailRootVersion(const std::string& root);
-
 }  // namespace zv::sim
