@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/environment.h"
+
 extern char** environ;
 
 namespace zv::sim {
@@ -114,12 +116,11 @@ void removeScratchDirectory(const std::string& directory) {
 }
 
 std::string ownProgramDirectory() {
-    std::error_code error;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) {
+    std::optional<std::string> self = platform::executablePath();
+    if (!self) {
         return ".";
     }
-    return self.parent_path().string();
+    return std::filesystem::path(*self).parent_path().string();
 }
 
 }  // namespace zv::sim
