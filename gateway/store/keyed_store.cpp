@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "gateway/store/positioned_io.h"
+#include "gateway/store/record_fields.h"
 
 namespace zv::gateway::store {
 
@@ -21,28 +22,6 @@ namespace {
 using platform::Access;
 using platform::DosFile;
 using platform::Sharing;
-
-std::uint32_t loadU32(const char* p) {
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-           static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
-}
-
-std::uint16_t loadU16(const char* p) {
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<std::uint16_t>(b[0] | b[1] << 8);
-}
-
-void storeU32(char* p, std::uint32_t value) {
-    for (int k = 0; k < 4; ++k) {
-        p[k] = static_cast<char>((value >> (8 * k)) & 0xFF);
-    }
-}
-
-void storeU16(char* p, std::uint16_t value) {
-    p[0] = static_cast<char>(value & 0xFF);
-    p[1] = static_cast<char>(value >> 8);
-}
 
 int foldedByte(std::string_view text, std::size_t k) {
     if (k >= text.size()) {

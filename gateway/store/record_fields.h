@@ -1,9 +1,11 @@
-// Fixed fields of binary records: zero-terminated text cut to its field and
-// single flag bytes, read from views that may be shorter than the record.
+// Fixed fields of binary records: zero-terminated text cut to its field,
+// single flag bytes, read from views that may be shorter than the record, and
+// the little-endian numbers of the keyed store's index and free chain.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,6 +33,28 @@ inline std::string textField(std::string_view bytes, std::size_t offset, std::si
 
 inline bool flagField(std::string_view bytes, std::size_t offset) {
     return offset < bytes.size() && bytes[offset] != 0;
+}
+
+inline std::uint32_t loadU32(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+           static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+}
+
+inline std::uint16_t loadU16(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<std::uint16_t>(b[0] | b[1] << 8);
+}
+
+inline void storeU32(char* p, std::uint32_t value) {
+    for (int k = 0; k < 4; ++k) {
+        p[k] = static_cast<char>((value >> (8 * k)) & 0xFF);
+    }
+}
+
+inline void storeU16(char* p, std::uint16_t value) {
+    p[0] = static_cast<char>(value & 0xFF);
+    p[1] = static_cast<char>(value >> 8);
 }
 
 }  // namespace zv::gateway::store

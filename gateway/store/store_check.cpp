@@ -9,6 +9,7 @@
 
 #include "gateway/store/keyed_store.h"
 #include "gateway/store/positioned_io.h"
+#include "gateway/store/record_fields.h"
 
 namespace zv::gateway::store {
 
@@ -17,12 +18,6 @@ namespace {
 using platform::Access;
 using platform::DosFile;
 using platform::Sharing;
-
-std::uint32_t loadU32(const char* p) {
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-           static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
-}
 
 template <typename... Args>
 std::string format(const char* pattern, Args... args) {
@@ -71,10 +66,8 @@ StoreCheckResult checkKeyedStore(const std::string& basePath) {
         return result;
     }
     result.freeHead = loadU32(header);
-    result.recordLength = static_cast<std::uint16_t>(static_cast<unsigned char>(header[4]) |
-                                                     static_cast<unsigned char>(header[5]) << 8);
-    result.creationParameter = static_cast<std::uint16_t>(
-        static_cast<unsigned char>(header[6]) | static_cast<unsigned char>(header[7]) << 8);
+    result.recordLength = loadU16(header + 4);
+    result.creationParameter = loadU16(header + 6);
     const std::int64_t r = result.recordLength;
     const std::int64_t stray = (*indexLength - static_cast<std::int64_t>(kIndexHeaderSize)) %
                                static_cast<std::int64_t>(kIndexEntrySize);
