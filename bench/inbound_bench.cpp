@@ -6,17 +6,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "common/settings_file.h"
+#include "bench/mail_bench_site.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/control/run_context.h"
 #include "gateway/control/utility_runner.h"
 #include "gateway/inbound/inbound_queue.h"
-#include "platform/drives.h"
 
 namespace fs = std::filesystem;
 using namespace zv;
@@ -28,21 +26,9 @@ constexpr int kRecipients = 1000;
 
 fs::path siteRoot;
 
-std::string dosForm(std::string path) {
-    for (char& c : path) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
-    return "C:" + path + "\\";
-}
-
 gateway::control::RunContext makeSite(const std::string& self) {
-    siteRoot = fs::temp_directory_path() / ("zv-inbound-bench-" + std::to_string(std::rand()));
-    fs::remove_all(siteRoot);
-    for (const char* dir : {"IN", "OUT", "OPARCEL", "IPARCEL", "PUBLIC", "po"}) {
-        fs::create_directories(siteRoot / dir);
-    }
+    siteRoot = bench::makeSiteRoot("zv-inbound-bench-",
+                                   {"IN", "OUT", "OPARCEL", "IPARCEL", "PUBLIC", "po"});
     std::ofstream(siteRoot / "PUBLIC" / "ZVCCMAIL.INI")
         << "cc:Mail-Post-Office-Name=HQ\r\ncc:Mail-Gateway-Name=MHSGATE\r\n";
     std::ofstream map(siteRoot / "PUBLIC" / "ZVCCMAIL.MAP", std::ios::binary);
@@ -55,16 +41,14 @@ gateway::control::RunContext makeSite(const std::string& self) {
     fs::create_symlink(fs::absolute(self), siteRoot / "PUBLIC" / "IMPORT.EXE");
 
     gateway::control::RunContext context;
-    context.gatewayDirectory = dosForm(siteRoot.string());
+    context.gatewayDirectory = bench::dosForm(siteRoot.string());
     context.gatewayName = "ZVGATE";
     context.smfVersionLine = "\x03\n";
     context.swapEnabled = false;
     context.settings.postOfficeName = "HQ";
     context.settings.postOfficePassword = "pw";
-    context.settings.ccMailPath = dosForm((siteRoot / "po").string());
-    common::setSettingsDirectory(context.publicDirectory());
-    gateway::control::setLogGatewayDirectory(context.gatewayDirectory);
-    platform::changeDirectory(context.publicDirectory());
+    context.settings.ccMailPath = bench::dosForm((siteRoot / "po").string());
+    bench::enterSite(context);
     return context;
 }
 

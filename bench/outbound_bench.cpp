@@ -5,19 +5,17 @@
 // cc:Mail path (serve/<n>.DAT) to EXPORT.DAT and ends.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 
-#include "common/settings_file.h"
+#include "bench/mail_bench_site.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/control/run_context.h"
 #include "gateway/control/utility_runner.h"
 #include "gateway/outbound/outbound_phase.h"
-#include "platform/drives.h"
 
 namespace fs = std::filesystem;
 using namespace zv;
@@ -55,21 +53,8 @@ int serveNextExport(const std::string& tail) {
     return 0;  // nothing waiting
 }
 
-std::string dosForm(std::string path) {
-    for (char& c : path) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
-    return "C:" + path + "\\";
-}
-
 gateway::control::RunContext makeSite(const std::string& self) {
-    siteRoot = fs::temp_directory_path() / ("zv-outbound-bench-" + std::to_string(std::rand()));
-    fs::remove_all(siteRoot);
-    for (const char* dir : {"IN", "IPARCEL", "PUBLIC", "serve"}) {
-        fs::create_directories(siteRoot / dir);
-    }
+    siteRoot = bench::makeSiteRoot("zv-outbound-bench-", {"IN", "IPARCEL", "PUBLIC", "serve"});
     std::ofstream(siteRoot / "PUBLIC" / "ZVCCMAIL.INI")
         << "cc:Mail-Post-Office-Name=HQ\r\ncc:Mail-Gateway-Name=MHSGATE\r\nSMF-version=71\r\n";
     std::ofstream(siteRoot / "PUBLIC" / "ZVCCMAIL.MAP") << "HQ\xff"
@@ -78,16 +63,14 @@ gateway::control::RunContext makeSite(const std::string& self) {
     fs::create_symlink(fs::absolute(self), siteRoot / "PUBLIC" / "EXPORT.EXE");
 
     gateway::control::RunContext context;
-    context.gatewayDirectory = dosForm(siteRoot.string());
+    context.gatewayDirectory = bench::dosForm(siteRoot.string());
     context.gatewayName = "CCGATE";
     context.smfVersionLine = "SMF-71\n";
     context.swapEnabled = false;
     context.settings.gatewayName = "MHSGATE";
     context.settings.gatewayPassword = "pw";
-    context.settings.ccMailPath = dosForm(serveDirectory().string());
-    common::setSettingsDirectory(context.publicDirectory());
-    gateway::control::setLogGatewayDirectory(context.gatewayDirectory);
-    platform::changeDirectory(context.publicDirectory());
+    context.settings.ccMailPath = bench::dosForm(serveDirectory().string());
+    bench::enterSite(context);
     return context;
 }
 
