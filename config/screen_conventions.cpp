@@ -52,10 +52,6 @@ void useScreenTerminal(ui::Terminal* terminal) {
     screenUp = terminal != nullptr;
 }
 
-bool screenIsUp() {
-    return screenUp;
-}
-
 void bindHelp(const std::string& helpFile) {
     ui::Display& display = configDisplay();
     display.help().setText(ui::loadHelpFile(helpFile).value_or(ui::HelpText{}));

@@ -29,8 +29,6 @@ constexpr int kHelpForceMenu = 640;
 // The display all screens draw on (over the process's terminal).
 ui::Display& configDisplay();
 
-// True while the full screen is up.
-bool screenIsUp();
 // For tests: the screens draw on this terminal (a scripted one) as if the
 // full screen were up; nullptr gives the process's terminal back.
 void useScreenTerminal(ui::Terminal* terminal);

@@ -134,23 +134,6 @@ const WindowStyle* Display::style() const {
     return windows_.empty() ? nullptr : &windows_.back().style;
 }
 
-void Display::setTitle(std::string_view title) {
-    if (!windows_.empty()) {
-        const Window& window = windows_.back();
-        const Rect& o = window.outer;
-        if (window.style.border == Border::None || o.width() <= 2) {
-            return;
-        }
-        const BorderGlyphs& g = window.style.border == Border::Double ? kDouble : kSingle;
-        for (int column = o.left + 1; column < o.right; ++column) {
-            screen_.setCell(o.top, column, Cell{g.horizontal, window.style.borderAttribute});
-        }
-        std::string_view shown = title.substr(0, static_cast<std::size_t>(o.width() - 2));
-        screen_.write(o.top, o.left + 1 + centredColumn(o.width() - 2, shown), shown,
-                      window.style.borderAttribute);
-    }
-}
-
 void Display::print(int row, int column, std::string_view text, std::uint8_t attribute) {
     Rect area = inside();
     if (row < 0 || row >= area.height() || column >= area.width()) {
@@ -174,19 +157,6 @@ void Display::printCentred(int row, std::string_view text, std::uint8_t attribut
 void Display::clear() {
     const WindowStyle* s = style();
     screen_.fill(inside(), s ? s->fill : ' ', s ? s->attribute : 0x07);
-}
-
-void Display::clearRow(int row, std::uint8_t attribute) {
-    Rect area = inside();
-    if (row < 0 || row >= area.height()) {
-        return;
-    }
-    const WindowStyle* s = style();
-    if (attribute == 0) {
-        attribute = s ? s->attribute : 0x07;
-    }
-    screen_.fill(Rect{area.top + row, area.left, area.top + row, area.right}, s ? s->fill : ' ',
-                 attribute);
 }
 
 void Display::setCursor(int row, int column, CursorShape shape) {

@@ -41,8 +41,6 @@ class Display {
     Rect inside() const;
     Rect outer() const;
     const WindowStyle* style() const;
-    // Replaces the title in the top window's border.
-    void setTitle(std::string_view title);
 
     // --- drawing inside the top window (clipped to its inside) ---
     // attribute 0 means the window's own attribute.
@@ -51,7 +49,6 @@ class Display {
     void printCentred(int row, std::string_view text, std::uint8_t attribute = 0);
     // Fills the inside with the window's fill character and attribute.
     void clear();
-    void clearRow(int row, std::uint8_t attribute = 0);
     // Cursor in the top window's coordinates.
     void setCursor(int row, int column, CursorShape shape = CursorShape::Underline);
     void hideCursor() { screen_.setCursorShape(CursorShape::Hidden); }

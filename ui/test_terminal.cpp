@@ -4,18 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/key_decoder.h"
-
 namespace zv::ui {
 
 TestTerminal::TestTerminal(std::vector<Key> keys) : keys_(keys.begin(), keys.end()) {}
 
 void TestTerminal::addKeys(const std::vector<Key>& keys) {
     keys_.insert(keys_.end(), keys.begin(), keys.end());
-}
-
-void TestTerminal::addBytes(std::string_view bytes) {
-    addKeys(decodeKeys(bytes));
 }
 
 void TestTerminal::type(std::string_view text) {

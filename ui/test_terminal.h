@@ -18,8 +18,6 @@ class TestTerminal final : public Terminal {
     explicit TestTerminal(std::vector<Key> keys);
 
     void addKeys(const std::vector<Key>& keys);
-    // Adds the keys of a byte string, decoded as terminal input is.
-    void addBytes(std::string_view bytes);
     // Adds each byte of the text as a character key.
     void type(std::string_view text);
 
