@@ -5,25 +5,14 @@
 #include <cstdio>
 
 namespace zv::gateway::dirsync {
-namespace {
 
-void writeMark(int& next) {
+void advanceSpinner() {
     static const char kMarks[] = {'|', '/', '-', '\\'};
+    static int next = 0;
     std::fputc(kMarks[next], stdout);
     std::fputc('\b', stdout);
     std::fflush(stdout);
     next = (next + 1) % 4;
-}
-
-}  // namespace
-
-void advanceSpinner() {
-    static int next = 0;
-    writeMark(next);
-}
-
-void ConsoleSpinner::step() {
-    writeMark(next_);
 }
 
 }  // namespace zv::gateway::dirsync
