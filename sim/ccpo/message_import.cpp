@@ -1,8 +1,6 @@
 // Delivery of the messages of an import file.
 #include "sim/ccpo/message_import.h"
 
-#include <array>
-#include <cstdint>
 #include <cstdio>
 
 #include "sim/ccpo/address_resolver.h"
@@ -31,16 +29,6 @@ void addOnce(std::vector<std::string>& list, const std::string& name) {
         }
     }
     list.push_back(name);
-}
-
-std::string hex(const std::array<std::uint8_t, 32>& digest) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (std::uint8_t byte : digest) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 15];
-    }
-    return text;
 }
 
 // The messages of an earlier import of the same message, within the window.
@@ -96,7 +84,7 @@ std::string importKeyOf(const ImportMessage& in, const std::vector<StoredFile>& 
         add(file.name);
         add(file.content);
     }
-    return hex(sha256(data));
+    return sha256Hex(data);
 }
 
 bool clearUndeliverableList() {

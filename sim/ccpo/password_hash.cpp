@@ -13,17 +13,6 @@ namespace {
 
 constexpr int kRounds = 5000;
 
-std::string toHex(const std::string& bytes) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        hex += kDigits[byte >> 4];
-        hex += kDigits[byte & 15];
-    }
-    return hex;
-}
-
 std::string digest(const std::string& salt, const std::string& password, int rounds) {
     const std::string secret = common::toUpperAscii(password);
     std::string state;

@@ -84,4 +84,21 @@ std::array<std::uint8_t, 32> sha256(std::string_view data) {
     return digest;
 }
 
+std::string toHex(std::string_view bytes) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 15];
+    }
+    return hex;
+}
+
+std::string sha256Hex(std::string_view data) {
+    const std::array<std::uint8_t, 32> digest = sha256(data);
+    return toHex(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
+}
+
 }  // namespace zv::sim
