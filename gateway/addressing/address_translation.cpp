@@ -16,8 +16,6 @@
 #include "gateway/addressing/ascii_text.h"
 #include "gateway/addressing/mhs_address.h"
 #include "gateway/addressing/name_forms.h"
-#include "gateway/store/host_user_store.h"
-#include "gateway/store/keyed_store.h"
 
 namespace zv::gateway::addressing {
 
@@ -151,26 +149,16 @@ std::string attributeValue(std::string_view text, std::string_view label) {
 // under the name and its forms, each made from the one before.
 std::optional<std::string> storedShortName(const MappingTable& table, std::string_view host,
                                            const std::string& name) {
-    std::optional<std::string> base = hostFileBase(table, host);
-    store::KeyedStore hostStore;
-    if (!base || !hostStore.open(*base, true)) {
+    std::string names[4];
+    names[0] = name;
+    names[1] = toFirstNameFirst(names[0]);
+    names[2] = toLastNameFirstCompact(names[1]);
+    names[3] = toLastNameFirst(names[2]);
+    const std::optional<store::HostUserRecord> found = findHostUser(table, host, names);
+    if (!found) {
         return std::nullopt;
     }
-    std::string keys[4];
-    keys[0] = name;
-    keys[1] = toFirstNameFirst(keys[0]);
-    keys[2] = toLastNameFirstCompact(keys[1]);
-    keys[3] = toLastNameFirst(keys[2]);
-    std::string record;
-    std::optional<std::string> shortName;
-    for (const std::string& key : keys) {
-        if (!key.empty() && hostStore.find(key, record)) {
-            shortName = store::decodeHostUserRecord(record).shortName;
-            break;
-        }
-    }
-    hostStore.close();
-    return shortName;
+    return found->shortName;
 }
 
 std::string fallbackAddress(const TranslationContext& context, std::string_view ccMailAddress) {

@@ -3,12 +3,13 @@
 // that is not a plain file name names no store and no table.
 #include "gateway/addressing/mapping_table.h"
 
+#include <algorithm>
+
 #include "common/fixed_text.h"
 #include "common/line_reader.h"
 #include "gateway/addressing/ascii_text.h"
 #include "gateway/addressing/mhs_address.h"
 #include "gateway/addressing/name_forms.h"
-#include "gateway/store/host_user_store.h"
 #include "gateway/store/host_user_table.h"
 #include "gateway/store/keyed_store.h"
 
@@ -45,33 +46,13 @@ platform::DosFile openHostTable(const MappingTable& table, std::string_view host
 // Looks the user up in the host's store under the name and its three forms;
 // on a hit the user becomes the stored full name.
 bool findInHostStore(const MappingTable& table, std::string_view host, std::string& user) {
-    std::optional<std::string> base = hostFileBase(table, host);
-    if (!base) {
-        return false;
+    const std::string names[] = {user, toFirstNameFirst(user), toLastNameFirstCompact(user),
+                                 toLastNameFirst(user)};
+    const std::optional<store::HostUserRecord> found = findHostUser(table, host, names);
+    if (found) {
+        user = found->fullName;
     }
-    store::KeyedStore hostStore;
-    if (!hostStore.open(*base, true)) {
-        return false;
-    }
-    const std::string keys[] = {user, toFirstNameFirst(user), toLastNameFirstCompact(user),
-                                toLastNameFirst(user)};
-    std::string record;
-    for (std::size_t i = 0; i < std::size(keys); ++i) {
-        bool triedBefore = false;
-        for (std::size_t j = 0; j < i; ++j) {
-            triedBefore = triedBefore || keys[j] == keys[i];
-        }
-        if (triedBefore || keys[i].empty()) {
-            continue;
-        }
-        if (hostStore.find(keys[i], record)) {
-            user = store::decodeHostUserRecord(record).fullName;
-            hostStore.close();
-            return true;
-        }
-    }
-    hostStore.close();
-    return false;
+    return found.has_value();
 }
 
 // Initials of the given names, then the surname: "Smith, John Paul" -> "JPSmith".
@@ -166,6 +147,24 @@ std::optional<std::string> hostFileBase(const MappingTable& table, std::string_v
         return std::nullopt;
     }
     return table.directory + std::string(host);
+}
+
+std::optional<store::HostUserRecord> findHostUser(const MappingTable& table, std::string_view host,
+                                                  std::span<const std::string> names) {
+    std::optional<std::string> base = hostFileBase(table, host);
+    store::KeyedStore hostStore;
+    if (!base || !hostStore.open(*base, true)) {
+        return std::nullopt;
+    }
+    std::string record;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const bool triedBefore =
+            std::find(names.begin(), names.begin() + i, names[i]) != names.begin() + i;
+        if (!triedBefore && !names[i].empty() && hostStore.find(names[i], record)) {
+            return store::decodeHostUserRecord(record);
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<Route> findRouteForPostOffice(const MappingTable& table,

@@ -8,10 +8,12 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "gateway/store/host_user_store.h"
 #include "platform/dos_file.h"
 
 namespace zv::gateway::addressing {
@@ -42,6 +44,11 @@ MappingRow parseMappingRow(std::string_view line);
 // directory + host, the base path of the host's store and table, when the
 // host is a plain file name (no separator, colon, "..", control character).
 std::optional<std::string> hostFileBase(const MappingTable& table, std::string_view host);
+
+// The record the host's store (opened read-only for the look-up) holds under
+// the first of `names` it knows; empty names are skipped.
+std::optional<store::HostUserRecord> findHostUser(const MappingTable& table, std::string_view host,
+                                                  std::span<const std::string> names);
 
 struct Route {
     std::string host;
