@@ -15,7 +15,7 @@
 #include "gateway/addressing/mhs_address.h"
 #include "gateway/addressing/name_forms.h"
 #include "gateway/control/activity_log.h"
-#include "gateway/control/utility_runner.h"
+#include "gateway/dirsync/directory_utility.h"
 #include "gateway/dirsync/subscribed_workgroups.h"
 #include "gateway/store/host_user_table.h"
 #include "gateway/store/keyed_store.h"
@@ -29,7 +29,6 @@ namespace {
 
 using addressing::sameIgnoringCase;
 
-const char* const kLoginMessage = "Invalid post office name, password, or post office is down.\a\n";
 constexpr std::int8_t kReceivedUserKind = 8;
 
 bool hasControlCharacter(std::string_view text) {
@@ -345,12 +344,7 @@ void runDirectoryImport(const control::RunContext& context) {
     if (!platform::fileExists(path)) {
         return;
     }
-    const control::GatewaySettings& settings = context.settings;
-    const std::string tail = "NAME/1 " + settings.postOfficeName + " " +
-                             settings.postOfficePassword + " " + settings.ccMailPath + " @" +
-                             kDirectoryImportFile + " DIRECTORY/PROP";
-    const int result = control::runUtility(context, "IMPORT.EXE", tail);
-    control::checkUtilityResult("IMPORT.EXE", "IMPORT", result, kLoginMessage);
+    const int result = runDirectoryUtility(context, "IMPORT.EXE", "IMPORT", kDirectoryImportFile);
     if (result == 0 || result == 2) {
         platform::removeFile(path);
     }

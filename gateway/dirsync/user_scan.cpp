@@ -17,8 +17,8 @@
 #include "gateway/addressing/mapping_table.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/control/fatal_exit.h"
-#include "gateway/control/utility_runner.h"
 #include "gateway/dirsync/console_spinner.h"
+#include "gateway/dirsync/directory_utility.h"
 #include "gateway/dirsync/host_exchange.h"
 #include "gateway/dirsync/smf71_update.h"
 #include "gateway/dirsync/table_image.h"
@@ -36,7 +36,6 @@ using addressing::foldedAscii;
 using addressing::sameIgnoringCase;
 using addressing::startsWithIgnoringCase;
 
-const char* const kLoginMessage = "Invalid post office name, password, or post office is down.\a\n";
 // The user's name as the store key holds it: at most 126 characters.
 constexpr std::size_t kMaxUserName = store::kHostUserFullNameSize - 1;
 // A table entry holds at most 117 characters of it.
@@ -375,13 +374,7 @@ bool runUserScan(const control::RunContext& context) {
     control::logMessage("Looking for cc:Mail User Directory Updates...\n");
     platform::removeFile(publicDirectory + kDirectoryExportFile);
 
-    const control::GatewaySettings& settings = context.settings;
-    const std::string tail = "NAME/1 " + settings.postOfficeName + " " +
-                             settings.postOfficePassword + " " + settings.ccMailPath + " @" +
-                             kDirectoryExportFile + " DIRECTORY/PROP";
-    const int result = control::runUtility(context, "EXPORT.EXE", tail);
-    control::checkUtilityResult("EXPORT.EXE", "EXPORT", result, kLoginMessage);
-    if (result != 0) {
+    if (runDirectoryUtility(context, "EXPORT.EXE", "EXPORT", kDirectoryExportFile) != 0) {
         return false;
     }
 
