@@ -202,10 +202,11 @@ std::optional<std::string> resolvePostOffice(const MappingTable& table, std::str
             return row.postOffice;
         }
     }
+    // The first row's store was asked above and did not know the user, who
+    // keeps the given spelling.
     if (firstMatch == nullptr) {
         return std::nullopt;
     }
-    findInHostStore(table, firstMatch->host, user);
     return firstMatch->postOffice;
 }
 
