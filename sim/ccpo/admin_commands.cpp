@@ -343,14 +343,7 @@ int commandSend(const std::vector<std::string>& words) {
             }
             message.recipients.push_back({field, false, std::string(trimSpaces(address)),
                                           route->kind, route->target, route->gatewayAddress});
-            auto& holders = route->kind == RouteKind::User ? message.mailboxes : message.queues;
-            bool present = false;
-            for (const std::string& holder : holders) {
-                present = present || sameText(holder, route->target);
-            }
-            if (!present) {
-                holders.push_back(route->target);
-            }
+            addHolder(message, route->kind, route->target);
         }
     }
     if (!unknown.empty()) {

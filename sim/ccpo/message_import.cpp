@@ -22,15 +22,6 @@ const char* fieldName(RecipientField field) {
     return field == RecipientField::To ? "To:" : field == RecipientField::Cc ? "Cc:" : "Bcc:";
 }
 
-void addOnce(std::vector<std::string>& list, const std::string& name) {
-    for (const std::string& present : list) {
-        if (sameText(present, name)) {
-            return;
-        }
-    }
-    list.push_back(name);
-}
-
 // The messages of an earlier import of the same message, within the window.
 std::vector<const StoredMessage*> earlierImports(const std::string& key,
                                                  const std::vector<StoredMessage>& stored,
@@ -165,8 +156,7 @@ int importMessages(UtilitySession& session, const std::string& responseFile) {
                     stored.target.clear();
                     stored.gatewayAddress.clear();
                 } else if (stored.route != RouteKind::None) {
-                    addOnce(stored.route == RouteKind::User ? message.mailboxes : message.queues,
-                            stored.target);
+                    addHolder(message, stored.route, stored.target);
                 } else {
                     undeliverable += std::string(fieldName(r.field)) + " " + r.address + "\r\n";
                     undeliverable += "        Unknown message recipient\r\n";

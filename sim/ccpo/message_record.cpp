@@ -234,4 +234,15 @@ std::optional<StoredMessage> parseMessage(std::string_view text, std::string* er
     return fail("the message file is cut short");
 }
 
+void addHolder(StoredMessage& message, RouteKind route, const std::string& target) {
+    std::vector<std::string>& holders =
+        route == RouteKind::User ? message.mailboxes : message.queues;
+    for (const std::string& present : holders) {
+        if (sameText(present, target)) {
+            return;
+        }
+    }
+    holders.push_back(target);
+}
+
 }  // namespace zv::sim

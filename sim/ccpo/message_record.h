@@ -64,6 +64,10 @@ struct StoredMessage {
     platform::DateTime importedAt;
 };
 
+// Puts the message in the user's mailbox (route User) or else the gateway's
+// queue, unless it is there already (ASCII case ignored).
+void addHolder(StoredMessage& message, RouteKind route, const std::string& target);
+
 std::string serializeMessage(const StoredMessage& message);
 std::optional<StoredMessage> parseMessage(std::string_view text, std::string* error);
 
