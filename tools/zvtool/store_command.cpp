@@ -2,6 +2,7 @@
 // store. list, find and check open the files read-only.
 #include <cstdlib>
 
+#include "common/path_rules.h"
 #include "gateway/store/host_user_store.h"
 #include "gateway/store/keyed_store.h"
 #include "gateway/store/smf71_user_store.h"
@@ -21,10 +22,7 @@ using store::KeyedStore;
 // The base path without a .ZVI or .ZVD that the administrator may have given.
 std::string storeBase(const std::string& given) {
     if (given.size() > 4) {
-        std::string extension = given.substr(given.size() - 4);
-        for (char& c : extension) {
-            c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-        }
+        const std::string extension = common::toUpperAscii(given.substr(given.size() - 4));
         if (extension == store::kIndexExtension || extension == store::kDataExtension) {
             return given.substr(0, given.size() - 4);
         }
