@@ -29,6 +29,15 @@ std::string canonicalPath(std::string& path) {
     return common::toUpperAscii(common::normalisePath(result));
 }
 
+int logInOnConnection(int connection, const std::string& user, const std::string& password) {
+    int preferred = platform::preferredConnection();
+    platform::setPreferredConnection(connection);
+    std::optional<int> major = platform::fileServerMajorVersion(connection);
+    int login = platform::loginToFileServer(connection, user, password, !major || *major >= 3);
+    platform::setPreferredConnection(preferred);
+    return login;
+}
+
 void releaseDatabaseServer(ConfigSession& session) {
     common::unmapNetworkDrive(session.databaseDrive);
     if (session.loginConnection != 0) {
@@ -46,13 +55,13 @@ ConnectOutcome connectDatabaseServer(ConfigSession& session, ConnectMode mode,
         return ConnectOutcome::NothingDone;
     }
     releaseDatabaseServer(session);
-    int preferred = platform::preferredConnection();
     int connection = 0;
     int attach = platform::attachToFileServer(server, &connection);
     if (attach == kAlreadyAttached) {
         if (mode == ConnectMode::Console) {
             return ConnectOutcome::AlreadyAttached;
         }
+        int preferred = platform::preferredConnection();
         platform::setPreferredConnection(connection);
         int verified = platform::verifyBinderyObjectPassword(user, password);
         platform::setPreferredConnection(preferred);
@@ -61,12 +70,7 @@ ConnectOutcome connectDatabaseServer(ConfigSession& session, ConnectMode mode,
     if (attach != 0) {
         return ConnectOutcome::AttachFailed;
     }
-    platform::setPreferredConnection(connection);
-    std::optional<int> major = platform::fileServerMajorVersion(connection);
-    bool encrypted = !major || *major >= 3;
-    int login = platform::loginToFileServer(connection, user, password, encrypted);
-    platform::setPreferredConnection(preferred);
-    if (login != 0) {
+    if (logInOnConnection(connection, user, password) != 0) {
         platform::detachFromFileServer(connection);
         if (mode == ConnectMode::Console) {
             consoleOut("Error attaching to server " + server + " as User " + user + ".\n");

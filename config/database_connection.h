@@ -37,6 +37,11 @@ ConnectOutcome connectDatabaseServer(ConfigSession& session, ConnectMode mode,
 // "Unable to attach to file server", or empty when the form may go on.
 std::string formConnectMessage(ConnectOutcome outcome);
 
+// Logs the user in on an attached connection, made the preferred one for the
+// login only; the password goes encrypted unless the server is older than
+// 3.x. 0 when logged in, else the NetWare error.
+int logInOnConnection(int connection, const std::string& user, const std::string& password);
+
 // Releases the database drive and the login connection (logged out, detached).
 void releaseDatabaseServer(ConfigSession& session);
 

@@ -36,8 +36,6 @@ enum Field {
     kNetWarePassword,
 };
 
-constexpr int kAlreadyAttached = 0xF8;
-
 // The number a text starts with (blanks and a sign allowed); none gives 0.
 int leadingNumber(const std::string& text) {
     long value = std::strtol(text.c_str(), nullptr, 10);
@@ -228,18 +226,12 @@ bool reconnectStored(ConfigSession& session) {
         return true;
     }
     releaseDatabaseServer(session);
-    int preferred = platform::preferredConnection();
     int connection = 0;
     int attach = platform::attachToFileServer(server, &connection);
-    if (attach == kAlreadyAttached || attach != 0) {
-        return true;  // already attached, or not reachable: left at that
+    if (attach != 0) {
+        return true;  // already attached (0xF8), or not reachable: left at that
     }
-    platform::setPreferredConnection(connection);
-    std::optional<int> major = platform::fileServerMajorVersion(connection);
-    int login = platform::loginToFileServer(connection, session.netWareUser,
-                                            session.netWarePassword, !major || *major >= 3);
-    platform::setPreferredConnection(preferred);
-    if (login != 0) {
+    if (logInOnConnection(connection, session.netWareUser, session.netWarePassword) != 0) {
         platform::detachFromFileServer(connection);
         return false;
     }

@@ -160,13 +160,7 @@ void findDatabase(ConfigSession& session) {
             continue;
         }
         session.netWarePassword = common::toUpperAscii(trimTrailingSpaces(*password));
-        int preferred = platform::preferredConnection();
-        platform::setPreferredConnection(connection);
-        std::optional<int> major = platform::fileServerMajorVersion(connection);
-        int login = platform::loginToFileServer(connection, session.netWareUser,
-                                                session.netWarePassword, !major || *major >= 3);
-        platform::setPreferredConnection(preferred);
-        if (login != 0) {
+        if (logInOnConnection(connection, session.netWareUser, session.netWarePassword) != 0) {
             platform::detachFromFileServer(connection);
             consoleOut("Error attaching to server " + server + " as User " + session.netWareUser +
                        ".\n");
