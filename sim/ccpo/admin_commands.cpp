@@ -407,11 +407,8 @@ int commandInbox(const std::vector<std::string>& words) {
     }
     std::vector<StoredMessage> mine;
     for (StoredMessage& message : loadMessages(office.directory)) {
-        for (const std::string& mailbox : message.mailboxes) {
-            if (sameText(mailbox, *user)) {
-                mine.push_back(std::move(message));
-                break;
-            }
+        if (holdsName(message.mailboxes, *user)) {
+            mine.push_back(std::move(message));
         }
     }
     std::printf("Mailbox of %s: %zu message(s)\n\n", user->c_str(), mine.size());

@@ -35,11 +35,7 @@ int exportListing(UtilitySession& session, const std::string& responseFile, List
         }
     } else {
         for (const StoredMessage& message : loadMessages(session.directory)) {
-            bool waiting = false;
-            for (const std::string& queue : message.queues) {
-                waiting = waiting || (!session.gateway.empty() && sameText(queue, session.gateway));
-            }
-            if (waiting) {
+            if (!session.gateway.empty() && holdsName(message.queues, session.gateway)) {
                 text += "From: " + message.sender + "\r\nDate: " + formatCcMailDate(message.date) +
                         "\r\nSubject: " + message.subject + "\r\n\r\n";
             }

@@ -16,15 +16,6 @@ namespace {
 
 constexpr std::size_t kMaxDetachedName = 64;
 
-bool hasQueue(const StoredMessage& message, const std::string& gateway) {
-    for (const std::string& queue : message.queues) {
-        if (sameText(queue, gateway)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 ExportMessage exportView(const StoredMessage& stored, const std::string& gateway) {
     ExportMessage out;
     out.sender = stored.sender;
@@ -37,10 +28,7 @@ ExportMessage exportView(const StoredMessage& stored, const std::string& gateway
         const bool ours =
             !r.shownOnly && r.route == RouteKind::Gateway && sameText(r.target, gateway);
         const std::string address = ours ? r.gatewayAddress + " at " + r.target : r.address;
-        bool again = false;
-        for (const std::string& before : delivered) {
-            again = again || sameText(before, address);
-        }
+        const bool again = holdsName(delivered, address);
         if (ours && !again) {
             delivered.push_back(address);
         }
@@ -96,7 +84,7 @@ int exportOneMessage(UtilitySession& session, const std::string& responseFile, b
     std::vector<StoredMessage> messages = loadMessages(session.directory);
     StoredMessage* waiting = nullptr;
     for (StoredMessage& message : messages) {
-        if (hasQueue(message, session.gateway)) {
+        if (holdsName(message.queues, session.gateway)) {
             waiting = &message;
             break;
         }

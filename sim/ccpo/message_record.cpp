@@ -237,12 +237,9 @@ std::optional<StoredMessage> parseMessage(std::string_view text, std::string* er
 void addHolder(StoredMessage& message, RouteKind route, const std::string& target) {
     std::vector<std::string>& holders =
         route == RouteKind::User ? message.mailboxes : message.queues;
-    for (const std::string& present : holders) {
-        if (sameText(present, target)) {
-            return;
-        }
+    if (!holdsName(holders, target)) {
+        holders.push_back(target);
     }
-    holders.push_back(target);
 }
 
 }  // namespace zv::sim

@@ -27,6 +27,16 @@ inline bool sameText(std::string_view a, std::string_view b) {
     return true;
 }
 
+// True when the list holds the name (ASCII case ignored).
+inline bool holdsName(const std::vector<std::string>& names, std::string_view name) {
+    for (const std::string& present : names) {
+        if (sameText(present, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 inline bool hasPrefix(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && sameText(text.substr(0, prefix.size()), prefix);
 }
