@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 
 #include "common/settings_file.h"
 #include "gateway/control/activity_log.h"
@@ -17,6 +14,7 @@
 #include "gateway/store/keyed_store.h"
 #include "gateway/store/smf71_user_store.h"
 #include "platform/drives.h"
+#include "tests/dirsync/dirsync_test_files.h"
 
 namespace zv::gateway::dirsync {
 namespace {
@@ -36,11 +34,7 @@ std::string header(const std::string& workgroup) {
 class DirectoryImportTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        site_ = fs::path(::testing::TempDir()) /
-                ("zv_directory_import_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                 "_" + std::to_string(std::random_device()()));
-        fs::remove_all(site_);
+        site_ = testing::freshTestDirectory("zv_directory_import_");
         fs::create_directories(site_ / "PUBLIC");
         context_.gatewayDirectory = site_.string() + "/";
         context_.settings.gatewayName = "MHSGATE";
@@ -60,14 +54,9 @@ class DirectoryImportTest : public ::testing::Test {
     }
     std::string pub(const std::string& name) { return context_.publicDirectory() + name; }
     void write(const std::string& name, const std::string& bytes) {
-        std::ofstream(site_ / "PUBLIC" / name, std::ios::binary | std::ios::trunc) << bytes;
+        testing::writeFile(site_ / "PUBLIC" / name, bytes);
     }
-    std::string read(const std::string& name) {
-        std::ifstream in(site_ / "PUBLIC" / name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string read(const std::string& name) { return testing::readFile(site_ / "PUBLIC" / name); }
     std::string takeImport() {
         std::string text = read("ZVCCMAIL.IMP");
         fs::remove(site_ / "PUBLIC" / "ZVCCMAIL.IMP");

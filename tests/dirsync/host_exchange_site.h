@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,21 +17,11 @@
 #include "gateway/store/host_user_table.h"
 #include "gateway/store/keyed_store.h"
 #include "platform/clock.h"
+#include "tests/dirsync/dirsync_test_files.h"
 
 namespace zv::gateway::dirsync::testing {
 
 namespace fs = std::filesystem;
-
-inline std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void writeFile(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
 
 struct QueuedMessage {
     std::string name;

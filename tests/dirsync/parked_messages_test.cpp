@@ -5,12 +5,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "gateway/control/activity_log.h"
 #include "gateway/dirsync/parked_messages.h"
+#include "tests/dirsync/dirsync_test_files.h"
 
 namespace zv::gateway::dirsync {
 namespace {
@@ -20,10 +19,7 @@ namespace fs = std::filesystem;
 class ParkedMessages : public ::testing::Test {
   protected:
     void SetUp() override {
-        site_ = fs::path(::testing::TempDir()) /
-                ("zv_parked_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(site_);
+        site_ = testing::freshTestDirectory("zv_parked_");
         fs::create_directories(site_ / "PUBLIC");
         fs::create_directories(site_ / "OUT");
         context_.gatewayDirectory = site_.string() + "/";
@@ -35,14 +31,9 @@ class ParkedMessages : public ::testing::Test {
         fs::remove_all(site_);
     }
     void queue(const std::string& name, const std::string& content) {
-        std::ofstream(site_ / "OUT" / name, std::ios::binary) << content;
+        testing::writeFile(site_ / "OUT" / name, content);
     }
-    std::string read(const std::string& name) {
-        std::ifstream in(site_ / "OUT" / name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string read(const std::string& name) { return testing::readFile(site_ / "OUT" / name); }
     std::vector<std::string> names() {
         std::vector<std::string> found;
         for (auto& entry : fs::directory_iterator(site_ / "OUT")) {
@@ -51,12 +42,7 @@ class ParkedMessages : public ::testing::Test {
         std::sort(found.begin(), found.end());
         return found;
     }
-    std::string log() {
-        std::ifstream in(site_ / "PUBLIC" / "ZVCCMAIL.LOG", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string log() { return testing::readFile(site_ / "PUBLIC" / "ZVCCMAIL.LOG"); }
     fs::path site_;
     control::RunContext context_;
 };

@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 
 #include "common/settings_file.h"
 #include "gateway/control/activity_log.h"
@@ -14,6 +11,7 @@
 #include "gateway/dirsync/schedule_due.h"
 #include "platform/clock.h"
 #include "platform/drives.h"
+#include "tests/dirsync/dirsync_test_files.h"
 
 namespace zv::gateway::dirsync {
 namespace {
@@ -97,11 +95,7 @@ TEST(ScheduleDue, FullUpdateDays) {
 class EndOfRunBlock : public ::testing::Test {
   protected:
     void SetUp() override {
-        site_ = fs::path(::testing::TempDir()) /
-                ("zv_schedule_end_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                 "_" + std::to_string(std::random_device()()));
-        fs::remove_all(site_);
+        site_ = testing::freshTestDirectory("zv_schedule_end_");
         fs::create_directories(site_ / "PUBLIC");
         context_.gatewayDirectory = site_.string() + "/";
         common::setSettingsDirectory(context_.gatewayDirectory + "PUBLIC\\");
@@ -114,15 +108,9 @@ class EndOfRunBlock : public ::testing::Test {
         control::closeLog();
         fs::remove_all(site_);
     }
-    std::string file(const char* name) {
-        std::ifstream in(site_ / "PUBLIC" / name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string file(const char* name) { return testing::readFile(site_ / "PUBLIC" / name); }
     void runOn(const platform::DateTime& when, const std::string& settings) {
-        std::ofstream(site_ / "PUBLIC" / "ZVCCMAIL.INI", std::ios::binary | std::ios::trunc)
-            << settings;
+        testing::writeFile(site_ / "PUBLIC" / "ZVCCMAIL.INI", settings);
         fs::remove(site_ / "PUBLIC" / "ZVCCMAIL.LOG");
         control::closeLog();
         platform::setClockForTesting([when] { return when; });

@@ -4,13 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "common/settings_file.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/dirsync/schedule.h"
 #include "platform/clock.h"
 #include "platform/drives.h"
+#include "tests/dirsync/dirsync_test_files.h"
 
 namespace zv::gateway::dirsync {
 namespace {
@@ -35,10 +35,7 @@ TEST(SyncWindow, Hours) {
 class StartOfRunBlock : public ::testing::Test {
   protected:
     void SetUp() override {
-        site_ = fs::path(::testing::TempDir()) /
-                ("zv_schedule_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(site_);
+        site_ = testing::freshTestDirectory("zv_schedule_");
         fs::create_directories(site_ / "PUBLIC");
         fs::create_directories(site_ / "OUT");
         context_.gatewayDirectory = site_.string() + "/";
@@ -57,14 +54,9 @@ class StartOfRunBlock : public ::testing::Test {
         fs::remove_all(site_);
     }
     void settings(const std::string& lines) {
-        std::ofstream(site_ / "PUBLIC" / "ZVCCMAIL.INI", std::ios::binary) << lines;
+        testing::writeFile(site_ / "PUBLIC" / "ZVCCMAIL.INI", lines);
     }
-    std::string settingsText() {
-        std::ifstream in(site_ / "PUBLIC" / "ZVCCMAIL.INI", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string settingsText() { return testing::readFile(site_ / "PUBLIC" / "ZVCCMAIL.INI"); }
     bool runAt(int hour) {
         platform::setClockForTesting([hour] {
             platform::DateTime t;

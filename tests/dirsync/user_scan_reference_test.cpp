@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 
 #include "common/settings_file.h"
 #include "gateway/addressing/mapping_table.h"
@@ -20,22 +19,15 @@
 #include "gateway/store/keyed_store.h"
 #include "gateway/store/positioned_io.h"
 #include "platform/drives.h"
+#include "tests/dirsync/dirsync_test_files.h"
 
 namespace zv::gateway::dirsync {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using testing::readFile;
+using testing::writeFile;
 
 // The pass as written out step by step, on the files themselves.
 void referencePass(const std::string& dir, const std::vector<std::string>& names) {
@@ -109,7 +101,7 @@ class UserScanReference : public ::testing::Test {
                 ("zv_scan_reference_" + std::to_string(std::random_device()()));
         for (const char* site : {"FAST", "PLAIN"}) {
             fs::create_directories(root_ / site / "PUBLIC");
-            writeBytes(root_ / site / "PUBLIC" / "ZVCCMAIL.MAP", "SALESPO\xFFHOSTA\xFFSALES\r\n");
+            writeFile(root_ / site / "PUBLIC" / "ZVCCMAIL.MAP", "SALESPO\xFFHOSTA\xFFSALES\r\n");
         }
         context_.gatewayDirectory = (root_ / "FAST").string() + "/";
         common::setSettingsDirectory(context_.publicDirectory());
@@ -169,11 +161,11 @@ TEST_F(UserScanReference, RandomExportsLeaveTheSameFiles) {
             for (const std::string& name : names) {
                 exportText += "Name: " + name + "\r\nLocn: L\r\nAddr: SALESPO\r\n";
             }
-            writeBytes(pub("FAST") / "ZVCCMAIL.EXP", exportText);
+            writeFile(pub("FAST") / "ZVCCMAIL.EXP", exportText);
             scanPostOffice(context_, "SALESPO", "HOSTA", "SALES");
             referencePass(pub("PLAIN").string() + "/", names);
             for (const char* name : {"HOSTA.ZVI", "HOSTA.ZVD", "HOSTA.TAB"}) {
-                ASSERT_EQ(fileBytes(pub("FAST") / name), fileBytes(pub("PLAIN") / name))
+                ASSERT_EQ(readFile(pub("FAST") / name), readFile(pub("PLAIN") / name))
                     << name << " seed " << seed << " scan " << scan;
             }
         }

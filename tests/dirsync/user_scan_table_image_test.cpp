@@ -6,40 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "gateway/addressing/mapping_table.h"
 #include "gateway/dirsync/table_image.h"
 #include "gateway/store/host_user_table.h"
+#include "tests/dirsync/dirsync_test_files.h"
 
 namespace zv::gateway::dirsync {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using testing::readFile;
+using testing::writeFile;
 
 class TableImageTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) /
-               ("zv_table_image_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                std::to_string(std::random_device()()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
+    void SetUp() override { dir_ = testing::freshTestDirectory("zv_table_image_"); }
     void TearDown() override { fs::remove_all(dir_); }
     fs::path dir_;
 };
@@ -77,8 +61,8 @@ TEST_F(TableImageTest, RandomChangesLeaveTheBytesOfTheFileOperations) {
         }
         const fs::path inPlace = dir_ / "INPLACE.TAB";
         const fs::path written = dir_ / "WRITTEN.TAB";
-        writeBytes(inPlace, initial);
-        writeBytes(written, initial);
+        writeFile(inPlace, initial);
+        writeFile(written, initial);
 
         platform::DosFile file = platform::openFile(inPlace.string(), platform::Access::ReadWrite);
         ASSERT_TRUE(file.isOpen());
@@ -89,7 +73,7 @@ TEST_F(TableImageTest, RandomChangesLeaveTheBytesOfTheFileOperations) {
         }
         bool fileChanged = false;
         for (int step = 0; step < 300; ++step) {
-            const std::string before = fileBytes(inPlace);
+            const std::string before = readFile(inPlace);
             const std::string entry = userEntry();
             if (random() % 3 == 0) {
                 EXPECT_EQ(image.remove(entry), store::removeTableEntry(file, entry))
@@ -97,7 +81,7 @@ TEST_F(TableImageTest, RandomChangesLeaveTheBytesOfTheFileOperations) {
             } else {
                 EXPECT_EQ(image.put(entry), store::putTableEntry(file, entry));
             }
-            fileChanged = fileChanged || fileBytes(inPlace) != before;
+            fileChanged = fileChanged || readFile(inPlace) != before;
             ASSERT_EQ(image.changed(), fileChanged) << "seed " << seed << " step " << step;
             const std::string sought = pick(shortNames);
             EXPECT_EQ(image.findUser(sought), addressing::findTableUser(file, sought))
@@ -105,7 +89,7 @@ TEST_F(TableImageTest, RandomChangesLeaveTheBytesOfTheFileOperations) {
         }
         file.close();
         ASSERT_TRUE(image.writeBack((dir_ / "WRITTEN.TB$").string(), written.string()));
-        EXPECT_EQ(fileBytes(written), fileBytes(inPlace)) << "seed " << seed;
+        EXPECT_EQ(readFile(written), readFile(inPlace)) << "seed " << seed;
         EXPECT_FALSE(fs::exists(dir_ / "WRITTEN.TB$"));
     }
 }
@@ -113,7 +97,7 @@ TEST_F(TableImageTest, RandomChangesLeaveTheBytesOfTheFileOperations) {
 TEST_F(TableImageTest, EqualPutsLeaveItUnchanged) {
     std::string bytes = store::makeTableHeaderEntry({"HOSTA", "SALESPO", "SALES"}) +
                         store::makeTableUserEntry({"BJONES", "Jones, Bob"});
-    writeBytes(dir_ / "T.TAB", bytes);
+    writeFile(dir_ / "T.TAB", bytes);
     platform::DosFile file = platform::openFile((dir_ / "T.TAB").string(), platform::Access::Read);
     TableImage image;
     ASSERT_TRUE(image.load(file));

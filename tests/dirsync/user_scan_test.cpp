@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 
 #include "common/settings_file.h"
 #include "gateway/control/activity_log.h"
@@ -18,6 +17,7 @@
 #include "gateway/store/host_user_table.h"
 #include "gateway/store/keyed_store.h"
 #include "platform/drives.h"
+#include "tests/dirsync/dirsync_test_files.h"
 
 namespace zv::gateway::dirsync {
 namespace {
@@ -28,11 +28,7 @@ using namespace std::string_literals;
 class UserScanPass : public ::testing::Test {
   protected:
     void SetUp() override {
-        site_ = fs::path(::testing::TempDir()) /
-                ("zv_user_scan_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                 "_" + std::to_string(std::random_device()()));
-        fs::remove_all(site_);
+        site_ = testing::freshTestDirectory("zv_user_scan_");
         fs::create_directories(site_ / "PUBLIC");
         context_.gatewayDirectory = site_.string() + "/";
         common::setSettingsDirectory(context_.publicDirectory());
@@ -45,14 +41,9 @@ class UserScanPass : public ::testing::Test {
         fs::remove_all(site_);
     }
     void write(const std::string& name, const std::string& bytes) {
-        std::ofstream(site_ / "PUBLIC" / name, std::ios::binary | std::ios::trunc) << bytes;
+        testing::writeFile(site_ / "PUBLIC" / name, bytes);
     }
-    std::string read(const std::string& name) {
-        std::ifstream in(site_ / "PUBLIC" / name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string read(const std::string& name) { return testing::readFile(site_ / "PUBLIC" / name); }
     void scan() { scanPostOffice(context_, "SALESPO", "HOSTA", "SALES"); }
     // The store's users as (full name, short name), in key order.
     std::vector<std::pair<std::string, std::string>> storeUsers() {
