@@ -18,13 +18,7 @@ void runCcMailDirSyncForm(ConfigSession& /*session*/) {
     form.fields[0] = {
         1, 37, 1, ui::FieldMask::YesNo, false, common::readSetting("cc:Mail-Dir-Sync-Active", "Y"),
         {}};
-    form.fields[1] = {2,
-                      26,
-                      10,
-                      ui::FieldMask::Text,
-                      false,
-                      shownFrequency(common::readSetting("cc:Mail-Dir-Sync-Frequency", "")),
-                      dayOfWeekHook};
+    form.fields[1] = frequencyField(2, "cc:Mail-Dir-Sync-Frequency");
     form.fields[2] = {4,     43,
                       1,     ui::FieldMask::YesNo,
                       false, common::readSetting("cc:Mail-Sort-by-last-name", "N"),

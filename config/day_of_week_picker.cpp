@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "common/settings_file.h"
 #include "platform/ascii_case.h"
 #include "ui/pick_list.h"
 
@@ -55,6 +56,11 @@ ui::FieldStep dayOfWeekHook(ui::FormState& state, ui::FieldEvent event) {
     state.setValue(field, dayChoices()[static_cast<std::size_t>(result.index)]);
     state.redraw();
     return event == ui::FieldEvent::Enter ? ui::FieldStep::Next : ui::FieldStep::Proceed;
+}
+
+ui::FormField frequencyField(int row, const std::string& settingKey) {
+    std::string shown = shownFrequency(common::readSetting(settingKey, ""));
+    return {row, 26, 10, ui::FieldMask::Text, false, shown, dayOfWeekHook};
 }
 
 }  // namespace zv::config

@@ -16,4 +16,8 @@ bool isDayChoice(const std::string& value);
 // The field hook of a frequency field.
 ui::FieldStep dayOfWeekHook(ui::FormState& state, ui::FieldEvent event);
 
+// The frequency field of a form: on the row at column 26, 10 wide, showing
+// the setting's stored value (shownFrequency) and hooked to the picker.
+ui::FormField frequencyField(int row, const std::string& settingKey);
+
 }  // namespace zv::config

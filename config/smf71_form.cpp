@@ -23,13 +23,7 @@ void runSmf71Form(ConfigSession& session) {
         {}};
     form.fields[1] = {
         3, 1, 68, ui::FieldMask::Text, false, common::readSetting("SMF71-Dir-Sync-With", ""), {}};
-    form.fields[2] = {4,
-                      26,
-                      10,
-                      ui::FieldMask::Text,
-                      false,
-                      shownFrequency(common::readSetting("SMF71-Dir-Sync-Frequency", "")),
-                      dayOfWeekHook};
+    form.fields[2] = frequencyField(4, "SMF71-Dir-Sync-Frequency");
     bool f2Pressed = false;
     form.keyHandler = formKeyHandler(&f2Pressed);
 
