@@ -1,8 +1,8 @@
 # Helpers of the table exchange and SMF-71 end-to-end tests, on top of
-# lib.sh: host table entries written byte for byte, the mapping table and
+# lib.sh and dirsync_scan_lib.sh: host table entries written byte for byte, the mapping table and
 # host list, a recording IMPORT.EXE, and readers of what the gateway queued
 # in IN\ and IPARCEL\. Sourced, not run.
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/dirsync_scan_lib.sh"
 
 # dx_header HOST POSTOFFICE WORKGROUP / dx_user SHORT FULL [KIND] /
 # dx_host NAME TITLE: one 128-byte table entry on standard output.
@@ -67,15 +67,7 @@ dx_to_lines() {
 dx_clear_queues() { rm -f "$ZV_GATE"/IN/* "$ZV_GATE"/IPARCEL/*; }
 
 # dx_run_at "YYYY-MM-DD HH:MM:SS": one gateway run with the clock fixed there.
-export NO_FAKE_STAT=1
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-dx_run_at() {
-    ZV_OUT=$ZV_SITE/stdout
-    ZV_ERR=$ZV_SITE/stderr
-    (cd "$ZV_SITE" && timeout 120 faketime -f "@$1" "$ZV_BIN/zvccin" "$ZV_GATE_DOS" \
-        "$ZV_TEMP_DOS" </dev/null >"$ZV_OUT" 2>"$ZV_ERR")
-    ZV_RC=$?
-}
+dx_run_at() { FAKE_NOW=$1 ds_run; }
 
 # dx_message_to ADDRESS-LINE: the name of the queued message whose first
 # "To:" line is exactly that (empty when none).
