@@ -17,6 +17,7 @@
 #include "gateway/control/activity_log.h"
 #include "gateway/dirsync/directory_utility.h"
 #include "gateway/dirsync/subscribed_workgroups.h"
+#include "gateway/inbound/log_text.h"
 #include "gateway/store/host_user_table.h"
 #include "gateway/store/keyed_store.h"
 #include "gateway/store/record_fields.h"
@@ -28,6 +29,7 @@ namespace zv::gateway::dirsync {
 namespace {
 
 using addressing::sameIgnoringCase;
+using inbound::printableText;
 
 constexpr std::int8_t kReceivedUserKind = 8;
 
@@ -39,18 +41,6 @@ bool hasControlCharacter(std::string_view text) {
         }
     }
     return false;
-}
-
-// Text for a log line: control characters shown as "?".
-std::string printable(std::string_view text) {
-    std::string shown(text);
-    for (char& c : shown) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) {
-            c = '?';
-        }
-    }
-    return shown;
 }
 
 // Reads a table file entry by entry in large blocks. A file that cannot be
@@ -117,8 +107,8 @@ void tableChange(const control::RunContext& context, DirectoryChangeWriter& writ
     }
     const std::string fullName = entryFullName(entry);
     const std::string shortName = entryShortName(entry);
-    control::logPrintf(format, printable(fullName).c_str(), printable(shortName).c_str(),
-                       printable(workgroup).c_str());
+    control::logPrintf(format, printableText(fullName).c_str(), printableText(shortName).c_str(),
+                       printableText(workgroup).c_str());
     writer.write(change, fullName, shortName + "@" + workgroup);
 }
 
@@ -204,17 +194,17 @@ void DirectoryChangeWriter::write(DirectoryChange change, std::string_view name,
     const bool addition = change == DirectoryChange::Addition;
     if (isServedCcMailUser(name)) {
         control::logPrintf("User %s, not %s, already defined on a cc:Mail Post Office.\n",
-                           printable(name).c_str(), addition ? "added" : "deleted");
+                           printableText(name).c_str(), addition ? "added" : "deleted");
         return;
     }
     if (name.empty()) {
-        control::logPrintf("User (%s) not %s: no name\n", printable(mhsAddress).c_str(),
+        control::logPrintf("User (%s) not %s: no name\n", printableText(mhsAddress).c_str(),
                            addition ? "added" : "deleted");
         return;
     }
     if (hasControlCharacter(name) || hasControlCharacter(mhsAddress)) {
         control::logPrintf("User %s (%s) not %s: control characters in the name or address\n",
-                           printable(name).c_str(), printable(mhsAddress).c_str(),
+                           printableText(name).c_str(), printableText(mhsAddress).c_str(),
                            addition ? "added" : "deleted");
         return;
     }
