@@ -28,12 +28,9 @@ std::vector<ExchangePartner> readPartnerList(platform::DosFile& file) {
     return partners;
 }
 
-std::vector<ExchangePartner> loadPartnerList(const std::string& publicDirectory, bool* opened) {
+std::vector<ExchangePartner> loadPartnerList(const std::string& publicDirectory) {
     platform::DosFile file = platform::openFile(
         publicDirectory + kPartnerListFile, platform::Access::Read, platform::Sharing::DenyNone);
-    if (opened) {
-        *opened = file.isOpen();
-    }
     if (!file.isOpen()) {
         return {};
     }

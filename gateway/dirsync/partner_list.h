@@ -25,9 +25,8 @@ struct ExchangePartner {
 ExchangePartner parsePartnerLine(std::string_view line);
 // Every non-empty line of the open file from its current position.
 std::vector<ExchangePartner> readPartnerList(platform::DosFile& file);
-// The list of PUBLIC\ZVCCMAIL.DA; `opened` tells whether the file could be opened.
-std::vector<ExchangePartner> loadPartnerList(const std::string& publicDirectory,
-                                             bool* opened = nullptr);
+// The list of PUBLIC\ZVCCMAIL.DA; empty when the file cannot be opened.
+std::vector<ExchangePartner> loadPartnerList(const std::string& publicDirectory);
 
 // A host name that may be addressed and used as a file name: 1 to 8 SMF-70
 // name characters.
