@@ -20,13 +20,6 @@ namespace {
 
 constexpr std::size_t kGatewayPostOfficeWidth = 30;
 
-std::string padded(std::string text, std::size_t width) {
-    if (text.size() < width) {
-        text.append(width - text.size(), ' ');
-    }
-    return text;
-}
-
 // The post office of the first line of a gateway's mapping table.
 std::string firstPostOffice(const std::string& mappingFile) {
     platform::DosFile file =

@@ -66,6 +66,8 @@ std::vector<std::string_view> markedFields(std::string_view line) {
     return fields;
 }
 
+}  // namespace
+
 std::string padded(std::string_view text, std::size_t width) {
     std::string out(text);
     if (out.size() < width) {
@@ -73,8 +75,6 @@ std::string padded(std::string_view text, std::size_t width) {
     }
     return out;
 }
-
-}  // namespace
 
 MappingFields parseMappingFileLine(std::string_view line) {
     std::string_view postOffice;
