@@ -365,6 +365,11 @@ DosFile createNewFile(const std::string& path, Sharing sharing, int* error) {
 
 DosFile createUniqueFile(const std::string& directory, std::string* name, Sharing sharing,
                          int* error) {
+    return createUniqueFile(directory, name, sharing, error, "");
+}
+
+DosFile createUniqueFile(const std::string& directory, std::string* name, Sharing sharing,
+                         int* error, std::string_view extension) {
     std::optional<std::string> host = resolve(directory, error);
     if (!host) {
         return DosFile();
@@ -383,6 +388,13 @@ DosFile createUniqueFile(const std::string& directory, std::string* name, Sharin
     std::string base = *host == "/" ? "" : *host;
     for (int attempt = 0; attempt < 100000; ++attempt) {
         std::string candidate = hexName(counter++);
+        if (!extension.empty()) {
+            struct stat taken {};
+            if (::lstat((base + "/" + candidate).c_str(), &taken) == 0) {
+                continue;
+            }
+            candidate += extension;
+        }
         int fd =
             ::open((base + "/" + candidate).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
@@ -510,6 +522,67 @@ bool replaceFile(const std::string& temporary, const std::string& target, int* e
     fsyncDirectoryOf(*destination);
     setError(error, kDosOk);
     return true;
+}
+
+bool publishFile(const std::string& work, const std::string& target, int* error) {
+    std::optional<std::string> source = resolveFileToChange(work, error);
+    if (!source) {
+        return false;
+    }
+    int fd = ::open(source->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, dosErrorOf(errno, *source));
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    const int code = errno;
+    ::close(fd);
+    if (!synced) {
+        setError(error, dosErrorOf(code, *source));
+        return false;
+    }
+    if (!renameFile(work, target, error)) {
+        return false;
+    }
+    std::optional<std::string> destination = resolveFileToChange(target, error);
+    if (!destination || !fsyncDirectoryOf(*destination)) {
+        setError(error, kDosWriteFault);
+        return false;
+    }
+    setError(error, kDosOk);
+    return true;
+}
+
+DosFile lockDirectory(const std::string& directory, int* error) {
+    std::optional<std::string> host = resolve(directory, error);
+    if (!host) {
+        return DosFile();
+    }
+    int fd = ::open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, dosErrorOf(errno, *host));
+        return DosFile();
+    }
+    fd = lockForSharing(fd, Sharing::Exclusive, error);
+    if (fd < 0) {
+        return DosFile();
+    }
+    setError(error, kDosOk);
+    return DosFile(fd);
+}
+
+bool flushDirectory(const std::string& directory) {
+    std::optional<std::string> host = hostPath(directory);
+    if (!host) {
+        return false;
+    }
+    int fd = ::open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return ok;
 }
 
 bool makeDirectory(const std::string& path, int* error) {

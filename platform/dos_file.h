@@ -93,6 +93,11 @@ DosFile createNewFile(const std::string& path, Sharing sharing = Sharing::DenyNo
 // names. *name receives the bare file name.
 DosFile createUniqueFile(const std::string& directory, std::string* name,
                          Sharing sharing = Sharing::DenyNone, int* error = nullptr);
+// The same with an extension behind the eight digits ("1A2B3C4D.$$$"), for
+// a work file: a name is chosen only while the name without the extension
+// is free too, so the work file can later be published under it.
+DosFile createUniqueFile(const std::string& directory, std::string* name, Sharing sharing,
+                         int* error, std::string_view extension);
 
 bool fileExists(const std::string& path);       // a file (not a directory)
 bool directoryExists(const std::string& path);  // a directory
@@ -104,6 +109,16 @@ bool renameFile(const std::string& from, const std::string& to, int* error = nul
 bool linkFile(const std::string& existing, const std::string& newName, int* error = nullptr);
 // Flushes `temporary` and renames it over `target` (replacing it atomically).
 bool replaceFile(const std::string& temporary, const std::string& target, int* error = nullptr);
+// Hands a finished work file over under its final name: flushes it,
+// renames it (failing when the target exists) and flushes the directory, so
+// the new name survives a crash of the machine.
+bool publishFile(const std::string& work, const std::string& target, int* error = nullptr);
+// Holds an exclusive lock on a directory itself (flock, not waiting) for as
+// long as the handle is open; kDosSharingViolation while another process
+// holds it. No file is made, so it works in a read-only directory too.
+DosFile lockDirectory(const std::string& directory, int* error = nullptr);
+// Flushes a directory's entries (names created, renamed or removed in it).
+bool flushDirectory(const std::string& directory);
 bool makeDirectory(const std::string& path, int* error = nullptr);
 
 bool isReadOnly(const std::string& path);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "gateway/control/run_outcome.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
 
@@ -65,6 +66,8 @@ bool openLog(const platform::DateTime& today) {
     }
     if (!log.file.isOpen()) {
         printOnConsole("Error opening log file:  " + logPath + "\n\a");
+        // A run whose log is lost has not done its work as it should.
+        noteWorkLeftUndone();
         return false;
     }
     return true;
@@ -81,8 +84,9 @@ void logMessage(std::string_view text) {
     if (!log.file.isOpen() && !openLog(platform::now())) {
         return;
     }
-    log.file.seekEnd();
-    log.file.write(text);
+    if (!log.file.seekEnd() || !log.file.write(text)) {
+        noteWorkLeftUndone();
+    }
     printOnConsole(text);
 }
 

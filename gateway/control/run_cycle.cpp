@@ -10,6 +10,7 @@
 #include "gateway/control/activity_log.h"
 #include "gateway/control/fatal_exit.h"
 #include "gateway/control/run_context.h"
+#include "gateway/control/run_outcome.h"
 #include "gateway/control/startup.h"
 #include "gateway/dirsync/schedule.h"
 #include "gateway/inbound/inbound_queue.h"
@@ -63,7 +64,7 @@ int runGateway(const std::vector<std::string>& arguments) {
 
     endRun(context);
     runCleanUp();
-    return 0;
+    return completedRunExitCode();
 }
 
 }  // namespace zv::gateway::control

@@ -13,9 +13,11 @@
 #include "common/mail_root.h"
 #include "common/network_access.h"
 #include "common/path_rules.h"
+#include "common/run_lock.h"
 #include "common/settings_file.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/control/fatal_exit.h"
+#include "gateway/control/run_outcome.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
 #include "platform/drives.h"
@@ -122,6 +124,34 @@ void reportNetworkFileProblems() {
     }
 }
 
+common::GatewayRunLock& runLock() {
+    static common::GatewayRunLock lock;
+    return lock;
+}
+
+void releaseRunLock() {
+    runLock().release();
+}
+
+// Two runs of one gateway would share INPUT.DAT, CCMAIL.UND and EXPORT.DAT
+// and hand the same queued message to cc:Mail twice: the second one leaves
+// before it touches anything.
+void takeRunLock(const RunContext& context) {
+    int error = 0;
+    switch (runLock().take(context.publicDirectory(), &error)) {
+        case common::RunLockOutcome::Taken:
+            registerCleanUp(releaseRunLock);
+            return;
+        case common::RunLockOutcome::HeldElsewhere:
+            fatalExit("Another run of this gateway is in progress; this run ends.\n", 0,
+                      kExitRunInProgress);
+        case common::RunLockOutcome::Failed:
+            fatalExit(formatMessage("Cannot take the run lock on %s (DOS error %d).\n\a",
+                                    context.publicDirectory().c_str(), error),
+                      0, kExitWorkLeftUndone);
+    }
+}
+
 int driveOfPath(const std::string& path) {
     char letter = common::toUpperAscii(path.substr(0, 1))[0];
     return letter - 'A' + 1;
@@ -161,6 +191,7 @@ void startGateway(RunContext& context, const std::vector<std::string>& arguments
                                 context.gatewayDirectory.c_str()),
                   0, 255);
     }
+    takeRunLock(context);
 
     context.tempDirectory = common::normalisePath(arguments.back());
     if (!canCreateFileIn(context.tempDirectory)) {

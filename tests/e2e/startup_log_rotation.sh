@@ -53,11 +53,12 @@ zv_expect_file_is "$ZV_PUBLIC/ZVCCMAIL.BAK" 'last month\n' "same day last year: 
 head -1 "$ZV_LOG" | grep -aq '^last year$' || zv_fail "same day last year: appended"
 
 # PUBLIC\ holds a directory where the log should be: every message shows
-# as the open failure, and the run still goes through.
+# as the open failure, and the run still goes through, but its exit code
+# says that what it did was not recorded.
 rm -f "$ZV_LOG"
 mkdir "$ZV_LOG"
 zv_run_gateway
-zv_expect_rc 0 "log not openable"
+zv_expect_rc 2 "log not openable"
 zv_expect_has "$ZV_OUT" 'Error opening log file:  F:\\MHS\\MAIL\\GATES\\CCMAIL\\PUBLIC\\ZVCCMAIL.LOG\n\a' "log not openable"
 zv_expect_lacks "$ZV_OUT" 'Started Processing' "log not openable: message not shown"
 
