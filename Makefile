@@ -1,14 +1,20 @@
-# make        configure and build everything into build/
-# make test   install what the tests need, build, run every test through CTest
-# make demo   build, then play one gateway cycle on a sample site in build/demo-site/
+# make           configure and build into build/ (the programs in build/bin/)
+# make test      install what the build and the tests need, build, run every test through CTest
+# make demo      install what the build needs, build, play one gateway cycle on build/demo-site/
+# make install   build, then install under PREFIX (/usr/local; DESTDIR is honoured)
+# make fuzz      build the fuzz targets with clang in build-fuzz/ and run each for a bounded time
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DZV_WERROR=ON
 endif
+# The build's own progress lines, without a pair of "Entering directory" lines
+# for every sub-make.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all build configure test deps clean format demo
+.PHONY: all build configure test deps build-deps clean format demo install fuzz
 
 all: build
 
@@ -18,14 +24,25 @@ configure:
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Debian packages: build-deps for building, deps for building and testing.
+build-deps:
+	bash scripts/install-deps.sh build
+
 deps:
-	bash scripts/install-deps.sh
+	bash scripts/install-deps.sh test
 
 test: deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-demo: build
+demo: build-deps build
 	bash examples/demo.sh $(BUILD)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# FUZZ_SECONDS (60) per target, FUZZ_JOBS (6) targets at once; see tests/fuzz/.
+fuzz:
+	bash tests/fuzz/run_fuzz.sh
 
 format:
 	find platform common gateway config ui sim tools tests bench \

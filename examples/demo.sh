@@ -71,7 +71,14 @@ for program in mhsim ccpo zvccin; do
     fi
 done
 
-rm -rf "$SITE"
+# A site from an earlier demo may hold a user's experiments: it is moved
+# aside, not deleted.
+if [ -e "$SITE" ]; then
+    rm -rf "$SITE.old"
+    mv "$SITE" "$SITE.old"
+    echo "demo: starting over on a new site; the site of the last demo, as you left it,"
+    echo "      is now ${SITE#"$PWD"/}.old/ (it replaces an older copy there)"
+fi
 mkdir -p "$SITE"
 export ZV_TICK_MS=0
 
@@ -196,8 +203,9 @@ chapter "The end"
 if [ "$failures" -eq 0 ]; then
     say "One cycle moved mail both ways. The site stays in demo-site/ under the
 build directory: run \"mhsim send\" and \"ccpo send\" again, then \"mhsim run\",
-to watch another cycle. README.md tells how to run the gateway against real
-directories."
+to watch another cycle, or open the configuration program on it. README.md
+shows how, and how to run the gateway against real directories. The next
+\"make demo\" starts over on a new site and keeps this one as demo-site.old/."
     exit 0
 fi
 say "$failures step(s) failed; see the exit codes above."
