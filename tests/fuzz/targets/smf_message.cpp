@@ -1,0 +1,45 @@
+// An SMF message queued for the gateway in OUT\: the header read from the
+// file as the inbound run reads it, then every recipient translated into its
+// cc:Mail form on the site's (empty) mapping table.
+#include "gateway/addressing/address_translation.h"
+#include "gateway/inbound/inbound_message.h"
+#include "gateway/inbound/smf_date.h"
+#include "gateway/inbound/smf_reader.h"
+#include "platform/dos_file.h"
+#include "tests/fuzz/fuzz_target.h"
+
+using namespace zv;
+
+ZV_FUZZ_TARGET(smf_message) {
+    const fuzz::Site& site = fuzz::Site::get();
+    site.write("MAIL/GATES/CCMAIL/OUT/MESSAGE", bytes);
+    platform::DosFile file =
+        platform::openFile(site.dos("MAIL/GATES/CCMAIL/OUT/MESSAGE"), platform::Access::Read);
+    if (!file.isOpen()) {
+        return;
+    }
+    gateway::inbound::InboundMessage message;
+    message.fileName = "MESSAGE";
+    if (gateway::inbound::readInboundMessage(file, message) ==
+        gateway::inbound::ReadOutcome::Read) {
+        gateway::inbound::formatImportDate(
+            {message.year, message.month, message.day, message.hour, message.minute});
+        gateway::addressing::TranslationSettings settings;
+        settings.gatewayName = "MHSGATE";
+        settings.postOfficeName = "ACCOUNTING";
+        settings.longName = "CCMAIL";
+        gateway::addressing::TranslationContext translation(
+            settings, site.context().publicDirectory(), message.toList, message.copiesToList,
+            message.sendToList);
+        for (std::vector<std::string>* list :
+             {&message.toList, &message.copiesToList, &message.sendToList}) {
+            for (std::string& address : *list) {
+                gateway::addressing::toCcMailAddress(translation, address);
+            }
+        }
+        std::string from = message.from;
+        gateway::addressing::toCcMailAddress(translation, from);
+    }
+    file.close();
+    site.resetLog();
+}
