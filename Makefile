@@ -3,6 +3,7 @@
 # make demo      install what the build needs, build, play one gateway cycle on build/demo-site/
 # make install   build, then install under PREFIX (/usr/local; DESTDIR is honoured)
 # make fuzz      build the fuzz targets with clang in build-fuzz/ and run each for a bounded time
+# make faults    build, then the long fault tests (kills, two runs, big messages, full disks)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
@@ -14,7 +15,7 @@ endif
 # for every sub-make.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build configure test deps build-deps clean format demo install fuzz
+.PHONY: all build configure test deps build-deps clean format demo install fuzz faults
 
 all: build
 
@@ -43,6 +44,12 @@ install: build
 # FUZZ_SECONDS (60) per target, FUZZ_JOBS (6) targets at once; see tests/fuzz/.
 fuzz:
 	bash tests/fuzz/run_fuzz.sh
+
+# FAULT_SEED (1) and FAULT_CYCLES (1000) choose the kill cycles; see tests/faults/.
+FAULT_SEED ?= 1
+FAULT_CYCLES ?= 1000
+faults: build
+	bash tests/faults/run_faults.sh --seed $(FAULT_SEED) --cycles $(FAULT_CYCLES) $(BUILD)/bin
 
 format:
 	find platform common gateway config ui sim tools tests bench \
