@@ -283,11 +283,10 @@ void writeNetmgrSlot(const std::string& mailRoot, std::string record) {
             return;
         }
     }
+    // A slot the count takes in but the file does not hold is free too, so a
+    // count larger than the file never puts the new slot megabytes past its end.
     for (std::uint16_t k = 2; k <= count; ++k) {
-        if (!readRecordAt(file, slotOffset(k), slot, kNetmgrSlotSize)) {
-            break;
-        }
-        if (slot[0] == '\0') {
+        if (!readRecordAt(file, slotOffset(k), slot, kNetmgrSlotSize) || slot[0] == '\0') {
             finish(k);
             return;
         }

@@ -187,6 +187,10 @@ TEST_F(HostRegistration, NetmgrSlotChoice) {
         // Slots behind the header's count are not looked at.
         {netmgr(1, {namedSlot("A"), namedSlot("NEWGW")}),
          netmgr(2, {namedSlot("A"), netmgrGatewaySlot("NEWGW", 2)})},
+        // A count beyond the file's slots: the first slot it does not hold is
+        // free, right behind the last one; the count stays.
+        {netmgr(60000, {namedSlot("A"), namedSlot("B")}),
+         netmgr(60000, {namedSlot("A"), namedSlot("B"), netmgrGatewaySlot("NEWGW", 3)})},
     };
     for (const Case& c : cases) {
         drive_.write("MHS/PUBLIC/NETDIR.TAB", header('F') + entry(4, "NEWGW"));
