@@ -278,12 +278,13 @@ int commandUser(const std::vector<std::string>& words) {
     if (present == nullptr) {
         return problem(kExitUsage, "there is no user " + name);
     }
+    // The mail first: a removal stopped half-way leaves the user, to be removed again.
     const std::string removed = *present;
-    std::erase_if(office.data.users, [&](const std::string& u) { return sameText(u, removed); });
-    if (const int code = save(office)) {
+    if (const int code = removeUserMail(office, removed)) {
         return code;
     }
-    if (const int code = removeUserMail(office, removed)) {
+    std::erase_if(office.data.users, [&](const std::string& u) { return sameText(u, removed); });
+    if (const int code = save(office)) {
         return code;
     }
     std::printf("User %s removed\n", removed.c_str());

@@ -1,7 +1,51 @@
-// Whole-file helpers of the post office.
+// Whole-file helpers of the post office: reads, work files put in place by
+// rename, and the removal of work files a stopped run left.
 #include "sim/ccpo/file_access.h"
 
+#include <cstdio>
+#include <utility>
+
 namespace zv::sim {
+
+namespace {
+
+constexpr unsigned kMaxWorkNumber = 0xFFFF;
+
+// A new work file in the directory, held exclusively; its path in *path.
+platform::DosFile createWorkFile(const std::string& directory, platform::Visibility visibility,
+                                 std::string* path, int* error) {
+    for (unsigned n = 0; n <= kMaxWorkNumber; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "CCPO%04X.$$$", n);
+        *path = directory + name;
+        platform::DosFile file =
+            platform::createNewFile(*path, platform::Sharing::Exclusive, error);
+        if (!file.isOpen()) {
+            if (*error == platform::kDosFileExists) {
+                continue;
+            }
+            return file;
+        }
+        if (visibility == platform::Visibility::Private) {
+            // Made again as a private file: the name is ours now.
+            file.close();
+            file = platform::createFile(*path, platform::Sharing::Exclusive, visibility, error);
+            if (!file.isOpen()) {
+                platform::removeFile(*path);
+            }
+        }
+        return file;
+    }
+    *error = platform::kDosFileExists;
+    return platform::DosFile();
+}
+
+}  // namespace
+
+std::string directoryPart(const std::string& path) {
+    const std::size_t separator = path.find_last_of("\\/:");
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
 
 std::optional<std::string> readWholeFile(const std::string& path, int* error) {
     int openError = 0;
@@ -31,50 +75,97 @@ std::optional<std::string> readWholeFile(const std::string& path, int* error) {
     return content;
 }
 
-std::string temporaryPathFor(const std::string& path) {
-    const std::size_t separator = path.find_last_of("\\/:");
-    const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
-    const std::size_t dot = path.find('.', nameStart);
-    return (dot == std::string::npos ? path : path.substr(0, dot)) + ".$$$";
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : target_(std::move(other.target_)),
+      work_(std::exchange(other.work_, std::string())),
+      file_(std::move(other.file_)) {}
+
+StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
+    if (this != &other) {
+        discard();
+        target_ = std::move(other.target_);
+        work_ = std::exchange(other.work_, std::string());
+        file_ = std::move(other.file_);
+    }
+    return *this;
+}
+
+StagedFile::~StagedFile() {
+    discard();
+}
+
+bool StagedFile::write(const std::string& target, std::string_view content,
+                       platform::Visibility visibility, int* error) {
+    discard();
+    int localError = 0;
+    int* err = error != nullptr ? error : &localError;
+    std::string work;
+    file_ = createWorkFile(directoryPart(target), visibility, &work, err);
+    if (!file_.isOpen()) {
+        return false;
+    }
+    target_ = target;
+    work_ = work;
+    if (!file_.write(content) || !file_.flush()) {
+        *err = platform::kDosWriteFault;
+        discard();
+        return false;
+    }
+    return true;
+}
+
+bool StagedFile::putInPlace(bool replace, int* error) {
+    const bool done = !work_.empty() && (replace ? platform::replaceFile(work_, target_, error)
+                                                 : platform::publishFile(work_, target_, error));
+    if (!done) {
+        discard();
+        return false;
+    }
+    work_.clear();
+    file_.close();
+    return true;
+}
+
+bool StagedFile::replaceTarget(int* error) {
+    return putInPlace(true, error);
+}
+
+bool StagedFile::publishTarget(int* error) {
+    return putInPlace(false, error);
+}
+
+void StagedFile::discard() {
+    file_.close();
+    if (!work_.empty()) {
+        platform::removeFile(work_);
+        work_.clear();
+    }
 }
 
 bool replaceWholeFile(const std::string& path, std::string_view content,
                       platform::Visibility visibility, int* error) {
-    const std::string temporary = temporaryPathFor(path);
-    int localError = 0;
-    int* err = error != nullptr ? error : &localError;
-    {
-        platform::DosFile file =
-            platform::createFile(temporary, platform::Sharing::Exclusive, visibility, err);
-        if (!file.isOpen()) {
-            return false;
-        }
-        if (!file.write(content) || !file.flush() || !file.close()) {
-            *err = platform::kDosWriteFault;
-            platform::removeFile(temporary);
-            return false;
-        }
-    }
-    if (!platform::replaceFile(temporary, path, err)) {
-        platform::removeFile(temporary);
-        return false;
-    }
-    return true;
+    StagedFile file;
+    return file.write(path, content, visibility, error) && file.replaceTarget(error);
 }
 
-bool writeNewFile(const std::string& path, std::string_view content, int* error) {
-    int localError = 0;
-    int* err = error != nullptr ? error : &localError;
-    platform::DosFile file = platform::createNewFile(path, platform::Sharing::Exclusive, err);
-    if (!file.isOpen()) {
-        return false;
+int removeAbandonedWork(const std::string& directory) {
+    int removed = 0;
+    platform::FileSearch search;
+    for (bool found = search.first(directory + std::string(kWorkFilePattern)); found;
+         found = search.next()) {
+        const std::string path = directory + search.entry().name;
+        // A live writer holds its work file exclusively; a stopped one no longer does.
+        platform::DosFile probe =
+            platform::openFile(path, platform::Access::Read, platform::Sharing::Exclusive);
+        if (!probe.isOpen()) {
+            continue;
+        }
+        probe.close();
+        if (platform::removeFile(path)) {
+            ++removed;
+        }
     }
-    if (!file.write(content) || !file.flush() || !file.close()) {
-        *err = platform::kDosWriteFault;
-        platform::removeFile(path);
-        return false;
-    }
-    return true;
+    return removed;
 }
 
 std::string dosErrorText(int error) {

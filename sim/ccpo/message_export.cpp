@@ -9,6 +9,7 @@
 #include "sim/ccpo/file_access.h"
 #include "sim/ccpo/mail_date.h"
 #include "sim/ccpo/text_rules.h"
+#include "sim/stop_point.h"
 
 namespace zv::sim {
 
@@ -104,42 +105,42 @@ int exportOneMessage(UtilitySession& session, const std::string& responseFile, b
     }
 
     ExportMessage out = exportView(*waiting, session.gateway);
-    // The response file and its temporary name are written after the files.
+    // The response file's name is never a detached file's, nor is a work file's.
     const std::string responseName = fileItemNameOf(responseFile);
-    const std::string temporaryName = fileItemNameOf(temporaryPathFor(responseFile));
-    auto reserved = [&](const std::string& name) {
-        return sameText(name, responseName) || sameText(name, temporaryName);
+    auto usable = [&](const std::string& name, const std::vector<StagedFile>& taken) {
+        if (sameText(name, responseName) || platform::matchesDosPattern(name, kWorkFilePattern) ||
+            platform::pathExists(name)) {
+            return false;
+        }
+        for (const StagedFile& file : taken) {
+            if (sameText(file.target(), name)) {
+                return false;
+            }
+        }
+        return true;
     };
-    std::vector<std::string> written;
+    std::vector<StagedFile> detached;
     for (const StoredFile& file : waiting->files) {
         const std::string base = detachableName(file.name);
         std::string name = base;
-        bool done = false;
-        for (int n = 1; n <= 999 && !done; ++n) {
-            if (reserved(name)) {
-                name = variantName(base, n);
-            } else if (writeNewFile(name, file.content, &error)) {
-                done = true;
-            } else if (error == platform::kDosFileExists) {
-                name = variantName(base, n);
-            } else {
-                break;
-            }
+        for (int n = 1; n <= 999 && !usable(name, detached); ++n) {
+            name = variantName(base, n);
         }
-        if (!done) {
-            removeAll(written);
+        StagedFile staged;
+        if (!usable(name, detached) ||
+            !staged.write(name, file.content, platform::Visibility::Normal, &error)) {
             reportProblem(program, "cannot detach the file " + name + ": " + dosErrorText(error) +
                                        "; the message stays queued");
             return kExitFailure;
         }
-        written.push_back(name);
         const platform::DateTime when = file.date ? *file.date : waiting->date;
-        platform::setFileDateTime(name, when);
+        platform::setFileDateTime(staged.workPath(), when);
         out.files.push_back({name, formatCcMailDate(when)});
+        detached.push_back(std::move(staged));
     }
-    if (!replaceWholeFile(responseFile, formatExportFile(out), platform::Visibility::Normal,
-                          &error)) {
-        removeAll(written);
+    StagedFile response;
+    if (!response.write(responseFile, formatExportFile(out), platform::Visibility::Normal,
+                        &error)) {
         reportProblem(program, "cannot write " + responseFile + ": " + dosErrorText(error) +
                                    "; the message stays queued");
         return kExitFailure;
@@ -148,15 +149,39 @@ int exportOneMessage(UtilitySession& session, const std::string& responseFile, b
     std::erase_if(taken.queues,
                   [&](const std::string& queue) { return sameText(queue, session.gateway); });
     Failure failure;
-    if (!updateMessage(session.directory, taken, &failure)) {
-        // Not off the queue: take back what was written, so it is not sent twice.
-        removeAll(written);
+    MessageChange change;
+    if (!prepareMessageUpdate(session.directory, taken, change, &failure)) {
+        reportProblem(program, failure.message + "; the message stays queued");
+        return failure.exitCode;
+    }
+    stopPoint("ccpo-export-aside");
+
+    std::vector<std::string> handed;
+    for (StagedFile& file : detached) {
+        if (!file.publishTarget(&error)) {
+            removeAll(handed);
+            reportProblem(program, "cannot detach the file " + file.target() + ": " +
+                                       dosErrorText(error) + "; the message stays queued");
+            return kExitFailure;
+        }
+        handed.push_back(file.target());
+    }
+    if (!response.replaceTarget(&error)) {
+        removeAll(handed);
+        reportProblem(program, "cannot write " + responseFile + ": " + dosErrorText(error) +
+                                   "; the message stays queued");
+        return kExitFailure;
+    }
+    stopPoint("ccpo-export-handed");
+    if (!commitMessageChange(change, &failure)) {
+        // Not off the queue: take back what was handed over, so it is not sent twice.
+        removeAll(handed);
         platform::removeFile(responseFile);
         reportProblem(program, failure.message + "; the message stays queued");
         return failure.exitCode;
     }
     std::printf("%s: message %s exported for %s with %zu file(s)\n", program.c_str(),
-                waiting->id.c_str(), session.gateway.c_str(), written.size());
+                waiting->id.c_str(), session.gateway.c_str(), detached.size());
     return kExitOk;
 }
 

@@ -1,8 +1,12 @@
 // EXPORT.EXE END/1: the oldest message waiting in the gateway account's
-// queue is written into the response file, its files detached into the
-// working directory, and only then taken off the queue. Nothing waiting: the
-// response file is left empty. A detached file never replaces a file that
-// is there already: its name gets "~N" in front of the extension instead.
+// queue is written into the response file and its files detached into the
+// working directory. Everything is written aside first (the detached files,
+// the response file and the message without this queue); then the detached
+// files and the response file are put in place, and only then is the
+// message taken off the queue, so a stop at any point leaves it queued.
+// Nothing waiting: the response file is left empty. A detached file never
+// replaces a file that is there already: its name gets "~N" in front of the
+// extension instead.
 #pragma once
 
 #include <string>

@@ -10,13 +10,13 @@
 #include "sim/ccpo/mail_date.h"
 #include "sim/ccpo/sha256.h"
 #include "sim/ccpo/text_rules.h"
+#include "sim/stop_point.h"
 
 namespace zv::sim {
 
 namespace {
 
 constexpr const char* kUndeliverableFile = "CCMAIL.UND";
-constexpr long long kReimportMinutes = 10;
 
 const char* fieldName(RecipientField field) {
     return field == RecipientField::To ? "To:" : field == RecipientField::Cc ? "Cc:" : "Bcc:";
@@ -28,32 +28,42 @@ std::vector<const StoredMessage*> earlierImports(const std::string& key,
                                                  const platform::DateTime& now) {
     std::vector<const StoredMessage*> found;
     for (const StoredMessage& earlier : stored) {
-        const long long age = minutesSinceEpoch(now) - minutesSinceEpoch(earlier.importedAt);
-        if (earlier.importKey == key && age >= -kReimportMinutes && age <= kReimportMinutes) {
+        if (earlier.importKey == key && recentlyImported(earlier, now)) {
             found.push_back(&earlier);
         }
     }
     return found;
 }
 
-// True when an earlier import reached the recipient (the same user, or the
-// same address through the same gateway), or named the address unknown.
-bool handledBefore(const std::vector<const StoredMessage*>& earlier, const StoredRecipient& r) {
+// True when an earlier import delivered to the recipient's user, or to the
+// same address through the same gateway.
+bool deliveredBefore(const std::vector<const StoredMessage*>& earlier, const StoredRecipient& r) {
     for (const StoredMessage* message : earlier) {
         for (const StoredRecipient& before : message->recipients) {
-            if (before.shownOnly || before.route != r.route) {
-                continue;
-            }
-            const bool same = r.route == RouteKind::None
-                                  ? sameText(before.address, r.address)
-                                  : sameText(before.target, r.target) &&
-                                        sameText(before.gatewayAddress, r.gatewayAddress);
-            if (same) {
+            if (!before.shownOnly && before.route == r.route && sameText(before.target, r.target) &&
+                sameText(before.gatewayAddress, r.gatewayAddress)) {
                 return true;
             }
         }
     }
     return false;
+}
+
+// Removes the kept messages that no mailbox or queue holds and whose import
+// window has passed; the others are returned.
+std::vector<StoredMessage> withoutExpired(const std::string& directory,
+                                          std::vector<StoredMessage> messages,
+                                          const platform::DateTime& now) {
+    std::vector<StoredMessage> kept;
+    for (StoredMessage& message : messages) {
+        if (!isHeld(message) && !recentlyImported(message, now)) {
+            Failure failure;
+            updateMessage(directory, message, &failure);  // a failure is tried again next time
+            continue;
+        }
+        kept.push_back(std::move(message));
+    }
+    return kept;
 }
 
 }  // namespace
@@ -104,7 +114,8 @@ int importMessages(UtilitySession& session, const std::string& responseFile) {
 
     // Everything is read and resolved before the first message is stored.
     const platform::DateTime now = platform::now();
-    const std::vector<StoredMessage> earlierMessages = loadMessages(session.directory);
+    const std::vector<StoredMessage> earlierMessages =
+        withoutExpired(session.directory, loadMessages(session.directory), now);
     std::vector<StoredMessage> deliveries;
     int handled = 0;
     std::string undeliverable;
@@ -149,7 +160,7 @@ int importMessages(UtilitySession& session, const std::string& responseFile) {
                     stored.target = route->target;
                     stored.gatewayAddress = route->gatewayAddress;
                 }
-                if (handledBefore(earlier, stored)) {
+                if (stored.route != RouteKind::None && deliveredBefore(earlier, stored)) {
                     // Shown in this copy, not delivered by it.
                     ++handled;
                     stored.route = RouteKind::None;
@@ -168,27 +179,23 @@ int importMessages(UtilitySession& session, const std::string& responseFile) {
         deliveries.push_back(std::move(message));
     }
 
-    if (unknownCount > 0) {
-        platform::DosFile file = platform::createFile(
-            kUndeliverableFile, platform::Sharing::Exclusive, platform::Visibility::Normal, &error);
-        if (!file.isOpen() || !file.write(undeliverable) || !file.flush() || !file.close()) {
-            reportProblem(program, std::string("cannot write ") + kUndeliverableFile +
-                                       "; nothing was delivered");
-            return kExitFailure;
-        }
+    StagedFile undeliverableFile;
+    if (unknownCount > 0 && !undeliverableFile.write(kUndeliverableFile, undeliverable,
+                                                     platform::Visibility::Normal, &error)) {
+        reportProblem(program, std::string("cannot write ") + kUndeliverableFile + ": " +
+                                   dosErrorText(error) + "; nothing was delivered");
+        return kExitFailure;
     }
 
     int storedCount = 0;
     int delivered = 0;
     for (StoredMessage& message : deliveries) {
-        if (message.mailboxes.empty() && message.queues.empty()) {
+        if (!isHeld(message)) {
             continue;  // no recipient left to reach
         }
         Failure failure;
         if (!storeNewMessage(session.directory, message, &failure)) {
-            if (storedCount == 0 && unknownCount > 0) {
-                platform::removeFile(kUndeliverableFile);  // nothing was delivered after all
-            }
+            // No CCMAIL.UND: the repeat of this import names the unknown recipients.
             reportProblem(program, failure.message + "; " + std::to_string(storedCount) + " of " +
                                        std::to_string(deliveries.size()) +
                                        " messages were delivered");
@@ -196,6 +203,13 @@ int importMessages(UtilitySession& session, const std::string& responseFile) {
         }
         ++storedCount;
         delivered += static_cast<int>(message.mailboxes.size() + message.queues.size());
+    }
+    stopPoint("ccpo-import-delivered");
+    if (unknownCount > 0 && !undeliverableFile.replaceTarget(&error)) {
+        reportProblem(program, std::string("cannot put ") + kUndeliverableFile +
+                                   " in place: " + dosErrorText(error) + "; " +
+                                   std::to_string(storedCount) + " message(s) were delivered");
+        return kExitFailure;
     }
     std::printf("%s: %d message(s) delivered to %d mailbox(es) and queue(s)", program.c_str(),
                 storedCount, delivered);

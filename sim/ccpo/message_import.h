@@ -4,12 +4,19 @@
 // in the working directory, each on the line before a line holding
 // "Unknown message recipient".
 //
+// A message goes to its known recipients in one message file; CCMAIL.UND is
+// written aside first and put in place only after that, so it is there
+// exactly when the import was done, and a full disk leaves nothing delivered
+// and no CCMAIL.UND.
+//
 // The gateway imports a message again for its remaining recipients after an
-// import that named unknown ones. So that this never delivers twice, a
-// message whose import key (sender, dates, subject, text and files) matches
-// one imported within the last ten minutes is that message again: the mailboxes and
-// queues it reached are not reached again, and the recipients it named
-// unknown are not named again (their sender has had the report).
+// import that named unknown ones, and imports it again whole when it was
+// stopped before it could take the message off its queue. So that this never
+// delivers twice, a message whose import key (sender, dates, subject, text
+// and files) matches one imported within the last ten minutes is that
+// message again: the mailboxes and queues it reached are not reached again.
+// A recipient that is still unknown is named again in CCMAIL.UND, exactly as
+// the first time, so that its report is never lost.
 #pragma once
 
 #include <string>

@@ -10,8 +10,6 @@ namespace zv::sim {
 
 namespace {
 
-constexpr std::string_view kMagic = "ccpo message 1";
-
 std::string fieldPrefix(const StoredRecipient& r) {
     const char* name = r.field == RecipientField::To   ? "To:"
                        : r.field == RecipientField::Cc ? "Cc:"
@@ -78,7 +76,7 @@ std::optional<std::size_t> lengthOf(std::string_view value) {
 }  // namespace
 
 std::string serializeMessage(const StoredMessage& m) {
-    std::string out = std::string(kMagic) + "\n";
+    std::string out = std::string(kMessageMagic) + "\n";
     out += "From: " + oneLine(m.sender) + "\n";
     out += "Date: " + formatStoreDate(m.date) + "\n";
     out += "Subject: " + oneLine(m.subject) + "\n";
@@ -122,7 +120,7 @@ std::optional<StoredMessage> parseMessage(std::string_view text, std::string* er
     };
     Reader reader(text);
     std::string_view line;
-    if (!reader.line(line) || line != kMagic) {
+    if (!reader.line(line) || line != kMessageMagic) {
         return fail("not a message of this post office");
     }
     StoredMessage m;
@@ -232,6 +230,14 @@ std::optional<StoredMessage> parseMessage(std::string_view text, std::string* er
         m.files.push_back(std::move(f));
     }
     return fail("the message file is cut short");
+}
+
+bool recentlyImported(const StoredMessage& message, const platform::DateTime& now) {
+    if (message.importKey.empty()) {
+        return false;
+    }
+    const long long age = minutesSinceEpoch(now) - minutesSinceEpoch(message.importedAt);
+    return age >= -kReimportMinutes && age <= kReimportMinutes;
 }
 
 void addHolder(StoredMessage& message, RouteKind route, const std::string& target) {

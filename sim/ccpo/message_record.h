@@ -17,6 +17,10 @@
 //   End
 //
 // Being one file, a message reaches all its holders at once or none.
+//
+// An imported message that no mailbox or queue holds any more is kept for
+// the ten minutes in which a repeat of its import is recognised, so that a
+// repeat never reaches again the users or queues the first reached.
 #pragma once
 
 #include <optional>
@@ -63,6 +67,20 @@ struct StoredMessage {
     std::string importKey;
     platform::DateTime importedAt;
 };
+
+// The first line of every message file.
+inline constexpr std::string_view kMessageMagic = "ccpo message 1";
+
+// The time within which an import of the same message is the same import again.
+inline constexpr long long kReimportMinutes = 10;
+
+// True for an imported message whose import lies within kReimportMinutes of `now`.
+bool recentlyImported(const StoredMessage& message, const platform::DateTime& now);
+
+// True when a mailbox or a gateway queue holds the message.
+inline bool isHeld(const StoredMessage& message) {
+    return !message.mailboxes.empty() || !message.queues.empty();
+}
 
 // Puts the message in the user's mailbox (route User) or else the gateway's
 // queue, unless it is there already (ASCII case ignored).

@@ -10,6 +10,8 @@
 #include "common/path_rules.h"
 #include "sim/ccpo/exit_codes.h"
 #include "sim/ccpo/file_access.h"
+#include "sim/ccpo/text_rules.h"
+#include "sim/stop_point.h"
 
 namespace zv::sim {
 
@@ -19,6 +21,7 @@ constexpr const char* kPostOfficeFile = "CLANDATA";
 constexpr const char* kDownFile = "CCPODOWN";
 constexpr const char* kLockFile = "CCPO.LCK";
 constexpr const char* kMessageDirectory = "MSGS\\";
+constexpr unsigned long kLastMessageNumber = 0xFFFFFFFFUL;
 
 bool fail(Failure* failure, int code, const std::string& message) {
     if (failure != nullptr) {
@@ -27,29 +30,44 @@ bool fail(Failure* failure, int code, const std::string& message) {
     return false;
 }
 
+// Eight hexadecimal digits, either case: a name a message could have.
 bool isHexName(const std::string& name) {
     if (name.size() != 8) {
         return false;
     }
     for (char c : name) {
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
+        const char u = upperAscii(c);
+        if (!((u >= '0' && u <= '9') || (u >= 'A' && u <= 'F'))) {
             return false;
         }
     }
     return true;
 }
 
-std::vector<std::string> messageIds(const std::string& directory) {
-    std::vector<std::string> ids;
+// The names in MSGS\ that could be messages, in directory order.
+std::vector<std::string> candidateNames(const std::string& directory) {
+    std::vector<std::string> names;
     platform::FileSearch search;
     if (search.first(directory + kMessageDirectory + "*.")) {
         do {
             if (isHexName(search.entry().name)) {
-                ids.push_back(search.entry().name);
+                names.push_back(search.entry().name);
             }
         } while (search.next());
     }
-    return ids;
+    return names;
+}
+
+// True when the file begins with the first line of a message file.
+bool holdsMessage(const std::string& path) {
+    platform::DosFile file = platform::openFile(path, platform::Access::Read);
+    if (!file.isOpen()) {
+        return false;
+    }
+    const std::string expected = std::string(kMessageMagic) + "\n";
+    std::string head(expected.size(), '\0');
+    return file.read(head.data(), head.size()) == static_cast<long>(head.size()) &&
+           head == expected;
 }
 
 std::string hexName(unsigned long value) {
@@ -88,6 +106,8 @@ std::optional<PostOfficeLock> PostOfficeLock::acquire(const std::string& directo
         if (file.isOpen()) {
             PostOfficeLock lock;
             lock.file_ = std::move(file);
+            removeAbandonedWork(directory);
+            removeAbandonedWork(directory + kMessageDirectory);
             return lock;
         }
         if (error != platform::kDosSharingViolation && error != platform::kDosLockViolation) {
@@ -133,6 +153,10 @@ bool createPostOffice(const std::string& directory, const PostOfficeData& data, 
     if (!makeDirectories(directory)) {
         return fail(failure, kExitFailure, "cannot make the directory " + directory);
     }
+    const auto lock = PostOfficeLock::acquire(directory, failure);
+    if (!lock) {
+        return false;
+    }
     if (isPostOffice(directory)) {
         return fail(failure, kExitUsage, directory + " already holds a post office");
     }
@@ -169,7 +193,12 @@ std::optional<PostOfficeData> loadPostOffice(const std::string& directory, Failu
 bool savePostOffice(const std::string& directory, const PostOfficeData& data, Failure* failure) {
     const std::string path = directory + kPostOfficeFile;
     int error = 0;
-    if (!replaceWholeFile(path, serializePostOffice(data), platform::Visibility::Private, &error)) {
+    StagedFile file;
+    if (!file.write(path, serializePostOffice(data), platform::Visibility::Private, &error)) {
+        return fail(failure, kExitFailure, "cannot write " + path + ": " + dosErrorText(error));
+    }
+    stopPoint("ccpo-office-aside");
+    if (!file.replaceTarget(&error)) {
         return fail(failure, kExitFailure, "cannot write " + path + ": " + dosErrorText(error));
     }
     return true;
@@ -177,7 +206,7 @@ bool savePostOffice(const std::string& directory, const PostOfficeData& data, Fa
 
 std::vector<StoredMessage> loadMessages(const std::string& directory) {
     std::vector<StoredMessage> messages;
-    for (const std::string& id : messageIds(directory)) {
+    for (const std::string& id : candidateNames(directory)) {
         const std::string path = directory + kMessageDirectory + id;
         int error = 0;
         const auto text = readWholeFile(path, &error);
@@ -200,41 +229,76 @@ std::vector<StoredMessage> loadMessages(const std::string& directory) {
 }
 
 bool storeNewMessage(const std::string& directory, StoredMessage& message, Failure* failure) {
-    unsigned long next = 1;
-    for (const std::string& id : messageIds(directory)) {
-        next = std::max(next, std::stoul(id, nullptr, 16) + 1);
-    }
     const std::string messages = directory + kMessageDirectory;
     int error = 0;
     if (!platform::directoryExists(messages) && !platform::makeDirectory(messages, &error)) {
         return fail(failure, kExitFailure,
                     "cannot make the directory " + messages + ": " + dosErrorText(error));
     }
+    // The number follows the last message; a file that is no message does not count.
+    unsigned long next = 1;
+    for (const std::string& name : candidateNames(directory)) {
+        const unsigned long number = std::stoul(name, nullptr, 16);
+        if (number >= next && holdsMessage(messages + name)) {
+            next = number + 1;
+        }
+    }
+    // Names taken by other files (in any case) are passed over.
+    while (next <= kLastMessageNumber && platform::pathExists(messages + hexName(next))) {
+        ++next;
+    }
+    if (next > kLastMessageNumber) {
+        return fail(failure, kExitFailure, "no message number is left in " + messages);
+    }
     message.id = hexName(next);
     const std::string path = messages + message.id;
-    if (platform::pathExists(path)) {
-        return fail(failure, kExitFailure, "message file " + path + " exists already");
+    StagedFile file;
+    if (!file.write(path, serializeMessage(message), platform::Visibility::Normal, &error)) {
+        return fail(failure, kExitFailure, "cannot write " + path + ": " + dosErrorText(error));
     }
-    if (!replaceWholeFile(path, serializeMessage(message), platform::Visibility::Normal, &error)) {
+    stopPoint("ccpo-message-aside");
+    if (!file.publishTarget(&error)) {
         return fail(failure, kExitFailure, "cannot write " + path + ": " + dosErrorText(error));
     }
     return true;
 }
 
-bool updateMessage(const std::string& directory, const StoredMessage& message, Failure* failure) {
-    const std::string path = directory + kMessageDirectory + message.id;
+bool prepareMessageUpdate(const std::string& directory, const StoredMessage& message,
+                          MessageChange& change, Failure* failure) {
+    change.path = directory + kMessageDirectory + message.id;
+    change.removal = !isHeld(message) && !recentlyImported(message, platform::now());
+    if (change.removal) {
+        return true;
+    }
     int error = 0;
-    if (message.mailboxes.empty() && message.queues.empty()) {
-        if (!platform::removeFile(path, &error)) {
+    if (!change.file.write(change.path, serializeMessage(message), platform::Visibility::Normal,
+                           &error)) {
+        return fail(failure, kExitFailure,
+                    "cannot write " + change.path + ": " + dosErrorText(error));
+    }
+    return true;
+}
+
+bool commitMessageChange(MessageChange& change, Failure* failure) {
+    int error = 0;
+    if (change.removal) {
+        if (!platform::removeFile(change.path, &error)) {
             return fail(failure, kExitFailure,
-                        "cannot remove " + path + ": " + dosErrorText(error));
+                        "cannot remove " + change.path + ": " + dosErrorText(error));
         }
         return true;
     }
-    if (!replaceWholeFile(path, serializeMessage(message), platform::Visibility::Normal, &error)) {
-        return fail(failure, kExitFailure, "cannot write " + path + ": " + dosErrorText(error));
+    if (!change.file.replaceTarget(&error)) {
+        return fail(failure, kExitFailure,
+                    "cannot write " + change.path + ": " + dosErrorText(error));
     }
     return true;
+}
+
+bool updateMessage(const std::string& directory, const StoredMessage& message, Failure* failure) {
+    MessageChange change;
+    return prepareMessageUpdate(directory, message, change, failure) &&
+           commitMessageChange(change, failure);
 }
 
 }  // namespace zv::sim

@@ -3,7 +3,10 @@
 // CCPODOWN while the post office is shut down, CCPO.LCK (the lock that every
 // reader and writer holds, so changes never interleave) and MSGS\, one file
 // per message named by eight hexadecimal digits in the order the messages
-// arrived. Every file is replaced by rename, so a change is whole or absent.
+// arrived. Every file is written aside and renamed into place, so a change
+// is whole or absent; the work files of a stopped run are removed once the
+// next run holds the lock. A file in MSGS\ that is not a message of this
+// post office is left alone and never decides the number of a new message.
 #pragma once
 
 #include <optional>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "platform/dos_file.h"
+#include "sim/ccpo/file_access.h"
 #include "sim/ccpo/message_record.h"
 #include "sim/ccpo/post_office_data.h"
 
@@ -27,7 +31,8 @@ struct Failure {
 std::string postOfficeDirectory(const std::string& path);
 
 // Held while the post office is read or changed; waits up to 30 seconds for
-// another program to let go.
+// another program to let go. Taking it removes the work files that a stopped
+// run left in the post office.
 class PostOfficeLock {
   public:
     static std::optional<PostOfficeLock> acquire(const std::string& directory, Failure* failure);
@@ -41,7 +46,7 @@ bool isShutDown(const std::string& directory);
 bool setShutDown(const std::string& directory, bool down, Failure* failure);
 
 // Makes the directory (and its parents) when missing and writes a new post
-// office file; refuses a directory that already holds one.
+// office file under the lock; refuses a directory that already holds one.
 bool createPostOffice(const std::string& directory, const PostOfficeData& data, Failure* failure);
 std::optional<PostOfficeData> loadPostOffice(const std::string& directory, Failure* failure);
 bool savePostOffice(const std::string& directory, const PostOfficeData& data, Failure* failure);
@@ -49,9 +54,22 @@ bool savePostOffice(const std::string& directory, const PostOfficeData& data, Fa
 // Messages in arrival order. Damaged message files are named on stderr and
 // left alone.
 std::vector<StoredMessage> loadMessages(const std::string& directory);
-// Gives the message the next id and writes it.
+// Gives the message the next id (one above the last message, past any name
+// that is taken) and writes it.
 bool storeNewMessage(const std::string& directory, StoredMessage& message, Failure* failure);
-// Writes the message back, or removes it when no mailbox or queue holds it any more.
+
+// A change of one message file, prepared aside and put in place by commit.
+struct MessageChange {
+    std::string path;
+    bool removal = false;  // the file is removed instead
+    StagedFile file;
+};
+// The message written back, or removed when no mailbox or queue holds it
+// any more and it is not kept for a repeat of its import (message_record.h).
+bool prepareMessageUpdate(const std::string& directory, const StoredMessage& message,
+                          MessageChange& change, Failure* failure);
+bool commitMessageChange(MessageChange& change, Failure* failure);
+// Both at once.
 bool updateMessage(const std::string& directory, const StoredMessage& message, Failure* failure);
 
 }  // namespace zv::sim

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "sim/ccpo/exit_codes.h"
+#include "sim/ccpo/file_access.h"
 #include "sim/ccpo/password_hash.h"
 #include "sim/ccpo/text_rules.h"
 
@@ -30,6 +31,12 @@ int openUtilitySession(const std::string& program, const UtilityCommand& command
     if (!session.lock) {
         reportProblem(program, failure.message);
         return failure.exitCode;
+    }
+    // Work files a stopped run left where this one writes.
+    removeAbandonedWork("");
+    const std::string responseDirectory = directoryPart(command.responseFile);
+    if (!responseDirectory.empty() && !isNullDevice(command.responseFile)) {
+        removeAbandonedWork(responseDirectory);
     }
     auto data = loadPostOffice(session.directory, &failure);
     if (!data) {

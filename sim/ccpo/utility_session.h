@@ -1,7 +1,9 @@
 // What IMPORT.EXE and EXPORT.EXE do before their function: find the post
 // office named on the command line (exit 6 when it is none), refuse while it
 // is shut down (4), take its lock, load it and check the account name and
-// password (3; the post office's own account or a gateway account).
+// password (3; the post office's own account or a gateway account). Once
+// it holds the lock it removes the work files a stopped run left in the
+// working directory and beside the response file.
 #pragma once
 
 #include <optional>

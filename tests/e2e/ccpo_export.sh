@@ -28,11 +28,10 @@ expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "jsmith@SALES (John Sm
 expect_code 0 "$CCPO" send "$PO" --from "Smith, Bob" --to "second@SALES at MHSGATE" --subject "Second"
 expect_code 0 "$CCPO" send "$PO" --from "Smith, Bob" --to "Jones, Ann" --subject "Local only"
 
-# A failing write leaves the message queued and nothing detached.
-mkdir 'EXPORT.$$$'
-expect_code 7 "$EXPORT" "$TAIL"
+# A failing write (a full disk: no file may grow beyond 4 KB) leaves the
+# message queued and nothing detached.
+expect_code 7 bash -c 'trap "" XFSZ; ulimit -f 4; exec "$0" "$1"' "$EXPORT" "$TAIL"
 expect_in "$WORK/err" "the message stays queued"
-rmdir 'EXPORT.$$$'
 [ "$(ls | sort | tr '\n' ' ')" = "ZVCCMAIL.INI " ] || fail "a failed export left files: $(ls)"
 
 expect_code 0 "$EXPORT" "$TAIL"

@@ -1,7 +1,9 @@
 # The gateway imports a message again for its remaining recipients after an
-# import that named unknown ones. The second import of the same message
-# reaches nobody twice and names no recipient unknown twice; a message that
-# differs is delivered as a new one.
+# import that named unknown ones, and again whole after a run that stopped
+# before it took the message off its queue. The second import of the same
+# message reaches nobody twice; a recipient still unknown is named again,
+# exactly as the first time, unless the gateway shows it only; a message
+# that differs is delivered as a new one.
 source "$(dirname "$0")/ccpo_lib.sh"
 
 PO="$WORK/po"
@@ -22,16 +24,20 @@ input_dat() {
 input_dat "Cc:" "The figures."
 expect_code 0 "$ZV_BIN/IMPORT.EXE" "$TAIL"
 expect_in CCMAIL.UND "Cc: Nobody, Nemo"
-rm CCMAIL.UND
+mv CCMAIL.UND "$WORK/first.und"
 
-# Again with the unknown recipient shown only, as the gateway writes it, and
-# again with it still a recipient: nothing new either time.
-for prefix in "*Cc:" "Cc:"; do
-    input_dat "$prefix" "The figures."
-    expect_code 0 "$ZV_BIN/IMPORT.EXE" "$TAIL"
-    [ ! -e CCMAIL.UND ] || fail "the same unknown recipient named twice ($prefix)"
-    [ "$(message_count "$PO" "Jones, Ann")" = 1 ] || fail "delivered twice ($prefix)"
-done
+# Again with the unknown recipient shown only, as the gateway writes it after
+# the report: nothing new. Again with it still a recipient, as after a stopped
+# run: nothing delivered, the recipient named as the first time.
+input_dat "*Cc:" "The figures."
+expect_code 0 "$ZV_BIN/IMPORT.EXE" "$TAIL"
+[ ! -e CCMAIL.UND ] || fail "a recipient shown only was named unknown"
+[ "$(message_count "$PO" "Jones, Ann")" = 1 ] || fail "delivered twice (*Cc:)"
+input_dat "Cc:" "The figures."
+expect_code 0 "$ZV_BIN/IMPORT.EXE" "$TAIL"
+cmp -s CCMAIL.UND "$WORK/first.und" || fail "the repeat named other recipients: $(cat CCMAIL.UND)"
+rm CCMAIL.UND
+[ "$(message_count "$PO" "Jones, Ann")" = 1 ] || fail "delivered twice (Cc:)"
 expect_code 0 "$ZV_BIN/EXPORT.EXE" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/1'
 expect_in EXPORT.DAT "Bcc: audit@HQ at MHSGATE"
 expect_code 0 "$ZV_BIN/EXPORT.EXE" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/1'
@@ -47,6 +53,21 @@ expect_code 0 "$ZV_BIN/EXPORT.EXE" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/
 expect_in EXPORT.DAT "To: late@SALES at MHSGATE"
 expect_in EXPORT.DAT "*To: Jones, Ann"
 expect_not_in EXPORT.DAT "audit@HQ"
+
+# A message that only a gateway queue took is not queued again by a repeat
+# once it has been exported.
+only_gateway() {
+    printf '%s\r\n' "Message:" "From: jsmith@SALES at MHSGATE" "Date: 12/22/26 9:20AM" \
+        "To: relay@HQ at MHSGATE" "Subject: Relayed" "Contents:" "" "Text item: Text_1" "" \
+        "Relayed once." "" >INPUT.DAT
+    expect_code 0 "$ZV_BIN/IMPORT.EXE" "$TAIL"
+}
+only_gateway
+expect_code 0 "$ZV_BIN/EXPORT.EXE" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/1'
+expect_in EXPORT.DAT "To: relay@HQ at MHSGATE"
+only_gateway
+expect_code 0 "$ZV_BIN/EXPORT.EXE" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/1'
+[ ! -s EXPORT.DAT ] || fail "an exported message was queued again by a repeat"
 
 # Another text is another message.
 input_dat "*Cc:" "Corrected figures."

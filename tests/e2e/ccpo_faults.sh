@@ -1,0 +1,116 @@
+# IMPORT.EXE, EXPORT.EXE and the administrator commands stopped at their
+# worst moments (ZV_STOP_AT ends the program there as a kill would) and on a
+# full disk: nothing half-written is left, the next run cleans up after the
+# stopped one, a repeated import names the unknown recipient exactly as an
+# uninterrupted one, and nothing is delivered or exported twice.
+source "$(dirname "$0")/ccpo_lib.sh"
+
+PO="$WORK/po"
+mkdir -p "$WORK/PUBLIC" "$WORK/ref"
+make_post_office "$PO"
+make_post_office "$WORK/po2"
+export ZV_DRIVES="C=/,K=$PO,L=$WORK/po2"
+cd "$WORK/PUBLIC" || fail "no PUBLIC"
+IMPORT="$ZV_BIN/IMPORT.EXE"
+EXPORT="$ZV_BIN/EXPORT.EXE"
+TAIL='NAME/1 ACCOUNTING Secret K:\ @INPUT.DAT'
+ETAIL='NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/1 FORMAT/FAN'
+
+# work_files: the work files anywhere in the post office and the working directory.
+work_files() {
+    find "$PO" "$WORK/PUBLIC" -name '*.$$$' | sort
+}
+expect_no_work_files() {
+    [ -z "$(work_files)" ] || fail "work files left ($1): $(work_files)"
+}
+
+# input_dat TO TEXT: a message to TO with a copy to an unknown user.
+input_dat() {
+    printf '%s\r\n' "Message:" "From: jsmith@SALES at MHSGATE" "Date: 12/22/26 9:15AM" \
+        "To: $1" "Cc: Nobody, Nemo" "Subject: Figures" "Contents:" "" "Text item: Text_1" "" \
+        "$2" "" >INPUT.DAT
+}
+
+# What an uninterrupted import names in CCMAIL.UND, from another post office.
+input_dat "Jones, Ann" "The figures."
+(cd "$WORK/ref" && cp "$WORK/PUBLIC/INPUT.DAT" . &&
+    "$IMPORT" 'NAME/1 ACCOUNTING Secret L:\ @INPUT.DAT' >/dev/null) || fail "reference import"
+[ -s "$WORK/ref/CCMAIL.UND" ] || fail "the reference import named nobody"
+
+# Stopped after delivering, before CCMAIL.UND was in place: the import is
+# repeated as the gateway does and names the unknown recipient as the first would.
+ZV_STOP_AT=ccpo-import-delivered expect_code 137 "$IMPORT" "$TAIL"
+[ ! -e CCMAIL.UND ] || fail "CCMAIL.UND in place before the import was done"
+[ "$(message_count "$PO" "Jones, Ann")" = 1 ] || fail "the stopped import did not deliver"
+expect_code 0 "$IMPORT" "$TAIL"
+cmp -s CCMAIL.UND "$WORK/ref/CCMAIL.UND" || fail "the repeat named: $(cat CCMAIL.UND)"
+[ "$(message_count "$PO" "Jones, Ann")" = 1 ] || fail "the repeat delivered again"
+expect_no_work_files "after the repeated import"
+rm CCMAIL.UND
+
+# Stopped with the message file written aside: nothing delivered, and the
+# next import delivers it once.
+input_dat "Smith, Bob" "Other figures."
+ZV_STOP_AT=ccpo-message-aside expect_code 137 "$IMPORT" "$TAIL"
+[ -n "$(find "$PO/MSGS" -name '*.$$$')" ] || fail "no work file: the stop point was not reached"
+[ "$(message_count "$PO" "Smith, Bob")" = 0 ] || fail "a message half-stored was delivered"
+expect_code 0 "$IMPORT" "$TAIL"
+[ "$(message_count "$PO" "Smith, Bob")" = 1 ] || fail "not delivered after the stopped import"
+expect_in CCMAIL.UND "Cc: Nobody, Nemo"
+expect_no_work_files "after the import that followed a stop"
+[ "$(find "$PO/MSGS" -type f | wc -l)" = 2 ] || fail "message files: $(ls "$PO/MSGS")"
+rm CCMAIL.UND
+
+# A full disk (no file may grow beyond 64 KB): nothing delivered, no
+# CCMAIL.UND, exit 7; the same import succeeds once there is room.
+head -c 200000 /dev/urandom >BIG.BIN
+input_dat "Jones, Ann" "Big figures."
+printf '%s\r\n' "File item: BIG.BIN " "" >>INPUT.DAT
+expect_code 7 bash -c 'trap "" XFSZ; ulimit -f 64; exec "$0" "$1"' "$IMPORT" "$TAIL"
+[ ! -e CCMAIL.UND ] || fail "CCMAIL.UND after an import that delivered nothing"
+[ "$(message_count "$PO" "Jones, Ann")" = 1 ] || fail "a full disk delivered a message"
+expect_no_work_files "after the full disk"
+expect_code 0 "$IMPORT" "$TAIL"
+[ "$(message_count "$PO" "Jones, Ann")" = 2 ] || fail "not delivered once there was room"
+rm -f CCMAIL.UND BIG.BIN
+
+# Export stopped with everything written aside: nothing handed over; the next
+# export hands over the message under its files' own names, once.
+head -c 3000 /dev/urandom >"$WORK/data.bin"
+expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "kim@SALES at MHSGATE" --subject "Data" \
+    --attach "$WORK/data.bin"
+ZV_STOP_AT=ccpo-export-aside expect_code 137 "$EXPORT" "$ETAIL"
+[ ! -e EXPORT.DAT ] && [ ! -e data.bin ] || fail "handed over before the export was whole: $(ls)"
+[ -n "$(work_files)" ] || fail "no work file: the stop point was not reached"
+expect_code 0 "$EXPORT" "$ETAIL"
+expect_in EXPORT.DAT "File item: data.bin "
+cmp -s data.bin "$WORK/data.bin" || fail "data.bin differs"
+expect_no_work_files "after the export that followed a stop"
+rm EXPORT.DAT data.bin
+expect_code 0 "$EXPORT" "$ETAIL"
+[ ! -s EXPORT.DAT ] || fail "exported twice"
+
+# Export stopped after handing over, before the message left the queue: the
+# message is still queued and is exported again, whole, then no more.
+expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "kim@SALES at MHSGATE" --subject "Again" \
+    --attach "$WORK/data.bin"
+ZV_STOP_AT=ccpo-export-handed expect_code 137 "$EXPORT" "$ETAIL"
+expect_in EXPORT.DAT "Subject: Again"
+cmp -s data.bin "$WORK/data.bin" || fail "a handed-over file is not whole"
+rm EXPORT.DAT data.bin
+expect_code 0 "$EXPORT" "$ETAIL"
+expect_in EXPORT.DAT "Subject: Again"
+expect_in EXPORT.DAT "File item: data.bin "
+rm EXPORT.DAT data.bin
+expect_code 0 "$EXPORT" "$ETAIL"
+[ ! -s EXPORT.DAT ] || fail "still queued after a whole export"
+
+# An administrator command stopped with the post office file written aside:
+# the post office is unchanged and the next command works.
+ZV_STOP_AT=ccpo-office-aside expect_code 137 "$CCPO" user add "$PO" "Lee, Kim"
+[ -n "$(work_files)" ] || fail "no work file: the stop point was not reached"
+expect_code 0 "$CCPO" user list "$PO"
+expect_not_in "$WORK/out" "Lee, Kim"
+expect_no_work_files "after the command that followed a stop"
+expect_code 0 "$CCPO" user add "$PO" "Lee, Kim"
+echo "ccpo_faults: ok"

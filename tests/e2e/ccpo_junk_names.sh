@@ -1,0 +1,34 @@
+# Stray files in the post office's message directory: a message number is
+# never taken from a file that is no message, never collides with a name
+# taken in another letter case, and the stray files are left alone.
+source "$(dirname "$0")/ccpo_lib.sh"
+
+PO="$WORK/po"
+make_post_office "$PO"
+MSGS="$PO/MSGS"
+echo "not a message" >"$MSGS/FFFFFFF0"
+echo "not a message" >"$MSGS/00000002"
+echo "not a message" >"$MSGS/0000000a"
+echo "notes" >"$MSGS/README.TXT"
+echo "notes" >"$PO/JUNK"
+
+sent_id() {
+    expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "Smith, Bob" --subject "$1"
+    sed -n 's/^Message \([0-9A-F]*\) sent.*/\1/p' "$WORK/out"
+}
+# The numbers as they come: the names 00000002 and 0000000a are passed over.
+ids=""
+for n in 1 2 3 4 5 6 7 8 9 10; do
+    ids="$ids $(sent_id "Note $n")"
+done
+[ "$ids" = " 00000001 00000003 00000004 00000005 00000006 00000007 00000008 00000009 0000000B 0000000C" ] ||
+    fail "message numbers:$ids"
+expect_code 0 "$CCPO" inbox "$PO" "Smith, Bob"
+expect_in "$WORK/out" "Mailbox of Smith, Bob: 10 message(s)"
+expect_in "$WORK/out" "Subject: Note 10"
+for junk in FFFFFFF0 00000002 0000000a; do
+    [ "$(cat "$MSGS/$junk")" = "not a message" ] || fail "the stray file $junk was changed"
+done
+[ -e "$MSGS/README.TXT" ] || fail "the stray file README.TXT was removed"
+[ -e "$PO/JUNK" ] || fail "a stray file of the post office was removed"
+echo "ccpo_junk_names: ok"
