@@ -57,7 +57,7 @@ big_attachment() {
     local file=$FT_FILES/$1/f$2.dat
     mkdir -p "$FT_FILES/$1"
     yes "ATT $1 $2 xxxxxxxxxxxxxxxx" | head -c $((MEGABYTES * 1024 * 1024)) >"$file"
-    FT_SPEC="f$2.dat:$((MEGABYTES * 1024 * 1024))"
+    FT_ATTACHED="f$2.dat:$((MEGABYTES * 1024 * 1024))"
     FT_ATTACH=(--attach "$file")
 }
 
@@ -73,7 +73,7 @@ big_in I2-1 1 600 " $pad" ""
 big_in I3-1 2 1 "" "$subject"
 ft_body I4-1
 big_attachment I4-1 1
-printf 'IN\tI4-1\t%s\tknown\t%s\n' "${FT_USERS[0]}" "$FT_SPEC" >>"$FT_MANIFEST"
+printf 'IN\tI4-1\t%s\tknown\t%s\n' "${FT_USERS[0]}" "$FT_ATTACHED" >>"$FT_MANIFEST"
 "$ZV_BIN/mhsim" send "$FT_MHS" CCMAIL --from big@SALES --to "MAIL@CCMAIL {${FT_USERS[0]}}" \
     "${FT_ATTACH[@]}" --subject "[I4-1] from MHS" --body-file "$FT_FILES/I4-1.txt" \
     --message-id I4-1 >/dev/null || fail "mhsim send I4-1"
@@ -90,7 +90,7 @@ printf 'OUT\tO1-1\tr1@SALES\t-\n' >>"$FT_MANIFEST"
     fail "ccpo send O1-1"
 ft_body O2-1
 big_attachment O2-1 1
-printf 'OUT\tO2-1\tr2@SALES\t%s\n' "$FT_SPEC" >>"$FT_MANIFEST"
+printf 'OUT\tO2-1\tr2@SALES\t%s\n' "$FT_ATTACHED" >>"$FT_MANIFEST"
 "$ZV_BIN/ccpo" send "$FT_PO" --from "${FT_USERS[1]}" --to "r2@SALES at MHS" "${FT_ATTACH[@]}" \
     --subject "[O2-1] to MHS" --body-file "$FT_FILES/O2-1.txt" >/dev/null || fail "ccpo send O2-1"
 junk "$FT_PO/MSGS/0BADF00D" 700

@@ -8,7 +8,7 @@
 #                         removed at exit unless FT_KEEP=1)
 # ft_queue_in TAG N_KNOWN N_UNKNOWN N_ATTACH   a message from MHS
 # ft_queue_out TAG N_RCPT N_ATTACH             a message from a post office user
-# ft_run [TARGET RUN AT GROUP]                 one gateway run (FT_RC, FT_KILLED)
+# ft_run [TARGET RUN AT GROUP [TIMER]]         one gateway run (FT_RC, FT_KILLED)
 # ft_pickup                                    MHS takes what the gateway queued
 # ft_drain                                     clean runs until the queues are empty
 # ft_verify                                    figures into FT_FIG_* variables
@@ -99,20 +99,20 @@ ft_rand() {
 ft_seed 1
 
 # ft_attachments TAG COUNT: makes the files f1.dat.. for TAG; sets FT_ATTACH
-# (the --attach options) and FT_SPEC (the manifest column).
+# (the --attach options) and FT_ATTACHED (the manifest column).
 ft_attachments() {
     local tag=$1 count=$2 i
     FT_ATTACH=()
-    FT_SPEC=""
+    FT_ATTACHED=""
     mkdir -p "$FT_FILES/$tag"
     for ((i = 1; i <= count; i++)); do
         ft_rand "${FT_MAX_ATTACH:-3000}"
         local size=$((FT_R + 1))
         yes "ATT $tag $i xxxxxxxxxxxxxxxx" | head -c "$size" >"$FT_FILES/$tag/f$i.dat"
         FT_ATTACH+=(--attach "$FT_FILES/$tag/f$i.dat")
-        FT_SPEC+="${FT_SPEC:+,}f$i.dat:$size"
+        FT_ATTACHED+="${FT_ATTACHED:+,}f$i.dat:$size"
     done
-    FT_SPEC=${FT_SPEC:--}
+    FT_ATTACHED=${FT_ATTACHED:--}
 }
 
 # ft_body TAG: a text of a few lines that ends in "END TAG".
@@ -137,10 +137,10 @@ ft_queue_in() {
     for ((i = 0; i < known + unknown; i++)); do
         if ((i < known)); then
             user=${FT_USERS[$(((start + i) % ${#FT_USERS[@]}))]}
-            printf 'IN\t%s\t%s\tknown\t%s\n' "$tag" "$user" "$FT_SPEC" >>"$FT_MANIFEST"
+            printf 'IN\t%s\t%s\tknown\t%s\n' "$tag" "$user" "$FT_ATTACHED" >>"$FT_MANIFEST"
         else
             user="Nobody, ${tag}x$i"
-            printf 'IN\t%s\t%s\tunknown\t%s\n' "$tag" "$user" "$FT_SPEC" >>"$FT_MANIFEST"
+            printf 'IN\t%s\t%s\tunknown\t%s\n' "$tag" "$user" "$FT_ATTACHED" >>"$FT_MANIFEST"
         fi
         if ((i == 0)); then
             args+=(--to "MAIL@CCMAIL {$user}")
@@ -168,7 +168,7 @@ ft_queue_out() {
         ((i == 0)) && option=--to
         ((i == 2)) && option=--bcc
         args+=("$option" "$address at MHS")
-        printf 'OUT\t%s\t%s\t%s\n' "$tag" "${address%% (*}" "$FT_SPEC" >>"$FT_MANIFEST"
+        printf 'OUT\t%s\t%s\t%s\n' "$tag" "${address%% (*}" "$FT_ATTACHED" >>"$FT_MANIFEST"
     done
     ft_rand ${#FT_USERS[@]}
     "$ZV_BIN/ccpo" send "$FT_PO" --from "${FT_USERS[$FT_R]}" "${args[@]}" "${FT_ATTACH[@]}" \
@@ -176,172 +176,12 @@ ft_queue_out() {
         ft_die "ccpo send $tag failed"
 }
 
-# ft_run [TARGET RUN AT GROUP]                 one gateway run (FT_RC, FT_KILLED)
-# ft_pickup                                    MHS takes what the gateway queued
-# ft_drain                                     clean runs until the queues are empty
-# ft_verify                                    figures into FT_FIG_* variables
-set -u
-
-: "${ZV_BIN:?ZV_BIN must name the directory of the built programs}"
-FT_SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-FT_CHECK=$FT_SOURCE/fault_check.pl
-FT_USERS=("Jones, Ann" "Brown, Bob" "Lee, Kim" "Diaz, Eva")
-FT_MHS_USERS=("r1@SALES" "r2@SALES" "r3@EAST" "r4@EAST (Four)" "r5@WEST")
-export ZV_TICK_MS=0
-
-ft_say() { printf '%s\n' "$*" >&2; }
-ft_die() {
-    ft_say "faults: $*"
-    exit 1
-}
-
-ft_cleanup() {
-    if [ -n "${FT_WORK:-}" ] && [ -d "$FT_WORK" ] && [ "${FT_KEEP:-0}" != 1 ]; then
-        chmod -R u+rwx "$FT_WORK" 2>/dev/null
-        rm -rf "$FT_WORK"
-    elif [ -n "${FT_WORK:-}" ] && [ -d "$FT_WORK" ]; then
-        ft_say "site kept in $FT_WORK"
-    fi
-}
-
-# ft_dos PATH: the drive form (C:\...) of a host path (ZV_DRIVES is C=/).
-ft_dos() {
-    local path=${1//\//\\}
-    printf 'C:%s' "$path"
-}
-
-# ft_shim: builds the preloaded kill library once per work directory.
-ft_shim() {
-    FT_SHIM=$FT_WORK/fault_point.so
-    g++ -std=c++20 -O2 -shared -fPIC -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=0 \
-        -o "$FT_SHIM" "$FT_SOURCE/fault_point.cpp" -ldl ||
-        ft_die "cannot build the kill library (g++ needed)"
-}
-
-# ft_site: mail root, gateway CCMAIL with the built kit, post office
-# ACCOUNTING with the gateway account MHS and the users of FT_USERS, the user
-# scan mapped to the store CCMAIL.
-ft_site() {
-    # in memory when the machine has it: the gateway flushes every queue
-    # file, and a kill loses nothing that a flush would keep
-    local base=${FT_TMP:-}
-    if [ -z "$base" ]; then
-        base=${TMPDIR:-/tmp}
-        [ -d /dev/shm ] && [ -w /dev/shm ] && base=/dev/shm
-    fi
-    FT_WORK=$(mktemp -d "$base/zvfaults.XXXXXX")
-    trap ft_cleanup EXIT
-    FT_MHS=$FT_WORK/mhs
-    FT_PO=$FT_WORK/po
-    FT_GATE=$FT_MHS/GATES/CCMAIL
-    FT_PUBLIC=$FT_GATE/PUBLIC
-    FT_ARCHIVE=$FT_WORK/archive
-    FT_MANIFEST=$FT_WORK/manifest
-    FT_FILES=$FT_WORK/files
-    mkdir -p "$FT_ARCHIVE" "$FT_FILES" "$FT_WORK/temp"
-    : >"$FT_MANIFEST"
-    export ZV_DRIVES="C=/"
-    ft_shim
-    local B=$ZV_BIN
-    {
-        "$B/mhsim" init "$FT_MHS" &&
-            "$B/ccpo" init "$FT_PO" --name ACCOUNTING --password popw &&
-            "$B/ccpo" gateway add "$FT_PO" MHS --password gwpw &&
-            for user in "${FT_USERS[@]}"; do "$B/ccpo" user add "$FT_PO" "$user" || exit 1; done &&
-            "$B/mhsim" gateway "$FT_MHS" CCMAIL --po-path "$FT_PO" --po-name ACCOUNTING \
-                --po-password popw --gw-name MHS --gw-password gwpw
-    } >"$FT_WORK/setup.txt" 2>&1 || ft_die "site set-up failed: $(cat "$FT_WORK/setup.txt")"
-    printf 'ACCOUNTING\377CCMAIL\377CCWG\r\n' >"$FT_PUBLIC/ZVCCMAIL.MAP"
-    cp "$FT_PUBLIC/ZVCCMAIL.INI" "$FT_WORK/settings.start"
-    FT_DIR_USERS=0
-}
-
-# ft_attachments TAG COUNT: makes COUNT files f1.dat.. for TAG; prints the
-# --attach options on line 1 and the manifest column on line 2.
-ft_attachments() {
-    local tag=$1 count=$2 i size options="" column=""
-    mkdir -p "$FT_FILES/$tag"
-    for ((i = 1; i <= count; i++)); do
-        size=$((1 + RANDOM % 3000))
-        yes "ATT $tag $i xxxxxxxxxxxxxxxx" | head -c "$size" >"$FT_FILES/$tag/f$i.dat"
-        options+="$FT_FILES/$tag/f$i.dat"$'\t'
-        column+="${column:+,}f$i.dat:$size"
-    done
-    printf '%s\n%s\n' "$options" "${column:--}"
-}
-
-# ft_body TAG: a text of a few lines that ends in "END TAG".
-ft_body() {
-    local tag=$1 lines=$((1 + RANDOM % 12)) i
-    {
-        echo "Tag $tag"
-        for ((i = 1; i < lines; i++)); do echo "line $i of the message $tag"; done
-        echo "END $tag"
-    } >"$FT_FILES/$tag.txt"
-}
-
-# ft_queue_in TAG N_KNOWN N_UNKNOWN N_ATTACH: MHS queues a message for the
-# gateway to N_KNOWN post office users and N_UNKNOWN unknown names.
-ft_queue_in() {
-    local tag=$1 known=$2 unknown=$3 count=$4 i args=() spec options user
-    ft_body "$tag"
-    { read -r options; read -r spec; } < <(ft_attachments "$tag" "$count")
-    local first=1 start=$((RANDOM % ${#FT_USERS[@]}))
-    for ((i = 0; i < known + unknown; i++)); do
-        if ((i < known)); then
-            user=${FT_USERS[$(((start + i) % ${#FT_USERS[@]}))]}
-            printf 'IN\t%s\t%s\tknown\t%s\n' "$tag" "$user" "$spec" >>"$FT_MANIFEST"
-        else
-            user="Nobody, ${tag}x$i"
-            printf 'IN\t%s\t%s\tunknown\t%s\n' "$tag" "$user" "$spec" >>"$FT_MANIFEST"
-        fi
-        if ((first)); then
-            args+=(--to "MAIL@CCMAIL {$user}")
-            first=0
-        else
-            args+=(--cc "MAIL@CCMAIL {$user}")
-        fi
-    done
-    local file
-    IFS=$'\t' read -r -a files <<<"$options"
-    for file in "${files[@]}"; do
-        [ -n "$file" ] && args+=(--attach "$file")
-    done
-    "$ZV_BIN/mhsim" send "$FT_MHS" CCMAIL --from "s$((RANDOM % 9))@SALES (Sender)" "${args[@]}" \
-        --subject "[$tag] from MHS" --body-file "$FT_FILES/$tag.txt" --message-id "$tag" \
-        >/dev/null || ft_die "mhsim send $tag failed"
-}
-
-# ft_queue_out TAG N_RCPT N_ATTACH: a post office user sends a message to
-# N_RCPT MHS users (the last as a blind copy when there are three or more).
-ft_queue_out() {
-    local tag=$1 count=$2 attach=$3 i args=() spec options address option
-    ft_body "$tag"
-    { read -r options; read -r spec; } < <(ft_attachments "$tag" "$attach")
-    local start=$((RANDOM % ${#FT_MHS_USERS[@]}))
-    for ((i = 0; i < count; i++)); do
-        address=${FT_MHS_USERS[$(((start + i) % ${#FT_MHS_USERS[@]}))]}
-        option=--cc
-        ((i == 0)) && option=--to
-        ((i == 2)) && option=--bcc
-        args+=("$option" "$address at MHS")
-        printf 'OUT\t%s\t%s\t%s\n' "$tag" "${address%% (*}" "$spec" >>"$FT_MANIFEST"
-    done
-    local file
-    IFS=$'\t' read -r -a files <<<"$options"
-    for file in "${files[@]}"; do
-        [ -n "$file" ] && args+=(--attach "$file")
-    done
-    "$ZV_BIN/ccpo" send "$FT_PO" --from "${FT_USERS[$((RANDOM % ${#FT_USERS[@]}))]}" "${args[@]}" \
-        --subject "[$tag] to MHS" --body-file "$FT_FILES/$tag.txt" >/dev/null ||
-        ft_die "ccpo send $tag failed"
-}
-
 # ft_run [TARGET RUN AT GROUP [TIMER]]: starts the gateway as the MHS host
 # does (own process group, PUBLIC as current directory, a fresh temporary
-# directory, or FT_RUN_TEMP when set). With TARGET, the RUN-th start of that program in this run is
-# killed in front of its AT-th file change (its process group when GROUP is
-# 1); with TIMER (seconds), the process group is killed after that time.
+# directory, or FT_RUN_TEMP when set). With TARGET, the RUN-th start of that
+# program in this run is killed in front of its AT-th file change (its
+# process group when GROUP is 1); with TIMER (seconds), the process group is
+# killed after that time.
 # Sets FT_RC (137 when the gateway was killed), FT_KILLED (what was killed,
 # empty when nothing), FT_CALLS (the record of the starts) and FT_OUT.
 ft_run() {
