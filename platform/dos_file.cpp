@@ -680,4 +680,13 @@ std::optional<std::int64_t> fileLength(const std::string& path) {
     return static_cast<std::int64_t>(info.st_size);
 }
 
+std::optional<FileIdentity> fileIdentity(const std::string& path) {
+    struct stat info {};
+    if (!hostStat(path, info) || S_ISDIR(info.st_mode)) {
+        return std::nullopt;
+    }
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                        static_cast<std::uint64_t>(info.st_ino)};
+}
+
 }  // namespace zv::platform

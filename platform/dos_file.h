@@ -142,6 +142,15 @@ std::optional<DateTime> fileDateTime(const std::string& path);
 // Sets the modification time to that local time (seconds 0 unless given).
 bool setFileDateTime(const std::string& path, const DateTime& when);
 std::optional<std::int64_t> fileLength(const std::string& path);
+// The host's identity of a file (device and inode): two names of one file
+// (hard links) have the same identity.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+    friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+};
+std::optional<FileIdentity> fileIdentity(const std::string& path);
 
 struct FindEntry {
     std::string name;  // the name as it is on disk

@@ -13,6 +13,7 @@
 #include "gateway/control/run_outcome.h"
 #include "gateway/control/startup.h"
 #include "gateway/dirsync/schedule.h"
+#include "gateway/inbound/inbound_cleanup.h"
 #include "gateway/inbound/inbound_queue.h"
 #include "gateway/outbound/outbound_phase.h"
 
@@ -57,6 +58,7 @@ int runGateway(const std::vector<std::string>& arguments) {
         if (!storage.allocate()) {
             fatalExit("Insufficient Memory!\a\n", 0, 255);
         }
+        inbound::cleanUpInboundWork(context);
         inbound::scanInboundQueue(context);
         outbound::runOutboundPhase(context);
     }

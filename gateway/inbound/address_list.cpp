@@ -39,15 +39,14 @@ class ListWalk {
 
 }  // namespace
 
-std::size_t splitAddressList(const std::vector<std::string>& lines, std::string_view field,
-                             std::vector<std::string>& list) {
+void splitAddressList(const std::vector<std::string>& lines, std::string_view field,
+                      std::vector<std::string>& list) {
     list.clear();
     auto first = findHeaderField(lines, field);
     if (!first) {
-        return 0;
+        return;
     }
     ListWalk walk(lines, *first, headerValueOffset(lines[*first], field));
-    std::size_t dropped = 0;
     std::string address;
     int parens = 0;
     int braces = 0;
@@ -62,11 +61,7 @@ std::size_t splitAddressList(const std::vector<std::string>& lines, std::string_
             address.pop_back();
         }
         if (!address.empty()) {
-            if (list.size() < kMaxAddresses) {
-                list.push_back(address);
-            } else {
-                ++dropped;
-            }
+            list.push_back(address);
         }
         address.clear();
     };
@@ -75,7 +70,7 @@ std::size_t splitAddressList(const std::vector<std::string>& lines, std::string_
         if (walk.atLineEnd()) {
             if (!walk.nextContinuation()) {
                 finish();
-                return dropped;
+                return;
             }
             if (!address.empty() && address.back() != ' ') {
                 append(' ');
@@ -96,7 +91,7 @@ std::size_t splitAddressList(const std::vector<std::string>& lines, std::string_
                     break;
                 }
                 if (!walk.nextContinuation()) {
-                    return dropped;
+                    return;
                 }
             }
             continue;

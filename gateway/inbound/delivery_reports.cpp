@@ -1,10 +1,13 @@
-// Writing the non-delivery report and the delivery confirmation. Header
-// lines end with LF, text lines with CR LF; the quoted body is streamed.
+// Writing the reports into PUBLIC\ and queueing them in IN\. Header lines end
+// with LF, text lines with CR LF; the quoted body is streamed.
 #include "gateway/inbound/delivery_reports.h"
 
 #include <functional>
 
+#include "common/queue_file.h"
 #include "gateway/control/activity_log.h"
+#include "gateway/control/run_outcome.h"
+#include "gateway/inbound/delivery_journal.h"
 #include "gateway/inbound/file_stream.h"
 #include "gateway/inbound/large_body.h"
 #include "gateway/outbound/smf_header_lines.h"
@@ -26,15 +29,15 @@ std::string replyLines(const InboundMessage& message) {
     return "In-reply-to: " + message.messageId + "\nRet-Message: <" + message.messageId + ">\n";
 }
 
-bool writeReport(const control::RunContext& context,
-                 const std::function<void(CheckedWriter&)>& writeContent) {
-    const std::string directory = context.gatewayDirectory + "IN\\";
+std::string writeReport(const control::RunContext& context,
+                        const std::function<void(CheckedWriter&)>& writeContent) {
+    const std::string directory = context.publicDirectory();
     std::string name;
-    platform::DosFile file =
-        platform::createUniqueFile(directory, &name, platform::Sharing::Exclusive);
+    platform::DosFile file = platform::createUniqueFile(
+        directory, &name, platform::Sharing::Exclusive, nullptr, kPendingReportExtension);
     if (!file.isOpen()) {
         control::logPrintf("Error creating temp file in %s\n", directory.c_str());
-        return false;
+        return {};
     }
     CheckedWriter writer(file);
     writer.put(context.smfVersionLine);
@@ -43,43 +46,62 @@ bool writeReport(const control::RunContext& context,
     written = file.close() && written;
     if (!written) {
         platform::removeFile(directory + name);
-        control::logPrintf("Error writing report %s%s: the report is removed\n", directory.c_str(),
-                           name.c_str());
+        control::logPrintf("Error writing report %s%s: the message stays queued\n",
+                           directory.c_str(), name.c_str());
+        return {};
     }
-    return written;
+    return name;
+}
+
+void putReturnedMessage(CheckedWriter& out, const control::RunContext& context,
+                        const InboundMessage& message, platform::DosFile& messageFile,
+                        const std::string& why) {
+    out.put("To: " + message.from + "\n");
+    out.put(reportSender(context));
+    out.put("Subject: Message not delivered\n");
+    out.put("Error-report: 101\n");
+    out.put("MCB-Type: 1\n");
+    out.put(outbound::smfList("Addresses-referred-to:", message.undeliverableList));
+    out.put(replyLines(message));
+    out.put("\n");
+    out.put(why);
+    out.put("\r\n");
+    for (const std::string& address : message.undeliverableList) {
+        out.put(address + "\r\n");
+    }
+    if (!message.undeliverableList.empty()) {
+        out.put("\r\n");
+    }
+    out.put("Original Message Follows:\r\n");
+    out.put("=========================\r\n");
+    if (message.bodyConverted) {
+        out.put(kLargeBodyNotice);
+    } else {
+        out.copyFrom(messageFile, message.headerLength);
+    }
 }
 
 }  // namespace
 
-bool writeNonDeliveryReport(const control::RunContext& context, const InboundMessage& message,
-                            platform::DosFile& messageFile) {
+std::string writeNonDeliveryReport(const control::RunContext& context,
+                                   const InboundMessage& message, platform::DosFile& messageFile) {
     return writeReport(context, [&](CheckedWriter& out) {
-        out.put("To: " + message.from + "\n");
-        out.put(reportSender(context));
-        out.put("Subject: Message not delivered\n");
-        out.put("Error-report: 101\n");
-        out.put("MCB-Type: 1\n");
-        out.put(outbound::smfList("Addresses-referred-to:", message.undeliverableList));
-        out.put(replyLines(message));
-        out.put("\n");
-        out.put("Message could not be delivered to the following recipients which are\r\n");
-        out.put("not known to cc:Mail:\r\n");
-        out.put("\r\n");
-        for (const std::string& address : message.undeliverableList) {
-            out.put(address + "\r\n");
-        }
-        out.put("\r\n");
-        out.put("Original Message Follows:\r\n");
-        out.put("=========================\r\n");
-        if (message.bodyConverted) {
-            out.put(kLargeBodyNotice);
-        } else {
-            out.copyFrom(messageFile, message.headerLength);
-        }
+        putReturnedMessage(
+            out, context, message, messageFile,
+            "Message could not be delivered to the following recipients which are\r\n"
+            "not known to cc:Mail:\r\n");
     });
 }
 
-bool writeDeliveryConfirmation(const control::RunContext& context, const InboundMessage& message) {
+std::string writeReturnReport(const control::RunContext& context, const InboundMessage& message,
+                              platform::DosFile& messageFile, const std::string& why) {
+    return writeReport(context, [&](CheckedWriter& out) {
+        putReturnedMessage(out, context, message, messageFile, why);
+    });
+}
+
+std::string writeDeliveryConfirmation(const control::RunContext& context,
+                                      const InboundMessage& message) {
     return writeReport(context, [&](CheckedWriter& out) {
         out.put("To: " + message.from + "\n");
         out.put(reportSender(context));
@@ -96,6 +118,32 @@ bool writeDeliveryConfirmation(const control::RunContext& context, const Inbound
         }
         out.put("\r\n");
     });
+}
+
+bool queuePendingReport(const control::RunContext& context, const std::string& name) {
+    const std::string pending = context.publicDirectory() + name;
+    const std::string directory = context.gatewayDirectory + "IN\\";
+    platform::DosFile source = platform::openFile(pending, platform::Access::Read);
+    common::QueueFileWriter writer;
+    if (!source.isOpen() || !writer.create(directory)) {
+        control::noteWorkLeftUndone();
+        control::logPrintf("Error creating temp file in %s\n", directory.c_str());
+        control::logPrintf("Report %s waits in %s for the next run\n", name.c_str(),
+                           context.publicDirectory().c_str());
+        return false;
+    }
+    int error = 0;
+    if (!copyFileTail(source, 0, writer.file()) || !writer.commit(&error)) {
+        writer.abandon();
+        control::noteWorkLeftUndone();
+        control::logPrintf("Error writing report %s%s (DOS error %d): it waits in %s\n",
+                           directory.c_str(), writer.name().c_str(), error,
+                           context.publicDirectory().c_str());
+        return false;
+    }
+    source.close();
+    platform::removeFile(pending);
+    return true;
 }
 
 }  // namespace zv::gateway::inbound

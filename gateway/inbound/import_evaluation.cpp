@@ -1,9 +1,13 @@
-// Reading CCMAIL.UND after an import and deciding what comes next.
+// Reading CCMAIL.UND after an import and deciding what comes next. The
+// order keeps every unknown recipient reported exactly once: the report is
+// written whole into PUBLIC\, the journal then names it together with the
+// recipients it covers, and only then is it queued in IN\.
 #include "gateway/inbound/import_evaluation.h"
 
 #include "common/line_reader.h"
 #include "common/path_rules.h"
 #include "gateway/control/activity_log.h"
+#include "gateway/inbound/delivery_journal.h"
 #include "gateway/inbound/delivery_reports.h"
 
 namespace zv::gateway::inbound {
@@ -22,26 +26,12 @@ class Undeliverable {
     Undeliverable(InboundMessage& message, addressing::TranslationContext& translation)
         : message_(message), translation_(translation) {}
 
-    void add(const std::string& address) {
-        if (message_.undeliverableList.size() < kMaxAddresses) {
-            message_.undeliverableList.push_back(address);
-        } else {
-            ++overflow_;
-        }
-    }
-
-    // Every Send-to: recipient, for a failed import that named none.
-    void addAllRecipients() {
-        for (const std::string& address : message_.sendToList) {
-            add(address);
-        }
-        removed_ = !message_.sendToList.empty();
-        message_.sendToList.clear();
-    }
+    void add(const std::string& address) { message_.undeliverableList.push_back(address); }
 
     // One unknown name: the first To: or else Copies-to: entry of that cc:Mail
     // form is reported; every Send-to: entry of that form leaves the list.
     void markUnknown(const std::string& name) {
+        names_.push_back(name);
         bool found = reportFirst(message_.toList, name) || reportFirst(message_.copiesToList, name);
         std::vector<std::string>& sendTo = message_.sendToList;
         for (std::size_t i = 0; i < sendTo.size();) {
@@ -59,7 +49,7 @@ class Undeliverable {
     }
 
     bool removedAny() const { return removed_; }
-    std::size_t overflow() const { return overflow_; }
+    const std::vector<std::string>& names() const { return names_; }
 
   private:
     bool hasForm(std::string& address, const std::string& name) {
@@ -78,7 +68,7 @@ class Undeliverable {
     InboundMessage& message_;
     addressing::TranslationContext& translation_;
     bool removed_ = false;
-    std::size_t overflow_ = 0;
+    std::vector<std::string> names_;  // the names CCMAIL.UND reported
 };
 
 void readUndeliverableFile(const std::string& path, Undeliverable& undeliverable) {
@@ -122,6 +112,27 @@ std::string nameBehindFirstWord(const std::string& line) {
     return p == std::string::npos ? std::string() : line.substr(p);
 }
 
+bool recordAndQueueReports(const control::RunContext& context, InboundMessage& message,
+                           const std::vector<std::string>& reports) {
+    DeliveryJournal& journal = message.journal;
+    journal.reports.insert(journal.reports.end(), reports.begin(), reports.end());
+    if (!writeDeliveryJournal(context, message.fileName, journal)) {
+        if (reports.empty()) {
+            return true;  // nothing depends on it: a stop now may deliver again
+        }
+        for (const std::string& name : reports) {
+            platform::removeFile(context.publicDirectory() + name);
+        }
+        return false;
+    }
+    for (const std::string& name : reports) {
+        if (!queuePendingReport(context, name)) {
+            message.reportKept = true;
+        }
+    }
+    return true;
+}
+
 EvaluationOutcome evaluateImport(const control::RunContext& context,
                                  addressing::TranslationContext& translation,
                                  InboundMessage& message, platform::DosFile& messageFile,
@@ -129,29 +140,64 @@ EvaluationOutcome evaluateImport(const control::RunContext& context,
     message.undeliverableList.clear();
     Undeliverable undeliverable(message, translation);
     const std::string path = context.publicDirectory() + "CCMAIL.UND";
-    if (!platform::fileExists(path)) {
-        if (exitCode != 0) {
-            undeliverable.addAllRecipients();
-        }
-    } else {
+    const bool listed = platform::fileExists(path);
+    if (listed) {
         readUndeliverableFile(path, undeliverable);
     }
-    if (undeliverable.overflow() > 0) {
-        control::logPrintf("More than %zu undeliverable recipients: %zu not listed in the report\n",
-                           kMaxAddresses, undeliverable.overflow());
+    if (exitCode != 0 && !listed) {
+        return EvaluationOutcome::Failed;
     }
 
-    if (!message.undeliverableList.empty()) {
-        if (message.nonDeliveryReportWanted) {
-            writeNonDeliveryReport(context, message, messageFile);
+    // The journal's news: the names reported, and after a successful import
+    // every recipient it did not name as delivered.
+    DeliveryJournal before = message.journal;
+    DeliveryJournal& journal = message.journal;
+    journal.unknown.insert(journal.unknown.end(), undeliverable.names().begin(),
+                           undeliverable.names().end());
+    if (exitCode == 0) {
+        for (std::string& address : message.sendToList) {
+            journal.delivered.push_back(addressing::toCcMailAddress(translation, address));
         }
-        message.undeliverableList.clear();
-        return !message.sendToList.empty() && undeliverable.removedAny()
-                   ? EvaluationOutcome::ImportAgain
-                   : EvaluationOutcome::Done;
     }
-    if (!message.sendToList.empty() && message.deliveryReportWanted) {
-        writeDeliveryConfirmation(context, message);
+    std::vector<std::string> reports;
+    const bool someUnknown = !message.undeliverableList.empty();
+    if (someUnknown && message.nonDeliveryReportWanted) {
+        reports.push_back(writeNonDeliveryReport(context, message, messageFile));
+    }
+    const bool confirm = !someUnknown && exitCode == 0 && !message.sendToList.empty() &&
+                         message.deliveryReportWanted && !journal.confirmed;
+    if (confirm) {
+        reports.push_back(writeDeliveryConfirmation(context, message));
+        journal.confirmed = true;
+    }
+    message.undeliverableList.clear();
+    bool stored = true;
+    for (const std::string& name : reports) {
+        stored = stored && !name.empty();
+    }
+    if (!stored) {
+        for (const std::string& name : reports) {
+            if (!name.empty()) {
+                platform::removeFile(context.publicDirectory() + name);
+            }
+        }
+        // What was delivered is still worth keeping; the unknown names are
+        // reported when the next import names them again.
+        before.delivered = journal.delivered;
+        journal = before;
+        writeDeliveryJournal(context, message.fileName, journal);
+        return EvaluationOutcome::NotSafe;
+    }
+    if (!recordAndQueueReports(context, message, reports)) {
+        journal = before;
+        return EvaluationOutcome::NotSafe;
+    }
+
+    if (someUnknown && !message.sendToList.empty() && undeliverable.removedAny()) {
+        return EvaluationOutcome::ImportAgain;
+    }
+    if (exitCode != 0 && !message.sendToList.empty()) {
+        return EvaluationOutcome::Failed;
     }
     return EvaluationOutcome::Done;
 }

@@ -1,7 +1,11 @@
-// After each import run: which recipients cc:Mail did not know (CCMAIL.UND,
-// or every Send-to: recipient of a failed import that left no such file),
-// the non-delivery report for them, and the delivery confirmation.
+// After each import run: which recipients cc:Mail did not know (only
+// CCMAIL.UND says so), the non-delivery report for them, the delivery
+// confirmation, and the message's journal brought up to date before any
+// report is queued.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "gateway/addressing/address_translation.h"
 #include "gateway/control/run_context.h"
@@ -10,15 +14,28 @@
 
 namespace zv::gateway::inbound {
 
-enum class EvaluationOutcome { ImportAgain, Done };
+enum class EvaluationOutcome {
+    ImportAgain,  // recipients remain and this evaluation removed some
+    Done,         // every recipient delivered or reported
+    Failed,       // the import failed: the recipients that remain were not delivered
+    NotSafe,      // a report or the journal could not be written: the message
+                  // stays queued and is evaluated afresh at its next import
+};
 
-// Removes the unknown recipients from the Send-to: list. Import again only
-// while recipients remain and this evaluation removed at least one of them,
-// so the passes always end.
+// Removes the unknown recipients from the Send-to: list. A non-zero exit code
+// without CCMAIL.UND is a failure of the utility, not a verdict on the
+// recipients: nobody is reported. Import again only while recipients remain
+// and this evaluation removed at least one of them, so the passes end.
 EvaluationOutcome evaluateImport(const control::RunContext& context,
                                  addressing::TranslationContext& translation,
                                  InboundMessage& message, platform::DosFile& messageFile,
                                  int exitCode);
+
+// Records the new reports and the journal's other news, then queues the
+// reports; false when the journal cannot be written (the reports are then
+// removed again). A report that IN\ cannot take waits (message.reportKept).
+bool recordAndQueueReports(const control::RunContext& context, InboundMessage& message,
+                           const std::vector<std::string>& reports);
 
 // True for a CCMAIL.UND line that reports an unknown recipient.
 bool reportsUnknownRecipient(const std::string& line);

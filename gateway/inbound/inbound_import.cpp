@@ -4,16 +4,22 @@
 #include "gateway/inbound/inbound_import.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "common/path_rules.h"
+#include "common/settings_file.h"
 #include "gateway/addressing/address_translation.h"
 #include "gateway/control/activity_log.h"
+#include "gateway/control/run_outcome.h"
 #include "gateway/control/utility_runner.h"
+#include "gateway/inbound/delivery_journal.h"
+#include "gateway/inbound/delivery_reports.h"
 #include "gateway/inbound/file_stream.h"
 #include "gateway/inbound/import_evaluation.h"
 #include "gateway/inbound/large_body.h"
 #include "gateway/inbound/parcel_links.h"
 #include "gateway/inbound/smf_date.h"
+#include "platform/clock.h"
 
 namespace zv::gateway::inbound {
 namespace {
@@ -62,15 +68,16 @@ std::string attachmentLogLine(const std::string& name, std::int64_t size) {
 bool convertLargeBody(const control::RunContext& context, platform::DosFile& messageFile,
                       const InboundMessage& message) {
     control::logMessage(kLargeBodyNotice);
-    const std::string path = context.publicDirectory() + kLargeBodyFile;
-    platform::DosFile copy = platform::createFile(path);
+    const std::string work = context.publicDirectory() + kLargeBodyWorkFile;
+    platform::DosFile copy = platform::createFile(work);
     if (!copy.isOpen()) {
         return false;
     }
     bool copied = copyFileTail(messageFile, message.headerLength, copy);
     copied = copy.close() && copied;
+    copied = copied && platform::replaceFile(work, context.publicDirectory() + kLargeBodyFile);
     if (!copied) {
-        platform::removeFile(path);
+        platform::removeFile(work);
         control::logPrintf("Error writing %s\n", kLargeBodyFile);
     }
     return copied;
@@ -114,7 +121,8 @@ void writeFileItems(CheckedWriter& out, const control::RunContext& context,
 bool writeImportFile(control::RunContext& context, TranslationContext& translation,
                      InboundMessage& message, platform::DosFile& messageFile, bool firstPass) {
     const std::string path = context.publicDirectory() + "INPUT.DAT";
-    platform::DosFile input = platform::createFile(path);
+    const std::string work = context.publicDirectory() + kImportWorkFile;
+    platform::DosFile input = platform::createFile(work);
     if (!input.isOpen()) {
         control::logMessage("Error creating INPUT.DAT\n");
         return false;
@@ -146,26 +154,170 @@ bool writeImportFile(control::RunContext& context, TranslationContext& translati
     writeFileItems(out, context, message);
     bool written = out.ok();
     written = input.close() && written;
+    written = written && platform::replaceFile(work, path);
     if (!written) {
-        platform::removeFile(path);
+        platform::removeFile(work);
         control::logMessage("Error writing INPUT.DAT\n");
     }
     return written;
 }
 
+constexpr long kDefaultLifetimeDays = 5;
+
+long importLifetimeDays() {
+    std::string text = common::readSetting("cc:Mail-Import-Lifetime-Days", "5");
+    char* end = nullptr;
+    long days = std::strtol(text.c_str(), &end, 10);
+    return (end == text.c_str() || days < 0) ? kDefaultLifetimeDays : days;
+}
+
+// Minutes since a fixed day, for the age of a queued file.
+std::int64_t minutesOf(const platform::DateTime& t) {
+    std::int64_t y = t.year - (t.month <= 2 ? 1 : 0);
+    std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    std::int64_t yoe = y - era * 400;
+    std::int64_t mp = (t.month + 9) % 12;
+    std::int64_t doy = (153 * mp + 2) / 5 + t.day - 1;
+    std::int64_t days = era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return (days * 24 + t.hour) * 60 + t.minute;
+}
+
+bool olderThanLifetime(const control::RunContext& context, const InboundMessage& message,
+                       long days) {
+    auto queued = platform::fileDateTime(context.gatewayDirectory + "OUT\\" + message.fileName);
+    return queued && minutesOf(platform::now()) - minutesOf(*queued) > days * 24 * 60;
+}
+
+// Sends the message back with a report that says why, or sets it aside when
+// it names no sender. The recipients that are listed are those left.
+ImportOutcome returnToSender(control::RunContext& context, InboundMessage& message,
+                             platform::DosFile& messageFile, const std::string& why,
+                             bool listRecipients) {
+    message.undeliverableList = listRecipients ? message.sendToList : std::vector<std::string>();
+    if (message.from.find_first_not_of(' ') == std::string::npos) {
+        control::logPrintf("Message %s names no sender to return it to: set aside as %s.BAD\n",
+                           message.fileName.c_str(), message.fileName.c_str());
+        control::noteWorkLeftUndone();
+        return ImportOutcome::SetAside;
+    }
+    std::vector<std::string> reports;
+    if (message.nonDeliveryReportWanted) {
+        std::string name = writeReturnReport(context, message, messageFile, why);
+        if (name.empty()) {
+            control::noteWorkLeftUndone();
+            return ImportOutcome::Keep;
+        }
+        reports.push_back(name);
+    }
+    message.undeliverableList.clear();
+    message.journal.returned = true;
+    if (!recordAndQueueReports(context, message, reports)) {
+        control::noteWorkLeftUndone();
+        return ImportOutcome::Keep;
+    }
+    control::logPrintf("Message %s returned to its sender %s\n", message.fileName.c_str(),
+                       message.from.c_str());
+    return message.reportKept ? ImportOutcome::Keep : ImportOutcome::Handled;
+}
+
+// An import that failed without naming anyone unknown: the message waits
+// for the next run, or goes back once it has waited its lifetime.
+ImportOutcome importFailed(control::RunContext& context, InboundMessage& message,
+                           platform::DosFile& messageFile, int result) {
+    platform::removeFile(context.publicDirectory() + "INPUT.DAT");
+    long days = importLifetimeDays();
+    if (olderThanLifetime(context, message, days)) {
+        std::string why = control::formatMessage(
+            "Message could not be delivered to the following recipients: the cc:Mail\r\n"
+            "import kept failing (IMPORT returned error %d) for more than %ld days:\r\n",
+            result, days);
+        return returnToSender(context, message, messageFile, why, true);
+    }
+    control::logPrintf("Message %s stays queued: the import failed\n", message.fileName.c_str());
+    control::noteWorkLeftUndone();
+    return ImportOutcome::Keep;
+}
+
+// Takes out of the Send-to: list every recipient that the journal records as
+// delivered or reported unknown by an earlier run.
+void dropDoneRecipients(TranslationContext& translation, InboundMessage& message) {
+    const DeliveryJournal& journal = message.journal;
+    if (journal.unknown.empty() && journal.delivered.empty()) {
+        return;
+    }
+    auto recorded = [](const std::vector<std::string>& names, const std::string& form) {
+        for (const std::string& name : names) {
+            if (common::equalsIgnoreCase(name, form)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::vector<std::string> left;
+    for (std::string& address : message.sendToList) {
+        std::string form = addressing::toCcMailAddress(translation, address);
+        if (!recorded(journal.unknown, form) && !recorded(journal.delivered, form)) {
+            left.push_back(address);
+        }
+    }
+    message.sendToList = std::move(left);
+}
+
 }  // namespace
+
+ImportOutcome returnOversizedMessage(control::RunContext& context, InboundMessage& message,
+                                     platform::DosFile& messageFile) {
+    control::logPrintf("Message %s has a header larger than %zu bytes\n", message.fileName.c_str(),
+                       kMaxHeaderBytes);
+    if (auto journal = readDeliveryJournal(context, message.fileName)) {
+        message.journal = *journal;
+    }
+    if (message.journal.returned) {
+        return queueJournalReports(context, message.journal) ? ImportOutcome::Handled
+                                                             : ImportOutcome::Keep;
+    }
+    std::string why = control::formatMessage(
+        "Message could not be delivered: its header is larger than the gateway\r\n"
+        "reads (%zu bytes).\r\n",
+        kMaxHeaderBytes);
+    return returnToSender(context, message, messageFile, why, false);
+}
 
 ImportOutcome importInboundMessage(control::RunContext& context, InboundMessage& message,
                                    platform::DosFile& messageFile) {
-    if (message.sendToList.empty()) {
+    if (auto journal = readDeliveryJournal(context, message.fileName)) {
+        message.journal = *journal;
+    }
+    if (!queueJournalReports(context, message.journal)) {
+        control::logPrintf("Message %s stays queued: a report of it waits in %s\n",
+                           message.fileName.c_str(), context.publicDirectory().c_str());
+        return ImportOutcome::Keep;
+    }
+    if (message.journal.returned) {
         return ImportOutcome::Handled;
+    }
+    if (message.sendToList.empty()) {
+        control::logPrintf("Message %s names no recipient (no Send-to: address)\n",
+                           message.fileName.c_str());
+        return returnToSender(
+            context, message, messageFile,
+            "Message could not be delivered: no recipient could be found in its\r\n"
+            "header (it has no Send-to: address).\r\n",
+            false);
     }
     TranslationContext translation(addressing::readTranslationSettings(context.gatewayName),
                                    context.publicDirectory(), message.toList, message.copiesToList,
                                    message.sendToList);
+    dropDoneRecipients(translation, message);
+    if (message.sendToList.empty()) {
+        control::logPrintf("Message %s: every recipient was delivered or reported before\n",
+                           message.fileName.c_str());
+        return ImportOutcome::Handled;
+    }
     const std::string undeliverablePath = context.publicDirectory() + "CCMAIL.UND";
     for (bool firstPass = true;; firstPass = false) {
         if (!writeImportFile(context, translation, message, messageFile, firstPass)) {
+            control::noteWorkLeftUndone();
             return ImportOutcome::Keep;
         }
         control::logMessage("-----");
@@ -186,12 +338,22 @@ ImportOutcome importInboundMessage(control::RunContext& context, InboundMessage&
             platform::removeFile(undeliverablePath);
             control::logPrintf("Message %s stays queued: the post office cannot take mail now\n",
                                message.fileName.c_str());
+            control::noteWorkLeftUndone();
             return ImportOutcome::KeepAndStop;
         }
-        if (evaluateImport(context, translation, message, messageFile, result) ==
-            EvaluationOutcome::Done) {
-            platform::removeFile(context.publicDirectory() + "INPUT.DAT");
-            return ImportOutcome::Handled;
+        switch (evaluateImport(context, translation, message, messageFile, result)) {
+            case EvaluationOutcome::ImportAgain:
+                continue;
+            case EvaluationOutcome::Done:
+                platform::removeFile(context.publicDirectory() + "INPUT.DAT");
+                return message.reportKept ? ImportOutcome::Keep : ImportOutcome::Handled;
+            case EvaluationOutcome::Failed:
+                return importFailed(context, message, messageFile, result);
+            case EvaluationOutcome::NotSafe:
+                control::logPrintf("Message %s stays queued: its reports cannot be stored\n",
+                                   message.fileName.c_str());
+                control::noteWorkLeftUndone();
+                return ImportOutcome::Keep;
         }
     }
 }

@@ -10,10 +10,12 @@
 
 namespace zv::gateway::inbound {
 
-constexpr std::size_t kMessageBufferSize = 31744;  // bytes read for the header
-constexpr std::size_t kMaxHeaderLines = 1000;
-constexpr std::size_t kMaxHeaderLineLength = 1024;
-constexpr std::size_t kMaxAddresses = 1000;  // per list
+// The header is read whole, however many lines and recipients it holds, up
+// to this many bytes; a message whose header is larger goes back to its
+// sender. A megabyte holds some ten thousand addresses.
+constexpr std::size_t kMaxHeaderBytes = 1048576;
+constexpr std::size_t kMessageBufferSize = 31744;   // bytes of a header read at a time
+constexpr std::size_t kMaxHeaderLineLength = 1024;  // lines other than the lists
 constexpr std::size_t kMaxAddressLength = 255;
 constexpr std::size_t kMaxFromLength = 254;
 constexpr std::size_t kMaxSubjectLength = 99;
@@ -31,6 +33,16 @@ struct Attachment {
 
     // The name the import file refers to.
     const std::string& importName() const { return linkName.empty() ? parcelName : linkName; }
+};
+
+// What was already done for a message in earlier passes or runs, kept in its
+// journal file in PUBLIC\ (see delivery_journal.h).
+struct DeliveryJournal {
+    std::vector<std::string> unknown;    // cc:Mail names reported unknown, their report safe
+    std::vector<std::string> delivered;  // cc:Mail forms of recipients an import delivered
+    std::vector<std::string> reports;    // report files in PUBLIC\ written for the message
+    bool confirmed = false;              // the delivery confirmation is safe
+    bool returned = false;               // returned to its sender: only its removal is left
 };
 
 struct InboundMessage {
@@ -55,6 +67,8 @@ struct InboundMessage {
     std::vector<Attachment> attachments;
     std::string firstParcelName;  // the first Attachment: item as read, for directory messages
     bool bodyConverted = false;   // the body travels as MESSAGE.TXT
+    DeliveryJournal journal;
+    bool reportKept = false;  // a report of it waits in PUBLIC\: it stays queued
 
     // Back to the empty state between messages.
     void clear() { *this = InboundMessage(); }

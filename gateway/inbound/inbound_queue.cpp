@@ -2,15 +2,20 @@
 // order. Each is opened exclusively (a file MHS is still writing is skipped),
 // read, classified by its first Send-to: user, and either handed to
 // directory synchronisation, parked until the sync window, or imported into
-// cc:Mail; a message leaves the queue only once it is handled.
+// cc:Mail; a message leaves the queue only once it is handled. A handled
+// message loses its parcels' second names first, then its file, then its
+// journal and last its parcels, so a stop at any point leaves no second name
+// whose message is gone.
 #include "gateway/inbound/inbound_queue.h"
 
 #include "common/path_rules.h"
 #include "gateway/addressing/mhs_address.h"
 #include "gateway/control/activity_log.h"
+#include "gateway/control/run_outcome.h"
 #include "gateway/dirsync/host_exchange.h"
 #include "gateway/dirsync/parked_messages.h"
 #include "gateway/dirsync/smf71_update.h"
+#include "gateway/inbound/delivery_journal.h"
 #include "gateway/inbound/inbound_import.h"
 #include "gateway/inbound/inbound_message.h"
 #include "gateway/inbound/large_body.h"
@@ -94,20 +99,38 @@ void handleDirectoryMessage(control::RunContext& context, InboundMessage& messag
     control::logMessage("----------\n");
 }
 
-// Deletes what the handled message leaves behind: the message, MESSAGE.TXT
-// and its parcels (the import has removed INPUT.DAT).
+// Deletes what the handled message leaves behind: the parcels' second
+// names, the message, its journal, MESSAGE.TXT and its parcels (the import
+// has removed INPUT.DAT).
 void removeHandledMessage(control::RunContext& context, InboundMessage& message,
                           platform::DosFile& file) {
     file.close();
+    removeParcelLinks(context, message);
     const std::string path = context.gatewayDirectory + "OUT\\" + message.fileName;
     int error = 0;
     if (!platform::removeFile(path, &error)) {
         control::logPrintf("Error deleting %s (DOS error %d)\n", path.c_str(), error);
+        control::noteWorkLeftUndone();
+        return;  // still queued: its journal and parcels stay with it
     }
+    removeDeliveryJournal(context, message.fileName);
     if (message.bodyConverted) {
         platform::removeFile(context.publicDirectory() + kLargeBodyFile);
     }
     removeParcels(context, message);
+}
+
+// A message with neither recipient nor sender is kept, out of the queue,
+// under its name with ".BAD" for the administrator to look at.
+void setMessageAside(control::RunContext& context, InboundMessage& message,
+                     platform::DosFile& file) {
+    file.close();
+    removeParcelLinks(context, message);
+    const std::string path = context.gatewayDirectory + "OUT\\" + message.fileName;
+    int error = 0;
+    if (!platform::renameFile(path, path + ".BAD", &error)) {
+        control::logPrintf("Error renaming %s (DOS error %d)\n", path.c_str(), error);
+    }
 }
 
 NextStep handleMessageFile(control::RunContext& context, const std::string& name,
@@ -119,7 +142,17 @@ NextStep handleMessageFile(control::RunContext& context, const std::string& name
         return NextStep::NextFile;
     }
     message.fileName = name;
-    if (readInboundMessage(file, message) == ReadOutcome::Empty) {
+    ReadOutcome read = readInboundMessage(file, message);
+    if (read == ReadOutcome::Empty) {
+        return NextStep::NextFile;
+    }
+    if (read == ReadOutcome::HeaderTooLarge) {
+        ImportOutcome outcome = returnOversizedMessage(context, message, file);
+        if (outcome == ImportOutcome::Handled) {
+            removeHandledMessage(context, message, file);
+        } else if (outcome == ImportOutcome::SetAside) {
+            setMessageAside(context, message, file);
+        }
         return NextStep::NextFile;
     }
     DirectoryKind kind = classify(message);
@@ -129,12 +162,19 @@ NextStep handleMessageFile(control::RunContext& context, const std::string& name
     }
     linkParcelsToDisplayNames(context, message);
     ImportOutcome outcome = importInboundMessage(context, message, file);
-    if (outcome != ImportOutcome::Handled) {
-        removeParcelLinks(context, message);
-        return outcome == ImportOutcome::KeepAndStop ? NextStep::StopScan : NextStep::NextFile;
+    switch (outcome) {
+        case ImportOutcome::Handled:
+            removeHandledMessage(context, message, file);
+            return NextStep::NextFile;
+        case ImportOutcome::SetAside:
+            setMessageAside(context, message, file);
+            return NextStep::NextFile;
+        case ImportOutcome::Keep:
+        case ImportOutcome::KeepAndStop:
+            break;
     }
-    removeHandledMessage(context, message, file);
-    return NextStep::NextFile;
+    removeParcelLinks(context, message);
+    return outcome == ImportOutcome::KeepAndStop ? NextStep::StopScan : NextStep::NextFile;
 }
 
 }  // namespace

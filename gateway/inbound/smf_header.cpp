@@ -40,6 +40,30 @@ std::string withSpaceAfterFieldName(std::string line) {
     return line;
 }
 
+// The fields whose lines are never cut: the address lists and the
+// attachment lists, where a cut would lose a recipient or an attachment.
+bool isListField(std::string_view line) {
+    static constexpr std::string_view kListFields[] = {
+        "To:", "Copies-to:", "Send-to:", "Attachment:", "Attachment-name:", "Attachment-date:"};
+    std::size_t p = 0;
+    while (p < line.size() && isDigit(line[p])) {
+        ++p;
+    }
+    for (std::string_view name : kListFields) {
+        if (line.size() - p < name.size()) {
+            continue;
+        }
+        bool same = true;
+        for (std::size_t k = 0; k < name.size() && same; ++k) {
+            same = lowerAscii(line[p + k]) == lowerAscii(name[k]);
+        }
+        if (same) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::size_t findHeaderEnd(std::string& buffer) {
@@ -75,6 +99,7 @@ std::size_t findHeaderEnd(std::string& buffer) {
 std::vector<std::string> splitHeaderLines(std::string_view header, HeaderLineCuts* cuts) {
     HeaderLineCuts counted;
     std::vector<std::string> lines;
+    bool inList = false;  // the field of the last line that was no continuation
     std::size_t p = 0;
     while (p < header.size()) {
         std::size_t end = header.find_first_of("\r\n", p);
@@ -89,8 +114,11 @@ std::vector<std::string> splitHeaderLines(std::string_view header, HeaderLineCut
         if (raw.find_first_not_of(' ') == std::string_view::npos) {
             continue;
         }
-        if (lines.size() == kMaxHeaderLines) {
-            ++counted.linesIgnored;
+        if (raw[0] != ' ') {
+            inList = isListField(raw);
+        }
+        if (inList) {
+            lines.push_back(withSpaceAfterFieldName(std::string(raw)));
             continue;
         }
         std::string line = withSpaceAfterFieldName(common::cutToWidth(raw, kMaxHeaderLineLength));

@@ -17,15 +17,18 @@ namespace zv::gateway::inbound {
 // there is none. Every NUL byte of the header is turned into a space.
 std::size_t findHeaderEnd(std::string& buffer);
 
-// What splitHeaderLines left out: lines beyond the 1000th (blank ones not
-// counted) and lines cut to 1024 characters.
+// What splitHeaderLines cut: lines longer than 1024 characters, other than
+// the lines of the address and attachment lists.
 struct HeaderLineCuts {
-    std::size_t linesIgnored = 0;
     std::size_t linesCut = 0;
 };
 
-// The header's lines: at most 1000, each cut to 1024 characters, a space put
-// after the colon of a field name that has none, lines of only spaces dropped.
+// The header's lines, every one of them (the header's size is bounded by the
+// reader): a space put after the colon of a field name that has none, lines
+// of only spaces dropped, each line cut to 1024 characters except the lines
+// of the address lists (To:, Copies-to:, Send-to:) and the attachment fields
+// with their continuation lines, which are kept whole so that no recipient
+// or attachment is lost.
 std::vector<std::string> splitHeaderLines(std::string_view header, HeaderLineCuts* cuts = nullptr);
 
 // Index of the first line that, after any leading decimal digits, begins with

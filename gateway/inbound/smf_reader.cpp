@@ -3,6 +3,8 @@
 // MCB-options:, Date:, and the attachment fields.
 #include "gateway/inbound/smf_reader.h"
 
+#include <algorithm>
+
 #include "common/fixed_text.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/inbound/address_list.h"
@@ -17,11 +19,7 @@ namespace {
 
 void readAddressList(const std::vector<std::string>& lines, const char* field,
                      std::vector<std::string>& list) {
-    std::size_t dropped = splitAddressList(lines, field, list);
-    if (dropped > 0) {
-        control::logPrintf("Too many addresses in %s header: %zu after the first %zu left out\n",
-                           field, dropped, kMaxAddresses);
-    }
+    splitAddressList(lines, field, list);
 }
 
 // The From: value with the continuation lines right behind it, as they are.
@@ -86,10 +84,6 @@ void parseInboundHeader(std::string buffer, InboundMessage& message) {
     HeaderLineCuts cuts;
     message.headerLines = splitHeaderLines(buffer, &cuts);
     control::logMessage("Processing Message from MHS...\n");
-    if (cuts.linesIgnored > 0) {
-        control::logPrintf("More than %zu header lines: %zu later lines ignored\n", kMaxHeaderLines,
-                           cuts.linesIgnored);
-    }
     if (cuts.linesCut > 0) {
         control::logPrintf("Header lines cut to %zu characters: %zu\n", kMaxHeaderLineLength,
                            cuts.linesCut);
@@ -115,25 +109,45 @@ void parseInboundHeader(std::string buffer, InboundMessage& message) {
     readAttachments(lines, message);
 }
 
-ReadOutcome readInboundMessage(platform::DosFile& file, InboundMessage& message) {
-    std::string buffer(kMessageBufferSize, '\0');
-    std::size_t filled = 0;
+bool readHeaderBytes(platform::DosFile& file, std::string* header) {
+    std::string& buffer = *header;
+    buffer.clear();
     if (!file.seek(0)) {
-        return ReadOutcome::Empty;
+        return false;
     }
-    while (filled < buffer.size()) {
-        long got = file.read(buffer.data() + filled, buffer.size() - filled);
-        if (got <= 0) {
-            break;
+    for (;;) {
+        std::size_t before = buffer.size();
+        buffer.resize(before + kMessageBufferSize);
+        long got = file.read(buffer.data() + before, kMessageBufferSize);
+        buffer.resize(before + static_cast<std::size_t>(std::max(got, 0L)));
+        if (got < 0) {
+            return false;
         }
-        filled += static_cast<std::size_t>(got);
+        // Scanned from the start each time: a header end cut by a block
+        // boundary is found once the next block is in.
+        std::size_t end = findHeaderEnd(buffer);
+        bool found = end < buffer.size();
+        if (found) {
+            buffer.resize(end);
+        }
+        if (buffer.size() > kMaxHeaderBytes) {
+            buffer.resize(kMaxHeaderBytes);
+            return false;
+        }
+        if (found || got == 0) {
+            return true;  // at the end of the file without header end: all header
+        }
     }
-    if (filled == 0) {
+}
+
+ReadOutcome readInboundMessage(platform::DosFile& file, InboundMessage& message) {
+    std::string buffer;
+    bool whole = readHeaderBytes(file, &buffer);
+    if (buffer.empty()) {
         return ReadOutcome::Empty;
     }
-    buffer.resize(filled);
     parseInboundHeader(std::move(buffer), message);
-    return ReadOutcome::Read;
+    return whole ? ReadOutcome::Read : ReadOutcome::HeaderTooLarge;
 }
 
 }  // namespace zv::gateway::inbound

@@ -3,13 +3,16 @@
 # header lines, addresses and attachments, garbage dates, missing parcels,
 # parcel names that point outside OPARCEL\, an empty file and a file that
 # another program holds locked. No crash, every message handled or left
-# queued as it should be, and the log says what happened.
+# queued as it should be, no recipient left out, and the log says what
+# happened.
 source "$(dirname "$0")/inbound_lib.sh"
 make_site
 
-# Binary junk (no Send-to: recipient): removed unimported.
+# Binary junk (no Send-to: recipient, no sender to return it to): set aside
+# as AAAA0001.BAD, out of the queue; the run exits 2.
 head -c 40000 /dev/urandom >"$GW/OUT/AAAA0001"
-# No header end within the first 31744 bytes: all header, the rest is body.
+cp "$GW/OUT/AAAA0001" "$SITE/junk.1"
+# No header end at all: the whole file is header, the body is empty.
 {
     printf '\x03\nSend-to: ann@CCWG\nFrom: jones@SALES\nSubject: %s\nDate: Garbage, 99 Foo 12345 77:88\n' "$(head -c 2000 /dev/zero | tr '\0' s)"
     for i in $(seq 1 1200); do printf 'X-Pad-%04d: %s\n' "$i" "$(head -c 40 /dev/zero | tr '\0' p)"; done
@@ -37,27 +40,32 @@ set +e
 flock "$GW/OUT/AAAA0005" "$ZV_BIN/zvccin" /NS "$GW" "$SITE/tmp" >"$SITE/out.txt" 2>&1
 RUN_CODE=$?
 set -e
-[ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE"
-[ "$(ls "$GW/OUT" | tr '\n' ' ')" = "AAAA0004 AAAA0005 " ] || fail "OUT holds $(ls "$GW/OUT")"
+[ "$RUN_CODE" -eq 2 ] || fail "exit code $RUN_CODE"
+[ "$(ls "$GW/OUT" | tr '\n' ' ')" = "AAAA0001.BAD AAAA0004 AAAA0005 " ] || fail "OUT holds $(ls "$GW/OUT")"
+cmp -s "$SITE/junk.1" "$GW/OUT/AAAA0001.BAD" || fail "the junk set aside is not the queued file"
+log_has "Message AAAA0001 names no sender to return it to: set aside as AAAA0001.BAD"
 [ -f "$PUB/ZVCCMAIL.INI" ] || fail "an unsafe parcel name reached the settings file"
 [ "$(cat "$REC/count")" -eq 2 ] || fail "expected two imports"
 
-# Message 2: header of 31744 bytes, the rest of the file is the body; the
-# overlong subject is cut to 99 characters; the garbage date gives the clock.
-{ tail -c +31745 "$SITE/queued.2"; printf '\r\n'; } >"$SITE/body.2"
-tail -c "$(stat -c %s "$SITE/body.2")" "$REC/input.1" | cmp -s - "$SITE/body.2" ||
-    fail "the body of a header without end is not the rest of the file"
+# Message 2: all header, so the text item is empty and no header line
+# after the 31744th byte is lost; the overlong subject is cut to 99
+# characters; the garbage date gives the clock.
+grep -q $'^Text item: Text_1\r$' "$REC/input.1" &&
+    [ "$(sed -n '/^Text item: Text_1/,$p' "$REC/input.1" | cat -A | tr -d '\n')" = 'Text item: Text_1^M$^M$^M$' ] ||
+    fail "the body of a header without end is not empty: $(cat -A "$REC/input.1" | tail -3)"
 grep -q "^Subject: $(head -c 99 /dev/zero | tr '\0' s)"$'\r$' "$REC/input.1" || fail "subject not cut to 99"
 grep -qE $'^Date: [0-9]{1,2}/[0-9]{1,2}/[0-9]{2} [0-9]{1,2}:[0-9]{2}(AM|PM)\r$' "$REC/input.1" || fail "date line: $(grep '^Date' "$REC/input.1")"
 log_has "Header lines cut to 1024 characters: 1"
 
-# Message 3: 1000 recipients kept, NUL bytes read as spaces, 64 attachments
-# at most, the unsafe names refused, a missing parcel reported with 0 bytes.
-[ "$(grep -c '^Bcc: ' "$REC/input.2")" -eq 1000 ] || fail "expected 1000 Bcc lines"
+# Message 3: all 1005 recipients kept, NUL bytes read as spaces, 64
+# attachments at most, the unsafe names refused, a missing parcel reported
+# with 0 bytes.
+[ "$(grep -c '^Bcc: ' "$REC/input.2")" -eq 1005 ] || fail "expected 1005 Bcc lines"
+grep -q $'^Bcc: u1004\r$' "$REC/input.2" || fail "the last recipient is missing"
 grep -q $'^Bcc: ann\r$' "$REC/input.2" || fail "NUL bytes not read as spaces"
 [ "$(grep -c '^File item: ' "$REC/input.2")" -eq 61 ] || fail "expected 61 file items"
 ! grep -q 'ZVCCMAIL.INI\|EVIL\|\.\./' "$REC/input.2" || fail "an unsafe parcel name was used"
-log_has "Too many addresses in Send-to: header: 5 after the first 1000 left out"
+log_lacks "Too many addresses"
 log_has "Attachment ..\\..\\PUB refused: not a plain file name"
 log_has "Attachment ../IN/X refused: not a plain file name"
 log_has "Attachment C:EVIL refused: not a plain file name"
@@ -67,8 +75,8 @@ log_has "$(printf 'Attachment: UNKNOWN (0 bytes)\r')"
 [ "$(ls "$GW/OPARCEL" | tr '\n' ' ')" = "P0000062 P0000063 P0000064 P0000065 P0000066 P0000067 P0000068 P0000069 P0000070 " ] ||
     fail "OPARCEL holds $(ls "$GW/OPARCEL" | tr '\n' ' ')"
 
-# More than 1000 header lines: the later ones, here the Send-to: field, are
-# ignored, and the log says so; the message is removed unimported.
+# More than 1000 header lines: every line is read, the Send-to: field behind
+# them too, and the message is delivered.
 reset_run
 {
     printf '\x03\n'
@@ -77,6 +85,8 @@ reset_run
 } >"$GW/OUT/AAAA0006"
 run_gateway
 [ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE"
-[ ! -e "$REC/count" ] && [ "$(count_files "$GW/OUT")" -eq 0 ] || fail "the message was imported or kept"
-log_has "More than 1000 header lines: 2 later lines ignored"
+[ "$(cat "$REC/count")" -eq 1 ] && [ "$(count_files "$GW/OUT")" -eq 0 ] ||
+    fail "the message was not imported or was kept"
+grep -q $'^Bcc: ann\r$' "$REC/input.1" || fail "recipient: $(grep -a Bcc "$REC/input.1")"
+grep -q $'^From: jones@SALES at MHSGATE\r$' "$REC/input.1" || fail "sender lost behind the 1000th line"
 echo "inbound_bad_input: ok"

@@ -16,10 +16,11 @@ printf '\x03\nTo: MAIL@GATE1 {Jones, Ann},\n MAIL@GATE1 {Nobody, Known}\nSend-to
     >"$GW/OUT/AAAA0001"
 printf 'numbers' >"$GW/OPARCEL/PARCEL01"
 
-# A wrong password: refused (3), nothing bounced, still queued.
+# A wrong password: refused (3), nothing bounced, still queued, and the run
+# says it left work undone (exit code 2).
 sed -i 's/^cc:Mail-Post-Office-Password=.*/cc:Mail-Post-Office-Password=wrong\r/' "$PUB/ZVCCMAIL.INI"
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE"
+[ "$RUN_CODE" -eq 2 ] || fail "exit code $RUN_CODE"
 log_has "IMPORT returned error 3 (3h)"
 [ -f "$GW/OUT/AAAA0001" ] && [ -f "$GW/OPARCEL/PARCEL01" ] || fail "message or parcel gone after a refused login"
 [ "$(count_files "$GW/IN")" -eq 0 ] || fail "a report after a refused login"

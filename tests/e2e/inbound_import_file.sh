@@ -1,8 +1,9 @@
 #!/bin/bash
 # Inbound messages become cc:Mail import files: the import file byte for byte
 # (recipient kinds, date, receipt request, attachment under its display
-# name with its date), the header parsing cases, the command line, and the
-# removal of the handled messages and their parcels.
+# name with its date), the header parsing cases, the command line, the
+# removal of the handled messages and their parcels, and the return of a
+# message that names no recipient.
 source "$(dirname "$0")/inbound_lib.sh"
 make_site
 printf 'ACCOUNTING\xffCCHOST\xffCCWG\r\n' >"$PUB/ZVCCMAIL.MAP"
@@ -15,7 +16,8 @@ printf 'notes' >"$GW/OPARCEL/B2C3D4E5"
 touch -d '2001-02-03 04:05:06' "$GW/OPARCEL/B2C3D4E5"
 printf '\x03\nto:ann@CCWG (Jones, Ann), bob@CCWG {Bob, B}\nSend-to: ann@CCWG (Jones, Ann),\n bob@CCWG {Bob, B}\nCopies-to: John\n Smith@SALES\nFrom: mary@SALES\n (Mary Major)\n01Subject:Hi there\nDate: Thu, 1 Feb 79 00:05\n\nx\r\n' \
     >"$GW/OUT/AAAA0002"
-# No Send-to: removed unimported, with its parcel.
+# No Send-to: not imported; returned to its sender with a report that says
+# why, and removed with its parcel.
 printf '\x03\nTo: ann@CCWG\nFrom: x@Y\nAttachment: P0000001\n\nnothing\r\n' >"$GW/OUT/AAAA0003"
 printf 'p' >"$GW/OPARCEL/P0000001"
 # Not a queue file: has an extension.
@@ -46,7 +48,10 @@ grep -qx 'figures.xls' "$REC/parcels.1" && grep -qx 'A1B2C3D4' "$REC/parcels.1" 
 
 [ "$(ls "$GW/OUT")" = "NOTES.TXT" ] || fail "OUT holds $(ls "$GW/OUT")"
 [ "$(count_files "$GW/OPARCEL")" -eq 0 ] || fail "OPARCEL holds $(ls "$GW/OPARCEL")"
-[ "$(count_files "$GW/IN")" -eq 0 ] || fail "a report was queued"
+printf '\x03\nTo: x@Y\nFrom: -MaiSer-@GATE1\nSubject: Message not delivered\nError-report: 101\nMCB-Type: 1\n\nMessage could not be delivered: no recipient could be found in its\r\nheader (it has no Send-to: address).\r\n\r\nOriginal Message Follows:\r\n=========================\r\nnothing\r\n' \
+    >"$SITE/returned.3"
+same_bytes "$SITE/returned.3" "$(only_report)" "report of the message without Send-to:"
+log_has "Message AAAA0003 names no recipient (no Send-to: address)"
 [ ! -e "$PUB/INPUT.DAT" ] || fail "INPUT.DAT left behind"
 log_has "Processing Message from MHS..."
 log_has "From: jones@SALES (Jones, Bob)"

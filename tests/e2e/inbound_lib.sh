@@ -100,7 +100,12 @@ only_report() {
 
 count_files() { find "$1" -maxdepth 1 -type f | wc -l; }
 
-# Empties the queues, the records and the log between scenarios of one site.
+# Empties the queues, the records, the log, and the journals and waiting
+# reports in PUBLIC between scenarios of one site.
 reset_run() {
-    rm -rf "$GW"/IN/* "$GW"/OUT/* "$GW"/OPARCEL/* "$REC"/* "$PUB/ZVCCMAIL.LOG"
+    rm -rf "$GW"/IN/* "$GW"/OUT/* "$GW"/OPARCEL/* "$REC"/* "$PUB/ZVCCMAIL.LOG" \
+        "$PUB"/*.JNL "$PUB"/*.RPT
 }
+
+# Journals and reports waiting in PUBLIC, one name a line.
+waiting_in_public() { ls "$PUB" | grep -E '\.(JNL|RPT)$' || true; }

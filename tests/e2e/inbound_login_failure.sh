@@ -1,8 +1,8 @@
 #!/bin/bash
 # An import refused at login (exit code 3) or by a post office that is down
 # (4) bounces nobody: the message stays queued with its parcels, no report
-# is written, and the rest of the queue waits for the next run, which
-# delivers everything.
+# is written, the rest of the queue waits for the next run, which delivers
+# everything, and the run ends with exit code 2 (work left undone).
 source "$(dirname "$0")/inbound_lib.sh"
 make_site
 
@@ -20,7 +20,7 @@ for code in 3 4; do
     printf 'Name: ann\nUnknown message recipient\n' >"$REC/und"
     printf '%s und\n' "$code" >"$REC/plan"
     run_gateway
-    [ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE after import code $code"
+    [ "$RUN_CODE" -eq 2 ] || fail "exit code $RUN_CODE after import code $code"
     [ "$(cat "$REC/count")" -eq 1 ] || fail "the rest of the queue was imported after code $code"
     [ "$(ls "$GW/OUT" | tr '\n' ' ')" = "AAAA0001 AAAA0002 " ] || fail "OUT holds $(ls "$GW/OUT")"
     same_bytes "$SITE/q1" "$GW/OUT/AAAA0001" "queued message after code $code"
@@ -33,6 +33,7 @@ for code in 3 4; do
     # The next run delivers both, with the attachment.
     rm -f "$REC"/*
     run_gateway
+    [ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE of the run that delivers"
     [ "$(cat "$REC/count")" -eq 2 ] || fail "next run imported $(cat "$REC/count") messages"
     grep -qx 'notes.txt' "$REC/parcels.1" || fail "attachment missing on the next run"
     [ "$(count_files "$GW/OUT")" -eq 0 ] && [ "$(count_files "$GW/IN")" -eq 0 ] || fail "next run left files"

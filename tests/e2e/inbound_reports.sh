@@ -1,7 +1,8 @@
 #!/bin/bash
 # Reports to the MHS sender: the non-delivery report and the delivery
 # confirmation byte for byte, the import-again pass for the recipients that
-# remain, a failed import without CCMAIL.UND, the sender's "no report"
+# remain, a failed import without CCMAIL.UND kept and then returned after
+# its lifetime, the sender's "no report"
 # option, and the pass that removes no Send-to: recipient.
 source "$(dirname "$0")/inbound_lib.sh"
 make_site
@@ -31,21 +32,32 @@ printf '\x03\nTo: jones@SALES\nFrom: -MaiSer-@GATE1\nSubject: Delivered: Plans\n
 same_bytes "$SITE/confirmation" "$GW/IN/$2" "delivery confirmation"
 [ "$(count_files "$GW/OUT")" -eq 0 ] || fail "message not removed"
 
-# 2. A failed import (exit code 1) without CCMAIL.UND: every recipient is
-# reported (two list lines), SMF-71 version line, no Message-ID, no confirmation.
+# 2. A failed import (exit code 1) without CCMAIL.UND is no verdict on the
+# recipients: the message stays queued, nobody is reported, the run exits 2.
+# Once the queued file is older than cc:Mail-Import-Lifetime-Days (5 by
+# default) a failing import returns it to the sender, every recipient listed
+# (two list lines), SMF-71 version line, no Message-ID, no confirmation.
 reset_run
 set_setting SMF-version 71
 printf '\x03\nTo: ann@CCWG\nSend-to: ann@CCWG,\n bob@CCWG\nFrom: jones@SALES\n (Bob Jones)\nSubject: S\nMCB-options: NNYNNY\n\nB\r\n' \
     >"$GW/OUT/AAAA0002"
-printf '1\n' >"$REC/plan"
+printf '1\n1\n' >"$REC/plan"
 run_gateway
+[ "$RUN_CODE" -eq 2 ] || fail "exit code $RUN_CODE after a failed import"
 [ "$(cat "$REC/count")" -eq 1 ] || fail "a failed import was repeated"
-printf 'SMF-71\nTo: jones@SALES (Bob Jones)\nFrom: -MaiSer-@GATE1\nSubject: Message not delivered\nError-report: 101\nMCB-Type: 1\nAddresses-referred-to: ann@CCWG,\n bob@CCWG\n\nMessage could not be delivered to the following recipients which are\r\nnot known to cc:Mail:\r\n\r\nann@CCWG\r\nbob@CCWG\r\n\r\nOriginal Message Follows:\r\n=========================\r\nB\r\n' \
-    >"$SITE/ndr2"
-same_bytes "$SITE/ndr2" "$(only_report)" "report of a failed import"
+[ "$(count_files "$GW/IN")" -eq 0 ] || fail "a failed import was reported"
+[ -f "$GW/OUT/AAAA0002" ] || fail "the message of a failed import left the queue"
 log_has "IMPORT returned error 1 (1h)"
+log_has "Message AAAA0002 stays queued: the import failed"
 log_lacks "Invalid post office name"
-[ "$(count_files "$GW/OUT")" -eq 0 ] || fail "message not removed"
+touch -d '6 days ago' "$GW/OUT/AAAA0002"
+run_gateway
+[ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE when the message is returned"
+printf 'SMF-71\nTo: jones@SALES (Bob Jones)\nFrom: -MaiSer-@GATE1\nSubject: Message not delivered\nError-report: 101\nMCB-Type: 1\nAddresses-referred-to: ann@CCWG,\n bob@CCWG\n\nMessage could not be delivered to the following recipients: the cc:Mail\r\nimport kept failing (IMPORT returned error 1) for more than 5 days:\r\n\r\nann@CCWG\r\nbob@CCWG\r\n\r\nOriginal Message Follows:\r\n=========================\r\nB\r\n' \
+    >"$SITE/ndr2"
+same_bytes "$SITE/ndr2" "$(only_report)" "report of a message whose import kept failing"
+[ "$(count_files "$GW/OUT")" -eq 0 ] || fail "returned message not removed"
+[ -z "$(ls "$PUB" | grep -E '\.(JNL|RPT)$')" ] || fail "journal or report left in PUBLIC: $(ls "$PUB")"
 
 # 3. "N" in the third place of MCB-options: no report, the others imported again.
 reset_run

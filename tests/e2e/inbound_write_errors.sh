@@ -1,9 +1,11 @@
 #!/bin/bash
-# Write errors: a report that does not fit on the disk of IN\ is removed and
-# logged, never left half written; an import file that does not fit is
-# removed, logged, and its message stays queued. Needs a small tmpfs (root
-# with mount rights); those two are skipped otherwise. A report that cannot be created at
-# all is logged with the IN\ path.
+# Write errors: a report that IN\ cannot take (it cannot be created there,
+# or it does not fit on the disk) is never left half written in IN\: it
+# waits in PUBLIC\, the message stays queued, the run exits 2, and the next
+# run that can write IN\ queues the report once without importing again. An
+# import file that does not fit is removed, logged, and its message stays
+# queued. The disk-full cases need a small tmpfs (root with mount rights)
+# and are skipped otherwise.
 source "$(dirname "$0")/inbound_lib.sh"
 make_site
 mounts=()
@@ -31,8 +33,17 @@ mv "$GW/IN" "$SITE/IN.away"
 : >"$GW/IN"  # a file where the directory should be: nothing can be created in it
 run_gateway
 log_has "Error creating temp file in ${DOSGW}IN\\"
+[ "$RUN_CODE" -eq 2 ] || fail "exit code $RUN_CODE with a report kept"
 [ "$(cat "$REC/count")" -eq 2 ] || fail "the evaluation did not go on without the report"
+[ -f "$GW/OUT/AAAA0001" ] || fail "the message left the queue while its report waits"
+[ "$(waiting_in_public | grep -c 'RPT$')" -eq 1 ] || fail "no report waits in PUBLIC: $(ls "$PUB")"
 rm "$GW/IN" && mv "$SITE/IN.away" "$GW/IN"
+run_gateway
+[ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE once IN can be written"
+[ "$(cat "$REC/count")" -eq 2 ] || fail "delivered again once IN can be written"
+grep -q '^Addresses-referred-to: zed@CCWG$' "$(only_report)" || fail "the waiting report was not queued"
+[ "$(count_files "$GW/OUT")" -eq 0 ] || fail "the message stayed queued"
+[ -z "$(waiting_in_public)" ] || fail "left in PUBLIC: $(waiting_in_public)"
 
 if small_disk "$GW/IN"; then
     reset_run
@@ -40,10 +51,11 @@ if small_disk "$GW/IN"; then
     printf 'Name: zed\nUnknown message recipient\n' >"$REC/und"
     printf '0 und\n0\n' >"$REC/plan"
     run_gateway
-    [ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE"
+    [ "$RUN_CODE" -eq 2 ] || fail "exit code $RUN_CODE"
     [ "$(count_files "$GW/IN")" -eq 0 ] || fail "a half-written report is left in IN: $(ls -l "$GW/IN")"
-    grep -q "^Error writing report ${DOSGW//\\/\\\\}IN\\\\[0-9A-F]\{8\}: the report is removed" "$PUB/ZVCCMAIL.LOG" ||
-        fail "the lost report is not logged"
+    grep -q "^Error writing report ${DOSGW//\\/\\\\}IN\\\\[0-9A-F]\{8\} (DOS error [0-9]*): it waits in ${DOSGW//\\/\\\\}PUBLIC" "$PUB/ZVCCMAIL.LOG" ||
+        fail "the waiting report is not logged"
+    [ -f "$GW/OUT/AAAA0002" ] || fail "the message left the queue while its report waits"
     [ "$(cat "$REC/count")" -eq 2 ] || fail "the other recipient was not imported again"
 else
     echo "inbound_write_errors: no tmpfs mount, report write errors not tested"
@@ -53,7 +65,7 @@ if small_disk "$PUB"; then
     reset_run
     big_message AAAA0003
     run_gateway
-    [ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE"
+    [ "$RUN_CODE" -eq 2 ] || fail "exit code $RUN_CODE"
     log_has "Error writing INPUT.DAT"
     [ ! -e "$PUB/INPUT.DAT" ] || fail "a half-written INPUT.DAT is left"
     [ ! -e "$REC/count" ] || fail "the utility ran on a half-written import file"

@@ -47,15 +47,14 @@ TEST(HeaderLines, SplitNormaliseAndDrop) {
     EXPECT_EQ(lines, expected);
 }
 
-TEST(HeaderLines, LimitsOfCountAndLength) {
+TEST(HeaderLines, EveryLineKeptOnlyOtherLinesCut) {
     std::string header;
     for (int i = 0; i < 1100; ++i) {
         header += "X-" + std::to_string(i) + ": v\n";
     }
-    header += "   \n";  // blank lines are dropped, not counted
+    header += "   \n";  // blank lines are dropped
     HeaderLineCuts cuts;
-    EXPECT_EQ(splitHeaderLines(header, &cuts).size(), 1000u);
-    EXPECT_EQ(cuts.linesIgnored, 100u);
+    EXPECT_EQ(splitHeaderLines(header, &cuts).size(), 1100u);
     EXPECT_EQ(cuts.linesCut, 0u);
 
     // Cut lines: too long as they are, or made too long by the inserted space.
@@ -67,8 +66,20 @@ TEST(HeaderLines, LimitsOfCountAndLength) {
     EXPECT_EQ(longLines[0].size(), 1024u);
     EXPECT_EQ(longLines[1], "X: " + std::string(1021, 'b'));
     EXPECT_EQ(longLines[2].size(), 1023u);
-    EXPECT_EQ(cuts.linesIgnored, 0u);
     EXPECT_EQ(cuts.linesCut, 2u);
+
+    // The lines of the lists, continuation lines included, are never cut.
+    const std::string many = std::string(3000, 'm');
+    for (const std::string field : {"To:", "send-TO:", "07Copies-to:", "Attachment:",
+                                    "Attachment-name:", "Attachment-date:"}) {
+        Lines list =
+            splitHeaderLines(field + " " + many + "\n " + many + "\nZ: " + many + "\n", &cuts);
+        ASSERT_EQ(list.size(), 3u) << field;
+        EXPECT_EQ(list[0].size(), field.size() + 1 + many.size()) << field;
+        EXPECT_EQ(list[1].size(), 1 + many.size()) << field;
+        EXPECT_EQ(list[2].size(), 1024u) << field;
+        EXPECT_EQ(cuts.linesCut, 1u) << field;
+    }
 }
 
 TEST(HeaderField, DigitsAndCase) {
@@ -107,7 +118,7 @@ TEST(AddressList, Cases) {
     };
     for (auto& c : cases) {
         std::vector<std::string> list{"stale"};
-        EXPECT_EQ(splitAddressList(c.lines, "To:", list), 0u);
+        splitAddressList(c.lines, "To:", list);
         EXPECT_EQ(list, c.expected) << c.lines[0];
     }
 }
@@ -123,9 +134,9 @@ TEST(AddressList, LongAddressesAndLongLists) {
         lines.back() += ",";
         lines.push_back(" u" + std::to_string(i) + "@W");
     }
-    EXPECT_EQ(splitAddressList(lines, "Send-to:", list), 5u);
-    ASSERT_EQ(list.size(), 1000u);
-    EXPECT_EQ(list[999], "u999@W");
+    splitAddressList(lines, "Send-to:", list);
+    ASSERT_EQ(list.size(), 1005u);  // no recipient is left out
+    EXPECT_EQ(list[1004], "u1004@W");
 }
 
 }  // namespace

@@ -1,0 +1,139 @@
+// Reading, writing and replaying the journal of an inbound message.
+#include "gateway/inbound/delivery_journal.h"
+
+#include "gateway/control/activity_log.h"
+#include "gateway/inbound/delivery_reports.h"
+#include "platform/dos_file.h"
+
+namespace zv::gateway::inbound {
+namespace {
+
+constexpr const char* kJournalWorkExtension = ".JN$";
+constexpr std::size_t kMaxJournalBytes = 4 * 1048576;
+
+std::optional<std::string> readSmallFile(const std::string& path) {
+    platform::DosFile file = platform::openFile(path, platform::Access::Read);
+    if (!file.isOpen()) {
+        return std::nullopt;
+    }
+    std::string text;
+    char block[4096];
+    for (;;) {
+        long got = file.read(block, sizeof block);
+        if (got < 0) {
+            return std::nullopt;
+        }
+        if (got == 0 || text.size() > kMaxJournalBytes) {
+            return text;
+        }
+        text.append(block, static_cast<std::size_t>(got));
+    }
+}
+
+bool takeValue(const std::string& line, const std::string& prefix, std::string* value) {
+    if (line.compare(0, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    *value = line.substr(prefix.size());
+    return true;
+}
+
+}  // namespace
+
+std::string journalPath(const control::RunContext& context, const std::string& messageName) {
+    return context.publicDirectory() + messageName + kJournalExtension;
+}
+
+DeliveryJournal parseDeliveryJournal(const std::string& text) {
+    DeliveryJournal journal;
+    std::size_t p = 0;
+    while (p < text.size()) {
+        std::size_t end = text.find('\n', p);
+        if (end == std::string::npos) {
+            break;  // a line without end was never written whole
+        }
+        std::string line = text.substr(p, end - p);
+        p = end + 1;
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        std::string value;
+        if (takeValue(line, "Unknown: ", &value)) {
+            journal.unknown.push_back(value);
+        } else if (takeValue(line, "Delivered: ", &value)) {
+            journal.delivered.push_back(value);
+        } else if (takeValue(line, "Report: ", &value)) {
+            journal.reports.push_back(value);
+        } else if (line == "Confirmed") {
+            journal.confirmed = true;
+        } else if (line == "Returned") {
+            journal.returned = true;
+        }
+    }
+    return journal;
+}
+
+std::string formatDeliveryJournal(const DeliveryJournal& journal) {
+    std::string text;
+    for (const std::string& name : journal.unknown) {
+        text += "Unknown: " + name + "\r\n";
+    }
+    for (const std::string& name : journal.delivered) {
+        text += "Delivered: " + name + "\r\n";
+    }
+    for (const std::string& name : journal.reports) {
+        text += "Report: " + name + "\r\n";
+    }
+    if (journal.confirmed) {
+        text += "Confirmed\r\n";
+    }
+    if (journal.returned) {
+        text += "Returned\r\n";
+    }
+    return text;
+}
+
+std::optional<DeliveryJournal> readDeliveryJournal(const control::RunContext& context,
+                                                   const std::string& messageName) {
+    const std::string path = journalPath(context, messageName);
+    if (!platform::fileExists(path)) {
+        return std::nullopt;
+    }
+    std::optional<std::string> text = readSmallFile(path);
+    if (!text) {
+        return std::nullopt;
+    }
+    return parseDeliveryJournal(*text);
+}
+
+bool writeDeliveryJournal(const control::RunContext& context, const std::string& messageName,
+                          const DeliveryJournal& journal) {
+    const std::string path = journalPath(context, messageName);
+    const std::string work = context.publicDirectory() + messageName + kJournalWorkExtension;
+    platform::DosFile file = platform::createFile(work, platform::Sharing::Exclusive);
+    bool written = file.isOpen() && file.write(formatDeliveryJournal(journal)) && file.flush();
+    written = file.close() && written;
+    if (!written || !platform::replaceFile(work, path)) {
+        platform::removeFile(work);
+        control::logPrintf("Error writing %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void removeDeliveryJournal(const control::RunContext& context, const std::string& messageName) {
+    platform::removeFile(journalPath(context, messageName));
+}
+
+bool queueJournalReports(const control::RunContext& context, const DeliveryJournal& journal) {
+    bool all = true;
+    for (const std::string& name : journal.reports) {
+        if (platform::fileExists(context.publicDirectory() + name) &&
+            !queuePendingReport(context, name)) {
+            all = false;
+        }
+    }
+    return all;
+}
+
+}  // namespace zv::gateway::inbound
