@@ -1,6 +1,11 @@
 // The directory import file ZVCCMAIL.IMP and its producers. The file is only
 // ever appended to (opened, appended, closed for every entry) until an import
-// run that IMPORT.EXE accepts deletes it. Names and addresses reach it from
+// run that IMPORT.EXE accepts deletes it. An append that fails part way is
+// cut off again, and a file a stopped run left with an unfinished last line
+// is cut back to its last line end before the next entry; before IMPORT.EXE
+// is given the file, an incomplete entry is taken out of it (the file is
+// written anew under a work name and renamed into place), so the utility
+// only ever reads whole entries. Names and addresses reach it from
 // other hosts' tables and updates: one holding a control character (which
 // could break the file's lines), or an entry without a name (which IMPORT.EXE
 // would refuse, keeping the file and every later entry waiting), is refused
@@ -8,6 +13,8 @@
 #include "gateway/dirsync/directory_import.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "gateway/addressing/ascii_text.h"
@@ -15,7 +22,9 @@
 #include "gateway/addressing/mhs_address.h"
 #include "gateway/addressing/name_forms.h"
 #include "gateway/control/activity_log.h"
+#include "gateway/control/run_outcome.h"
 #include "gateway/dirsync/directory_utility.h"
+#include "gateway/dirsync/queue_file.h"
 #include "gateway/dirsync/subscribed_workgroups.h"
 #include "gateway/inbound/log_text.h"
 #include "gateway/store/host_user_table.h"
@@ -112,6 +121,37 @@ void tableChange(const control::RunContext& context, DirectoryChangeWriter& writ
     writer.write(change, fullName, shortName + "@" + workgroup);
 }
 
+// Positions the file behind its last complete line, cutting off an unfinished
+// line a stopped run left at its end; that position, or nothing on an error.
+std::optional<std::int64_t> endOfLastLine(platform::DosFile& file) {
+    const std::optional<std::int64_t> length = file.seekEnd();
+    if (!length) {
+        return std::nullopt;
+    }
+    std::int64_t end = *length;
+    char block[512];
+    while (end > 0) {
+        const std::int64_t from = std::max<std::int64_t>(0, end - std::int64_t{sizeof block});
+        const auto size = static_cast<std::size_t>(end - from);
+        if (!file.seek(from) || file.read(block, size) != static_cast<long>(size)) {
+            return std::nullopt;
+        }
+        std::size_t at = size;
+        while (at > 0 && block[at - 1] != '\n') {
+            --at;
+        }
+        if (at > 0) {
+            end = from + static_cast<std::int64_t>(at);
+            break;
+        }
+        end = from;
+    }
+    if (end != *length && !file.truncate(end)) {
+        return std::nullopt;
+    }
+    return file.seek(end) ? std::optional<std::int64_t>(end) : std::nullopt;
+}
+
 }  // namespace
 
 // The host stores of the mapping table's rows, each base path once. The
@@ -147,7 +187,13 @@ struct DirectoryChangeWriter::HostStores {
 DirectoryChangeWriter::DirectoryChangeWriter(const control::RunContext& context)
     : context_(context) {}
 
-DirectoryChangeWriter::~DirectoryChangeWriter() = default;
+DirectoryChangeWriter::~DirectoryChangeWriter() {
+    if (written_) {
+        platform::DosFile file = platform::openFile(
+            context_.publicDirectory() + kDirectoryImportFile, platform::Access::ReadWrite);
+        (void)file.flush();
+    }
+}
 
 std::string toCcMailDirectoryForm(const control::RunContext& context, std::string_view name) {
     return context.settings.sortByLastName ? addressing::toLastNameFirst(name)
@@ -221,8 +267,15 @@ void DirectoryChangeWriter::write(DirectoryChange change, std::string_view name,
     const std::string entry =
         "Name: " + toCcMailDirectoryForm(context_, name) + "\r\nLocn: " + (addition ? "L" : "DL") +
         "\r\nAddr: " + context_.settings.gatewayName + " " + std::string(mhsAddress) + "\r\n";
-    if (!file.seekEnd() || !file.write(entry)) {
+    const std::optional<std::int64_t> end = endOfLastLine(file);
+    if (!end || !file.write(entry)) {
+        if (end) {
+            (void)file.truncate(*end);  // no part of an entry stays behind
+        }
         control::logPrintf("Error writing %s\a\n", kDirectoryImportFile);
+        control::noteWorkLeftUndone();
+    } else {
+        written_ = true;
     }
     file.close();
 }
@@ -334,10 +387,73 @@ void runDirectoryImport(const control::RunContext& context) {
     if (!platform::fileExists(path)) {
         return;
     }
+    switch (settleDirectoryImportFile(context.publicDirectory())) {
+        case ImportFileState::Whole:
+            break;
+        case ImportFileState::Empty:
+            platform::removeFile(path);
+            return;
+        case ImportFileState::Failed:
+            control::logPrintf("Error writing %s\a\n", kDirectoryImportFile);
+            control::noteWorkLeftUndone();
+            return;
+    }
     const int result = runDirectoryUtility(context, "IMPORT.EXE", "IMPORT", kDirectoryImportFile);
     if (result == 0 || result == 2) {
         platform::removeFile(path);
+    } else {
+        // The entries wait in the file for a later run.
+        control::noteWorkLeftUndone();
     }
+}
+
+ImportFileState settleDirectoryImportFile(const std::string& publicDirectory) {
+    const std::string path = publicDirectory + kDirectoryImportFile;
+    const std::optional<std::string> content = readWholeFile(path);
+    if (!content) {
+        return ImportFileState::Failed;
+    }
+    std::string whole;
+    whole.reserve(content->size());
+    std::size_t dropped = 0;
+    std::vector<std::string_view> lines;  // complete lines, with their ends
+    for (std::size_t at = 0; at < content->size();) {
+        const std::size_t end = content->find('\n', at);
+        if (end == std::string::npos) {
+            ++dropped;  // an unfinished last line
+            break;
+        }
+        lines.emplace_back(content->data() + at, end + 1 - at);
+        at = end + 1;
+    }
+    for (std::size_t i = 0; i < lines.size();) {
+        if (i + 2 < lines.size() && lines[i].starts_with("Name:") &&
+            lines[i + 1].starts_with("Locn:") && lines[i + 2].starts_with("Addr:")) {
+            for (std::size_t j = i; j < i + 3; ++j) {
+                whole.append(lines[j]);
+            }
+            i += 3;
+        } else {
+            ++dropped;
+            ++i;
+        }
+    }
+    if (dropped == 0) {
+        return ImportFileState::Whole;
+    }
+    control::logPrintf("%s: an incomplete entry left by a stopped run is taken out.\n",
+                       kDirectoryImportFile);
+    if (whole.empty()) {
+        return ImportFileState::Empty;
+    }
+    const std::string work = publicDirectory + kDirectoryImportWorkFile;
+    platform::DosFile file = platform::createFile(work);
+    const bool written = file.isOpen() && file.write(whole) && file.flush();
+    if (!file.close() || !written || !platform::replaceFile(work, path)) {
+        platform::removeFile(work);
+        return ImportFileState::Failed;
+    }
+    return ImportFileState::Whole;
 }
 
 }  // namespace zv::gateway::dirsync

@@ -14,6 +14,8 @@
 namespace zv::gateway::dirsync {
 
 inline constexpr const char* kDirectoryImportFile = "ZVCCMAIL.IMP";
+// ZVCCMAIL.IMP written anew under this name, then renamed into place.
+inline constexpr const char* kDirectoryImportWorkFile = "ZVCCMAIL.$$$";
 
 enum class DirectoryChange { Addition, Removal };
 
@@ -34,6 +36,7 @@ void writeDirectoryChange(const control::RunContext& context, DirectoryChange ch
 // writeDirectoryChange for a pass that writes many entries: the mapping
 // table is read and the host stores are opened at the first entry and kept
 // for the pass, instead of once per entry (nothing changes them meanwhile).
+// The entries are on disk when the writer goes.
 class DirectoryChangeWriter {
   public:
     explicit DirectoryChangeWriter(const control::RunContext& context);
@@ -48,6 +51,7 @@ class DirectoryChangeWriter {
     struct HostStores;
     const control::RunContext& context_;
     std::unique_ptr<HostStores> hosts_;  // loaded at the first lookup
+    bool written_ = false;               // ZVCCMAIL.IMP is flushed at the end of the pass
 };
 
 // Whether a 128-byte host table entry is a user to mirror into cc:Mail
@@ -66,9 +70,20 @@ void importTableDifferences(const control::RunContext& context, const std::strin
 // output is on, of the ZVCC71 store.
 void runFullCcMailUpdate(const control::RunContext& context);
 
-// Hands ZVCCMAIL.IMP to IMPORT.EXE when it exists: deleted on 0 and 2, kept
-// for a later run otherwise. Ends the program with 1 when IMPORT.EXE cannot
+// Hands ZVCCMAIL.IMP to IMPORT.EXE when it holds a whole entry: deleted on 0
+// and 2, kept for a later run otherwise (work left undone). An incomplete
+// entry is taken out first. Ends the program with 1 when IMPORT.EXE cannot
 // be started.
 void runDirectoryImport(const control::RunContext& context);
+
+enum class ImportFileState {
+    Whole,   // only whole entries (an incomplete one was taken out)
+    Empty,   // no whole entry at all
+    Failed,  // it could not be read, or not written anew
+};
+
+// Takes an incomplete entry (a Name:, Locn:, Addr: line missing, or a last
+// line without its end) out of ZVCCMAIL.IMP in the directory.
+ImportFileState settleDirectoryImportFile(const std::string& publicDirectory);
 
 }  // namespace zv::gateway::dirsync

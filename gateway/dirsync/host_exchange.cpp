@@ -9,9 +9,11 @@
 #include <optional>
 #include <vector>
 
+#include "common/queue_file.h"
 #include "gateway/addressing/ascii_text.h"
 #include "gateway/addressing/mapping_table.h"
 #include "gateway/control/activity_log.h"
+#include "gateway/control/run_outcome.h"
 #include "gateway/dirsync/directory_import.h"
 #include "gateway/dirsync/partner_list.h"
 #include "gateway/dirsync/queue_file.h"
@@ -96,12 +98,12 @@ std::optional<std::string> buildTableParcel(const control::RunContext& context,
 // The parcel in IPARCEL\: its name, or empty when it could not be made (the
 // message then goes with an attachment line that names no file).
 std::string makeTableParcel(const control::RunContext& context, const std::string& content) {
-    std::optional<std::string> name = writeQueueFile(parcelDirectory(context), content);
-    if (!name) {
+    std::string name = common::writeQueueFile(parcelDirectory(context), content);
+    if (name.empty()) {
         control::logPrintf("Error creating temp file in %s\n", parcelDirectory(context).c_str());
-        return {};
+        control::noteWorkLeftUndone();
     }
-    return *name;
+    return name;
 }
 
 std::string tableMessageTail(const std::string& table, const std::string& parcelName) {
@@ -109,13 +111,14 @@ std::string tableMessageTail(const std::string& table, const std::string& parcel
            "Attachment: " + parcelName + "\n\n";
 }
 
-// Writes the message into IN\; on failure the parcel goes too.
+// Writes the message into IN\ after its parcel; on failure the parcel goes too.
 bool queueTableMessage(const control::RunContext& context, const std::string& message,
                        const std::string& parcelName) {
-    if (writeQueueFile(inDirectory(context), message)) {
+    if (!common::writeQueueFile(inDirectory(context), message).empty()) {
         return true;
     }
     control::logPrintf("Error creating temp file in %s\n", inDirectory(context).c_str());
+    control::noteWorkLeftUndone();
     if (!parcelName.empty()) {
         platform::removeFile(parcelDirectory(context) + parcelName);
     }

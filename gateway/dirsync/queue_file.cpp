@@ -1,25 +1,10 @@
-// Queue files and whole-file copies of directory synchronisation.
+// Whole-file reads and copies of directory synchronisation.
 #include "gateway/dirsync/queue_file.h"
 
 #include "common/copy_file.h"
 #include "platform/dos_file.h"
 
 namespace zv::gateway::dirsync {
-
-std::optional<std::string> writeQueueFile(const std::string& directory, std::string_view content) {
-    std::string name;
-    platform::DosFile file =
-        platform::createUniqueFile(directory, &name, platform::Sharing::Exclusive);
-    if (!file.isOpen()) {
-        return std::nullopt;
-    }
-    const bool written = (content.empty() || file.write(content)) && file.flush();
-    if (!file.close() || !written) {
-        platform::removeFile(directory + name);
-        return std::nullopt;
-    }
-    return name;
-}
 
 std::optional<std::string> readWholeFile(const std::string& path) {
     platform::DosFile file =

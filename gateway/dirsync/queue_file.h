@@ -1,18 +1,12 @@
-// Files handed to MHS by directory synchronisation: a message in IN\ or a
-// parcel in IPARCEL\, created under a unique name, held exclusively while it
-// is written and flushed before it counts as made.
+// Whole-file reading and replacing for directory synchronisation. The files
+// it hands to MHS (a message in IN\, a parcel in IPARCEL\) are written with
+// common::writeQueueFile: under a work name, flushed, renamed into place.
 #pragma once
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace zv::gateway::dirsync {
-
-// Writes the bytes into a new uniquely named file of the directory (DOS path
-// with trailing backslash); its bare name, or nothing (no file left behind)
-// when it could not be created or written whole.
-std::optional<std::string> writeQueueFile(const std::string& directory, std::string_view content);
 
 // The whole content of a file; nothing when it cannot be opened or read.
 std::optional<std::string> readWholeFile(const std::string& path);

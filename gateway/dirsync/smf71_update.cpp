@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/queue_file.h"
 #include "gateway/addressing/ascii_text.h"
 #include "gateway/addressing/mapping_table.h"
 #include "gateway/addressing/mhs_address.h"
 #include "gateway/addressing/name_forms.h"
 #include "gateway/control/activity_log.h"
+#include "gateway/control/run_outcome.h"
 #include "gateway/dirsync/queue_file.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
@@ -125,16 +127,20 @@ void finishSmf71Update(const control::RunContext& context) {
     const std::optional<std::string> content = whole ? readWholeFile(update.path) : std::nullopt;
     if (!content) {
         control::logPrintf("Error writing %s: the SMF-71 update is not sent\n", kSmf71UpdateFile);
+        control::noteWorkLeftUndone();
         return;
     }
-    const std::optional<std::string> parcel = writeQueueFile(parcelDirectory, *content);
-    if (!parcel) {
+    // The parcel is in place before the message that names it.
+    const std::string parcel = common::writeQueueFile(parcelDirectory, *content);
+    if (parcel.empty()) {
         control::logPrintf("Error creating temp file in %s\n", parcelDirectory.c_str());
+        control::noteWorkLeftUndone();
         return;
     }
-    if (!writeQueueFile(inDirectory, informationMessage(context, *parcel))) {
+    if (common::writeQueueFile(inDirectory, informationMessage(context, parcel)).empty()) {
         control::logPrintf("Error creating temp file in %s\n", inDirectory.c_str());
-        platform::removeFile(parcelDirectory + *parcel);
+        control::noteWorkLeftUndone();
+        platform::removeFile(parcelDirectory + parcel);
     }
 }
 

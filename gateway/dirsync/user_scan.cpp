@@ -17,6 +17,7 @@
 #include "gateway/addressing/mapping_table.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/control/fatal_exit.h"
+#include "gateway/control/run_outcome.h"
 #include "gateway/dirsync/console_spinner.h"
 #include "gateway/dirsync/directory_utility.h"
 #include "gateway/dirsync/host_exchange.h"
@@ -375,6 +376,7 @@ bool runUserScan(const control::RunContext& context) {
     platform::removeFile(publicDirectory + kDirectoryExportFile);
 
     if (runDirectoryUtility(context, "EXPORT.EXE", "EXPORT", kDirectoryExportFile) != 0) {
+        control::noteWorkLeftUndone();  // the scan is due again at the next run
         return false;
     }
 

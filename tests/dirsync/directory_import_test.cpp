@@ -77,6 +77,44 @@ TEST_F(DirectoryImportTest, EntriesAndNameForms) {
     EXPECT_EQ(takeImport(), "Name: Smith, John\r\nLocn: L\r\nAddr: MHSGATE JSMITH@SALES\r\n");
 }
 
+// A file a stopped run left with an unfinished last line: the next entry
+// starts on a line of its own, never glued to the broken one.
+TEST_F(DirectoryImportTest, AnEntryAfterAnUnfinishedLastLine) {
+    const std::string whole = "Name: Ann Lee\r\nLocn: L\r\nAddr: MHSGATE ALEE@SALES\r\n";
+    write("ZVCCMAIL.IMP", whole + "Name: Bob Ki");
+    writeDirectoryChange(context_, DirectoryChange::Addition, "john smith", "JSMITH@SALES");
+    EXPECT_EQ(takeImport(),
+              whole + "Name: John Smith\r\nLocn: L\r\nAddr: MHSGATE JSMITH@SALES\r\n");
+}
+
+// Before IMPORT.EXE reads it, the file holds only whole entries.
+TEST_F(DirectoryImportTest, IncompleteEntriesAreTakenOutBeforeTheImport) {
+    const std::string a = "Name: Ann Lee\r\nLocn: L\r\nAddr: MHSGATE ALEE@SALES\r\n";
+    const std::string b = "Name: Bob Ki\r\nLocn: DL\r\nAddr: MHSGATE BKI@SALES\r\n";
+    struct Case {
+        const char* what;
+        std::string file;
+        ImportFileState state;
+        std::string left;  // the file afterwards ("" when it should be gone or untouched)
+    };
+    const Case cases[] = {
+        {"whole", a + b, ImportFileState::Whole, a + b},
+        {"last line unfinished", a + b + "Name: Cy", ImportFileState::Whole, a + b},
+        {"last entry without its address", a + "Name: Cy\r\nLocn: L\r\n", ImportFileState::Whole,
+         a},
+        {"an entry cut short between two whole ones", a + "Name: Cy\r\nLocn: L\r\n" + b,
+         ImportFileState::Whole, a + b},
+        {"nothing whole", "Name: Cy\r\nLocn", ImportFileState::Empty, "Name: Cy\r\nLocn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("ZVCCMAIL.IMP", c.file);
+        EXPECT_EQ(settleDirectoryImportFile(context_.publicDirectory()), c.state);
+        EXPECT_EQ(read("ZVCCMAIL.IMP"), c.left);
+        EXPECT_FALSE(fs::exists(site_ / "PUBLIC" / "ZVCCMAIL.$$$"));
+    }
+}
+
 TEST_F(DirectoryImportTest, ServedUsersAndBrokenNamesAreNotWritten) {
     for (const char* name : {"Smith, Ann", "Ann Smith", "Smith,Ann", "SMITH, ANN"}) {
         writeDirectoryChange(context_, DirectoryChange::Removal, name, "ASMITH@SALES");

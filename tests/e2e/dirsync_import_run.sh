@@ -46,13 +46,15 @@ zv_expect_rc 0 "import 2"
 zv_expect_has "$ZV_LOG" 'IMPORT returned error 2 (2h)\n'
 [ -e "$IMP" ] && zv_fail "import 2 keeps the file"
 
+# Any other code keeps the entries for a later run: work left undone, exit 2.
 full_update 5
-zv_expect_rc 0 "import 5"
+zv_expect_rc 2 "import 5"
 zv_expect_has "$ZV_LOG" 'IMPORT returned error 5 (5h)\n'
 zv_expect_lacks "$ZV_LOG" 'Invalid post office name'
 zv_expect_file_is "$IMP" "$ENTRIES" "kept after 5"
 
 full_update 3
+zv_expect_rc 2 "import 3"
 zv_expect_has "$ZV_LOG" 'IMPORT returned error 3 (3h)\nInvalid post office name, password, or post office is down.\a\n'
 zv_expect_file_is "$IMP" "$ENTRIES$ENTRIES" "kept after 3, the new entries appended"
 
@@ -77,4 +79,15 @@ zv_install_utility IMPORT.EXE 0
 ds_run
 zv_expect_rc 0 "nothing to import"
 [ -e "$ZV_PUBLIC/IMPORT.EXE.args" ] && zv_fail "IMPORT.EXE ran without an import file"
+
+# An import file a stopped run left with half an entry at its end: IMPORT.EXE
+# is given the whole entries only.
+zv_printf "${ENTRIES}Name: Half\r\nLocn: L\r\nAddr: MHS HA" >"$IMP"
+rm -f "$ZV_PUBLIC/IMPORT.EXE" "$ZV_SITE/seen.imp" "$ZV_LOG"
+zv_install_utility IMPORT.EXE 0 "cp ZVCCMAIL.IMP \"$ZV_SITE/seen.imp\""
+ds_run
+zv_expect_rc 0 "import after a stopped run"
+zv_expect_file_is "$ZV_SITE/seen.imp" "$ENTRIES" "import file after a stopped run"
+zv_expect_has "$ZV_LOG" 'ZVCCMAIL.IMP: an incomplete entry left by a stopped run is taken out.\n' \
+    "import file after a stopped run"
 zv_done

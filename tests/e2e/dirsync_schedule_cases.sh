@@ -24,7 +24,7 @@ run_at() {
     done
     rm -f "$ZV_LOG"
     ds_run
-    zv_expect_rc 0 "run at $FAKE_NOW"
+    zv_expect_rc "${EXPECT_RC:-0}" "run at $FAKE_NOW"
 }
 setting() { grep -a "^$1=" "$ZV_INI" | tr -d '\r' | sed "s/^$1=//"; }
 
@@ -60,11 +60,12 @@ zv_expect_has "$ZV_LOG" "$SCAN" "stored hour later than now"
 run_at "1996-05-18 01:30:00" Dir-Sync-Start=xx Dir-Sync-End=-7 cc:Mail-Last-User-Scan=
 zv_expect_has "$ZV_LOG" "$SCAN" "unreadable start counts as 0, -7 as 23"
 
-# A failed scan logs the utility's error and leaves the last scan as it was.
+# A failed scan logs the utility's error and leaves the last scan as it was;
+# the run ends with 2 (work left undone).
 mv "$ZV_PUBLIC/EXPORT.EXE" "$ZV_PUBLIC/CCPO.EXE"
 zv_install_utility EXPORT.EXE 3
 printf 'Name: Old, Export\r\n' >"$ZV_PUBLIC/ZVCCMAIL.EXP"
-run_at "1996-05-18 05:00:00" cc:Mail-Last-User-Scan=1996-5-18-1 cc:Mail-User-Scan-Frequency=1 \
+EXPECT_RC=2 run_at "1996-05-18 05:00:00" cc:Mail-Last-User-Scan=1996-5-18-1 cc:Mail-User-Scan-Frequency=1 \
     Dir-Sync-Start= Dir-Sync-End=
 zv_expect_has "$ZV_LOG" "$SCAN"'EXPORT returned error 3 (3h)\nInvalid post office name, password, or post office is down.\a\n' "failed scan"
 zv_expect_eq "$(setting cc:Mail-Last-User-Scan)" "1996-5-18-1" "failed scan writes nothing"
