@@ -50,6 +50,47 @@ bool makeDirectories(const std::string& path) {
     return platform::makeDirectory(path) || platform::directoryExists(path);
 }
 
+std::string asDirectory(const std::string& directory) {
+    return joinPath(directory, "");
+}
+
+bool replaceFileBytes(const std::string& path, const std::string& bytes,
+                      platform::Visibility visibility) {
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t dot = path.rfind('.');
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string work = (hasExtension ? path.substr(0, dot) : path) + ".$$$";
+    if (!writeFileBytes(work, bytes, visibility) || !platform::replaceFile(work, path)) {
+        platform::removeFile(work);
+        return false;
+    }
+    return true;
+}
+
+int removeAbandonedQueueWork(const std::string& directory) {
+    int removed = 0;
+    platform::FileSearch search;
+    for (bool found = search.first(joinPath(directory, "????????.$$$")); found;
+         found = search.next()) {
+        const std::string name = search.entry().name;
+        if (name.find_first_not_of("0123456789ABCDEFabcdef") != 8) {
+            continue;  // not a queue writer's work name
+        }
+        const std::string path = joinPath(directory, name);
+        platform::DosFile probe =
+            platform::openFile(path, platform::Access::Read, platform::Sharing::Exclusive);
+        if (!probe.isOpen()) {
+            continue;  // a live writer holds it
+        }
+        probe.close();
+        if (platform::removeFile(path)) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
 std::string joinPath(const std::string& directory, const std::string& name) {
     if (directory.empty() || directory.back() == '/' || directory.back() == '\\') {
         return directory + name;

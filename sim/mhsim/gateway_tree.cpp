@@ -7,6 +7,7 @@
 #include "platform/dos_file.h"
 #include "sim/mhsim/file_bytes.h"
 #include "sim/mhsim/mail_root.h"
+#include "sim/stop_point.h"
 
 namespace zv::sim {
 
@@ -118,11 +119,20 @@ bool installPrograms(const GatewaySetup& setup, const std::string& publicDir, st
             ok = false;
             continue;
         }
-        if (platform::fileExists(target)) {
+        // Copied under a work name and renamed over the program, so a stopped
+        // set-up never leaves a program cut short.
+        const std::string work = target.substr(0, target.size() - 4) + ".$$$";
+        platform::removeFile(work);
+        int error = common::copyFile(*source, work);
+        stopPoint("mhsim-gateway-copied");
+        if (error == 0 && platform::fileExists(target)) {
             platform::setReadOnly(target, false);
         }
-        int error = common::copyFile(*source, target);
+        if (error == 0 && !platform::replaceFile(work, target, &error)) {
+            error = error != 0 ? error : platform::kDosWriteFault;
+        }
         if (error != 0) {
+            platform::removeFile(work);
             *problem += "cannot copy " + *source + " to " + target + " (DOS error " +
                         std::to_string(error) + ")\n";
             ok = false;

@@ -65,12 +65,12 @@ bool initMailRoot(const std::string& root, char versionLetter, std::string* prob
             *problem = "cannot write " + netdir;
             return false;
         }
-    } else if (!writeFileBytes(netdir, netdirHeaderRecord(versionLetter))) {
+    } else if (!replaceFileBytes(netdir, netdirHeaderRecord(versionLetter))) {
         *problem = "cannot write " + netdir;
         return false;
     }
     std::string netmgr = netmgrPathOf(root);
-    if (!platform::fileExists(netmgr) && !writeFileBytes(netmgr, netmgrHeader(0))) {
+    if (!platform::fileExists(netmgr) && !replaceFileBytes(netmgr, netmgrHeader(0))) {
         *problem = "cannot write " + netmgr;
         return false;
     }

@@ -9,16 +9,57 @@
 #include "sim/mhsim/file_bytes.h"
 #include "sim/mhsim/mail_root.h"
 #include "sim/mhsim/smf_reader.h"
+#include "sim/stop_point.h"
 
 namespace zv::sim {
 
 namespace {
+
+constexpr const char* kTakenExtension = ".PCK";
 
 std::string versionLabel(int version) {
     if (version == 0) {
         return "no SMF version line";
     }
     return "SMF-" + std::to_string(version);
+}
+
+std::vector<std::string> parcelNamesOf(const SmfFile& message) {
+    if (std::optional<std::string> value = smfFieldValue(message, "Attachment:")) {
+        return splitParcelNames(*value);
+    }
+    return {};
+}
+
+// Removes the parcels of a message and then the message file.
+void removeTaken(const std::string& path, const std::vector<std::string>& parcelPaths) {
+    for (const std::string& parcelPath : parcelPaths) {
+        platform::removeFile(parcelPath);
+    }
+    platform::removeFile(path);
+}
+
+// Finishes the pickups that a stopped pickup had begun: the messages it had
+// renamed lose their parcels and then themselves.
+void finishStoppedPickups(const std::string& inDir, const std::string& parcelDir) {
+    platform::FileSearch search;
+    for (bool found = search.first(joinPath(inDir, std::string("*") + kTakenExtension)); found;
+         found = search.next()) {
+        const std::string path = joinPath(inDir, search.entry().name);
+        std::optional<std::string> bytes = readFileBytes(path);
+        if (!bytes) {
+            continue;
+        }
+        std::vector<std::string> parcelPaths;
+        for (const std::string& parcel : parcelNamesOf(parseSmfFile(*bytes))) {
+            if (isPlainFileName(parcel)) {
+                parcelPaths.push_back(joinPath(parcelDir, parcel));
+            }
+        }
+        removeTaken(path, parcelPaths);
+        std::cerr << "mhsim: IN/" << search.entry().name
+                  << " was taken by a pickup that stopped; its removal is finished\n";
+    }
 }
 
 }  // namespace
@@ -59,6 +100,12 @@ bool pickUpMessages(const std::string& root, const std::string& gateway, std::os
                    " (no IN/ and IPARCEL/; run mhsim gateway first)";
         return false;
     }
+    platform::DosFile lock = platform::lockDirectory(asDirectory(inDir));
+    if (!lock.isOpen()) {
+        *problem = "another pickup of gateway " + gateway + " is in progress";
+        return false;
+    }
+    finishStoppedPickups(inDir, parcelDir);
     std::set<std::string> named;  // parcels of the messages picked up, upper case
     platform::FileSearch search;
     for (bool found = search.first(joinPath(inDir, "*.")); found; found = search.next()) {
@@ -83,11 +130,8 @@ bool pickUpMessages(const std::string& root, const std::string& gateway, std::os
         }
         out << "\n" << textForConsole(message.text);
 
-        std::vector<std::string> parcels;
+        const std::vector<std::string> parcels = parcelNamesOf(message);
         std::vector<std::string> displayNames;
-        if (std::optional<std::string> value = smfFieldValue(message, "Attachment:")) {
-            parcels = splitParcelNames(*value);
-        }
         if (std::optional<std::string> value = smfFieldValue(message, "Attachment-name:")) {
             displayNames = splitAttachmentNames(*value);
         }
@@ -115,10 +159,16 @@ bool pickUpMessages(const std::string& root, const std::string& gateway, std::os
             *problem = "could not write the output; IN/" + name + " stays queued";
             return false;
         }
-        for (const std::string& parcelPath : removable) {
-            platform::removeFile(parcelPath);
+        file.close();
+        stopPoint("mhsim-pickup-printed");
+        // The rename takes the message: from here on it is never printed again.
+        const std::string taken = path + kTakenExtension;
+        if (!platform::renameFile(path, taken)) {
+            *problem = "cannot take IN/" + name + " off the queue; it stays queued";
+            return false;
         }
-        platform::removeFile(path);
+        stopPoint("mhsim-pickup-taken");
+        removeTaken(taken, removable);
         ++counts->pickedUp;
     }
     platform::FileSearch leftovers;
@@ -126,6 +176,7 @@ bool pickUpMessages(const std::string& root, const std::string& gateway, std::os
          found = leftovers.next()) {
         const platform::FindEntry& entry = leftovers.entry();
         if (common::equalsIgnoreCase(entry.name, "MAIL.FLG") ||
+            platform::matchesDosPattern(entry.name, "*.$$$") ||
             named.count(common::toUpperAscii(entry.name)) != 0) {
             continue;
         }

@@ -1,7 +1,11 @@
-// Picking up what a gateway queued for the MHS host: every message file in
-// IN\ (no extension) is printed (header lines, text, parcels with their
-// names and sizes) and only then removed together with its parcels in
-// IPARCEL\. A message the gateway still holds locked is left for later.
+// Picking up what a gateway queued for the MHS host: every finished message
+// file in IN\ (a name without extension; never a work file "*.$$$") is
+// printed (header lines, text, parcels with their names and sizes) and then
+// taken: renamed to "NAME.PCK", its parcels in IPARCEL\ removed, and the
+// renamed file removed last. A pickup stopped after the rename is finished
+// by the next one without printing the message again; one stopped before it
+// prints the message again, whole. A message the gateway still holds locked
+// is left for later. One pickup at a time: it holds IN\ locked.
 #pragma once
 
 #include <ostream>

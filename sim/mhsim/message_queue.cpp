@@ -2,12 +2,15 @@
 #include "sim/mhsim/message_queue.h"
 
 #include <cstdio>
+#include <memory>
 
+#include "common/queue_file.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
 #include "sim/mhsim/file_bytes.h"
 #include "sim/mhsim/mail_root.h"
 #include "sim/mhsim/smf_writer.h"
+#include "sim/stop_point.h"
 
 namespace zv::sim {
 
@@ -24,39 +27,30 @@ std::string baseName(const std::string& path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-// Copies the source into a new unique parcel file; its name in *name.
-bool writeParcel(const std::string& source, const std::string& parcelDir, std::string* name,
-                 std::string* problem) {
+// Copies the source into a new parcel work file of the directory.
+bool writeParcel(const std::string& source, const std::string& parcelDir,
+                 common::QueueFileWriter& parcel, std::string* problem) {
     platform::DosFile in = platform::openFile(source, platform::Access::Read);
     if (!in.isOpen()) {
         *problem = "cannot read the attachment " + source;
         return false;
     }
-    platform::DosFile out =
-        platform::createUniqueFile(parcelDir, name, platform::Sharing::Exclusive);
-    if (!out.isOpen()) {
+    if (!parcel.create(asDirectory(parcelDir))) {
         *problem = "cannot create a parcel file in " + parcelDir;
         return false;
     }
-    char buffer[4096];
+    char buffer[65536];
     for (;;) {
         long got = in.read(buffer, sizeof buffer);
-        if (got < 0 || (got > 0 && !out.write(buffer, static_cast<std::size_t>(got)))) {
+        if (got < 0 || (got > 0 && !parcel.file().write(buffer, static_cast<std::size_t>(got)))) {
             *problem = "cannot copy the attachment " + source + " into " + parcelDir;
-            out.close();
-            platform::removeFile(joinPath(parcelDir, *name));
+            parcel.abandon();
             return false;
         }
         if (got == 0) {
-            break;
+            return true;
         }
     }
-    if (!out.flush() || !out.close()) {
-        *problem = "cannot write the parcel " + joinPath(parcelDir, *name);
-        platform::removeFile(joinPath(parcelDir, *name));
-        return false;
-    }
-    return true;
 }
 
 std::string dateStamp(const platform::DateTime& when) {
@@ -149,40 +143,55 @@ bool queueMessage(const OutgoingMessage& message, QueuedMessage* queued, std::st
         attachments.push_back(attachment);
     }
 
-    std::vector<std::string> parcels;
-    auto removeParcels = [&] {
-        for (const std::string& parcel : parcels) {
-            platform::removeFile(joinPath(parcelDir, parcel));
-        }
-    };
+    // Work files of a send that was stopped are removed first.
+    removeAbandonedQueueWork(outDir);
+    removeAbandonedQueueWork(parcelDir);
+    // Everything is written under work names first; then the parcels are put
+    // in place, and the message that names them last.
+    std::vector<std::unique_ptr<common::QueueFileWriter>> parcels;
     for (const PreparedAttachment& attachment : attachments) {
-        std::string parcel;
-        if (!writeParcel(attachment.source, parcelDir, &parcel, problem)) {
-            removeParcels();
+        parcels.push_back(std::make_unique<common::QueueFileWriter>());
+        if (!writeParcel(attachment.source, parcelDir, *parcels.back(), problem)) {
             return false;
         }
-        parcels.push_back(parcel);
-        draft.attachments.push_back({parcel, attachment.displayName, attachment.date});
+        draft.attachments.push_back(
+            {parcels.back()->name(), attachment.displayName, attachment.date});
     }
-
-    std::string name;
-    platform::DosFile file =
-        platform::createUniqueFile(outDir, &name, platform::Sharing::Exclusive);
-    if (!file.isOpen()) {
-        removeParcels();
+    common::QueueFileWriter file;
+    if (!file.create(asDirectory(outDir))) {
         *problem = "cannot create a message file in " + outDir;
         return false;
     }
+    const std::string name = file.name();
     draft.messageId =
         message.messageId.empty() ? "MHSIM-" + dateStamp(now) + "-" + name : message.messageId;
-    if (!writeAndFlush(file, composeSmfMessage(draft)) || !file.close()) {
-        platform::removeFile(joinPath(outDir, name));
+    if (!file.file().write(composeSmfMessage(draft))) {
+        *problem = "cannot write the message file " + joinPath(outDir, name);
+        return false;
+    }
+    stopPoint("mhsim-send-aside");
+    std::vector<std::string> parcelNames;
+    auto removeParcels = [&] {
+        for (const std::string& parcel : parcelNames) {
+            platform::removeFile(joinPath(parcelDir, parcel));
+        }
+    };
+    for (const auto& parcel : parcels) {
+        if (!parcel->commit()) {
+            removeParcels();
+            *problem = "cannot write the parcel " + joinPath(parcelDir, parcel->name());
+            return false;
+        }
+        parcelNames.push_back(parcel->name());
+    }
+    stopPoint("mhsim-send-parcels");
+    if (!file.commit()) {
         removeParcels();
         *problem = "cannot write the message file " + joinPath(outDir, name);
         return false;
     }
     queued->messagePath = joinPath(outDir, name);
-    queued->parcelNames = parcels;
+    queued->parcelNames = parcelNames;
     return true;
 }
 

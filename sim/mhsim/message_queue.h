@@ -1,7 +1,9 @@
-// Queuing an SMF message for a gateway, as the MHS host does: the parcels
-// into OPARCEL\ first, then the message file (no extension) into OUT\, each
-// under a unique name, written under an exclusive lock and flushed, so the
-// gateway never takes a message whose parcels are not there yet.
+// Queuing an SMF message for a gateway, as the MHS host does. The parcels
+// and the message are written under work names ("XXXXXXXX.$$$", which the
+// gateway never takes) and flushed; then the parcels are renamed to their
+// final names in OPARCEL\ and the message to its final name in OUT\ last, so
+// the gateway never sees part of a file nor a message whose parcels are not
+// there yet. Work files that a stopped send left are removed by the next.
 #pragma once
 
 #include <string>
