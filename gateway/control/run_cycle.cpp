@@ -16,6 +16,7 @@
 #include "gateway/inbound/inbound_cleanup.h"
 #include "gateway/inbound/inbound_queue.h"
 #include "gateway/outbound/outbound_phase.h"
+#include "gateway/outbound/stopped_run.h"
 
 namespace zv::gateway::control {
 
@@ -51,6 +52,7 @@ struct WorkingStorage {
 int runGateway(const std::vector<std::string>& arguments) {
     RunContext context;
     startGateway(context, arguments);
+    outbound::cleanUpAfterStoppedRun(context);
 
     dirsync::runStartOfRunBlock(context);
     {

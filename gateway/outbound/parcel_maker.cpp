@@ -1,4 +1,4 @@
-// Detached files into IPARCEL\ parcels, 4096 bytes at a time.
+// Detached files into IPARCEL\ parcel work files, 4096 bytes at a time.
 #include "gateway/outbound/parcel_maker.h"
 
 #include "gateway/control/activity_log.h"
@@ -17,7 +17,7 @@ CopyOutcome copyInto(platform::DosFile& source, platform::DosFile& parcel) {
     for (;;) {
         long got = source.read(block, sizeof block);
         if (got == 0) {
-            break;
+            return CopyOutcome::Copied;
         }
         if (got < 0) {
             return CopyOutcome::ReadFailed;
@@ -26,16 +26,13 @@ CopyOutcome copyInto(platform::DosFile& source, platform::DosFile& parcel) {
             return CopyOutcome::WriteFailed;
         }
     }
-    if (!parcel.flush() || !parcel.close()) {
-        return CopyOutcome::WriteFailed;
-    }
-    return CopyOutcome::Copied;
 }
 
 }  // namespace
 
 ParcelOutcome makeParcels(const std::string& publicDirectory, const std::string& parcelDirectory,
-                          std::vector<OutboundAttachment>& attachments) {
+                          std::vector<OutboundAttachment>& attachments, ParcelWork& parcels) {
+    parcels.clear();
     std::size_t index = 0;
     while (index < attachments.size()) {
         OutboundAttachment& item = attachments[index];
@@ -46,33 +43,44 @@ ParcelOutcome makeParcels(const std::string& publicDirectory, const std::string&
             attachments.erase(attachments.begin() + static_cast<long>(index));
             continue;
         }
-        std::string parcelName;
-        platform::DosFile parcel =
-            platform::createUniqueFile(parcelDirectory, &parcelName, platform::Sharing::Exclusive);
-        if (!parcel.isOpen()) {
+        auto parcel = std::make_unique<common::QueueFileWriter>();
+        if (!parcel->create(parcelDirectory)) {
             control::logPrintf("Error creating temp file in %s\n", parcelDirectory.c_str());
-            attachments.erase(attachments.begin() + static_cast<long>(index));
-            continue;
+            parcels.clear();
+            return ParcelOutcome::CreateFailed;
         }
-        CopyOutcome outcome = copyInto(source, parcel);
-        if (outcome == CopyOutcome::Copied) {
-            item.parcelName = parcelName;
-            ++index;
-            continue;
-        }
-        parcel.close();
-        platform::removeFile(parcelDirectory + parcelName);
+        const CopyOutcome outcome = copyInto(source, parcel->file());
         if (outcome == CopyOutcome::ReadFailed) {
             control::logPrintf("Error reading file attachment:  %s\n", item.fileName.c_str());
             attachments.erase(attachments.begin() + static_cast<long>(index));
-            continue;
+            continue;  // the work file goes with its writer
         }
-        control::logPrintf("Error writing file %s%s\n", parcelDirectory.c_str(),
-                           parcelName.c_str());
-        removeParcels(parcelDirectory, attachments);
-        return ParcelOutcome::WriteFailed;
+        if (outcome == CopyOutcome::WriteFailed) {
+            control::logPrintf("Error writing file %s%s\n", parcelDirectory.c_str(),
+                               parcel->name().c_str());
+            parcels.clear();
+            return ParcelOutcome::WriteFailed;
+        }
+        item.parcelName = parcel->name();
+        parcels.push_back(std::move(parcel));
+        ++index;
     }
     return ParcelOutcome::Made;
+}
+
+bool commitParcels(const std::string& parcelDirectory, ParcelWork& parcels) {
+    for (std::size_t i = 0; i < parcels.size(); ++i) {
+        if (!parcels[i]->commit()) {
+            control::logPrintf("Error writing file %s%s\n", parcelDirectory.c_str(),
+                               parcels[i]->name().c_str());
+            for (std::size_t done = 0; done < i; ++done) {
+                platform::removeFile(parcels[done]->path());
+            }
+            parcels.clear();
+            return false;
+        }
+    }
+    return true;
 }
 
 void removeParcels(const std::string& parcelDirectory,

@@ -1,26 +1,41 @@
 // The parcels of an outbound message: each detached file in PUBLIC\ copied
-// byte for byte into a new uniquely named file in IPARCEL\, held exclusively
-// while written and flushed before it counts as made.
+// byte for byte into a work file of IPARCEL\ (a name MHS does not pick up),
+// flushed and handed over under its final name only after the whole message
+// is written, and before the message that names it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/queue_file.h"
 #include "gateway/outbound/outbound_message.h"
 
 namespace zv::gateway::outbound {
 
-enum class ParcelOutcome { Made, WriteFailed };
+enum class ParcelOutcome {
+    Made,          // every usable attachment has its parcel written
+    CreateFailed,  // IPARCEL\ took no new file (logged); nothing left behind
+    WriteFailed,   // a parcel could not be written whole (logged); nothing left behind
+};
+
+// The parcels of one message, written but not yet handed over, in the order
+// of the attachment table.
+using ParcelWork = std::vector<std::unique_ptr<common::QueueFileWriter>>;
 
 // Takes the attachment table in order and sets each parcelName. An entry
-// whose detached file cannot be opened or read, or for which no parcel file
-// can be created, is logged and removed from the table (the message goes
-// without it). A write failure on a parcel removes every parcel made and
-// gives WriteFailed.
+// whose detached file cannot be opened or read is logged and removed from
+// the table (the message goes without it). A parcel that cannot be created
+// or written stops the message: every parcel work file is removed and the
+// attachment table keeps the names of the detached files, which stay.
 ParcelOutcome makeParcels(const std::string& publicDirectory, const std::string& parcelDirectory,
-                          std::vector<OutboundAttachment>& attachments);
+                          std::vector<OutboundAttachment>& attachments, ParcelWork& parcels);
 
-// Removes the parcels of the table (those with a parcelName).
+// Hands the parcels over in order; on a failure (logged) the ones already
+// handed over are removed again and false returned.
+bool commitParcels(const std::string& parcelDirectory, ParcelWork& parcels);
+
+// Removes the handed-over parcels of the table (those with a parcelName).
 void removeParcels(const std::string& parcelDirectory,
                    const std::vector<OutboundAttachment>& attachments);
 

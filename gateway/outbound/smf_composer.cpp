@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "common/queue_file.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/outbound/buffered_writer.h"
 #include "gateway/outbound/export_date.h"
@@ -29,27 +30,19 @@ std::vector<std::string> convertAll(const std::vector<std::string>& list,
     return converted;
 }
 
-// A message file that was not written whole goes away again.
-ComposeOutcome discard(platform::DosFile& file, const std::string& path) {
-    file.close();
-    platform::removeFile(path);
-    return ComposeOutcome::WriteFailed;
-}
-
 }  // namespace
 
 ComposeOutcome composeOutboundSmf(const control::RunContext& context, OutboundMessage& message,
-                                  ExportLineReader& exportFile, const AddressConverter& convert) {
+                                  ExportLineReader& exportFile, const AddressConverter& convert,
+                                  const BeforeHandOver& beforeHandOver) {
     const std::string inDirectory = context.gatewayDirectory + "IN\\";
     const std::string parcelDirectory = context.gatewayDirectory + "IPARCEL\\";
-    std::string fileName;
-    platform::DosFile file =
-        platform::createUniqueFile(inDirectory, &fileName, platform::Sharing::Exclusive);
-    if (!file.isOpen()) {
+    common::QueueFileWriter smf;
+    if (!smf.create(inDirectory)) {
         control::logPrintf("Error creating temp file in %s\n", inDirectory.c_str());
         return ComposeOutcome::CreateFailed;
     }
-    BufferedWriter out(file);
+    BufferedWriter out(smf.file());
     const platform::DateTime today = platform::now();
 
     out.put(context.smfVersionLine);
@@ -79,18 +72,23 @@ ComposeOutcome composeOutboundSmf(const control::RunContext& context, OutboundMe
     }
 
     collectFileItems(exportFile, message);
-    if (makeParcels(context.publicDirectory(), parcelDirectory, message.attachments) !=
-        ParcelOutcome::Made) {
-        return discard(file, inDirectory + fileName);
+    ParcelWork parcels;
+    switch (makeParcels(context.publicDirectory(), parcelDirectory, message.attachments, parcels)) {
+        case ParcelOutcome::Made:
+            break;
+        case ParcelOutcome::CreateFailed:
+            return ComposeOutcome::CreateFailed;
+        case ParcelOutcome::WriteFailed:
+            return ComposeOutcome::WriteFailed;
     }
     if (!message.attachments.empty()) {
-        std::vector<std::string> parcels, names, dates;
+        std::vector<std::string> parcelNames, names, dates;
         for (const OutboundAttachment& item : message.attachments) {
-            parcels.push_back(item.parcelName);
+            parcelNames.push_back(item.parcelName);
             names.push_back(item.fileName);
             dates.push_back(convertExportDate(item.dateText, today));
         }
-        out.put(smfList("Attachment:", parcels));
+        out.put(smfList("Attachment:", parcelNames));
         out.put(smfList("Attachment-name:", names));
         out.put(smfList("Attachment-date:", dates));
     }
@@ -101,15 +99,27 @@ ComposeOutcome composeOutboundSmf(const control::RunContext& context, OutboundMe
     }
     std::size_t indent = findTextIndent(exportFile, message.bodyStart);
     copyMessageText(exportFile, message.bodyStart, indent, out);
+    // Work files not handed over are removed by their writers.
     if (exportFile.failed()) {
         control::logMessage("Error reading file EXPORT.DAT\n");
-        removeParcels(parcelDirectory, message.attachments);
-        return discard(file, inDirectory + fileName);
+        return ComposeOutcome::WriteFailed;
     }
-    if (!out.finish() || !file.flush() || !file.close()) {
-        control::logPrintf("Error writing file %s%s\n", inDirectory.c_str(), fileName.c_str());
+    const bool written = out.finish() && smf.file().flush();
+    const std::optional<std::int64_t> length = smf.file().length();
+    if (!written || !length) {
+        control::logPrintf("Error writing file %s%s\n", inDirectory.c_str(), smf.name().c_str());
+        return ComposeOutcome::WriteFailed;
+    }
+    if (beforeHandOver) {
+        beforeHandOver(smf.name(), *length, message);
+    }
+    if (!commitParcels(parcelDirectory, parcels)) {
+        return ComposeOutcome::WriteFailed;
+    }
+    if (!smf.commit()) {
+        control::logPrintf("Error writing file %s%s\n", inDirectory.c_str(), smf.name().c_str());
         removeParcels(parcelDirectory, message.attachments);
-        return discard(file, inDirectory + fileName);
+        return ComposeOutcome::WriteFailed;
     }
     return ComposeOutcome::Delivered;
 }

@@ -8,7 +8,7 @@ serve_lines 1 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: despit
 printf 3 >"$SERVE/1.exit"
 printf 4 >"$SERVE/2.exit"
 run_gateway
-expect_eq "$RC" 0 "exit code"
+expect_eq "$RC" 2 "exit code after the utility's errors"
 expect_log "EXPORT returned error 3 (3h)"
 expect_log "EXPORT returned error 4 (4h)"
 expect_eq "$(grep -c '^Invalid cc:Mail Gateway name, password, or post office is down.' \

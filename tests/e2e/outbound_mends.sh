@@ -1,7 +1,8 @@
 # Outbound delivery when the message cannot be written for MHS: nothing is
 # lost. A message file or parcel that cannot be created or written whole is
-# removed, the run ends with its stop line, EXPORT.DAT and the detached files
-# stay, and the next run delivers them before it asks the utility for more.
+# removed, the run ends with its stop line and exit code 2 (work left
+# undone), EXPORT.DAT and the detached files stay, and the next run delivers
+# them before it asks the utility for more.
 # Also: file item names that are not plain file names are refused.
 source "$(dirname "$0")/outbound_lib.sh"
 
@@ -9,7 +10,7 @@ source "$(dirname "$0")/outbound_lib.sh"
 # Run 1 fails in the way the caller arranged; checks what it must leave.
 expect_kept_after_failure() {
     local what="$1"
-    expect_eq "$RC" 0 "exit code after $what"
+    expect_eq "$RC" 2 "exit code after $what"
     expect_eq "$(files_of "$GW/IN")" "" "IN after $what"
     expect_eq "$(files_of "$GW/IPARCEL")" "" "IPARCEL after $what"
     cmp -s "$PUB/EXPORT.DAT" "$SERVE/1/EXPORT.DAT" || fail "EXPORT.DAT not kept after $what"
@@ -119,7 +120,8 @@ if chattr +i "$probe" 2>/dev/null; then
     chmod 755 "$PUB/EXPORT.EXE"
     run_gateway
     chattr -i "$PUB"
-    expect_eq "$RC" 0 "exit code with an undeletable EXPORT.DAT"
+    # The phase ends there, leaving later messages in the post office: exit 2.
+    expect_eq "$RC" 2 "exit code with an undeletable EXPORT.DAT"
     expect_log "Error deleting file $(echo "$PUB" | tr / '\\' | sed 's/^/C:/')\\EXPORT.DAT"
     expect_eq "$(stat -c %s "$PUB/EXPORT.DAT")" 0 "size of the undeletable EXPORT.DAT"
     run_gateway

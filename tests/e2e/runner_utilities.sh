@@ -28,12 +28,13 @@ zv_expect_file_is "$ZV_PUBLIC/EXPORT.EXE.args" "$tail_of_export DEBUG/1 X\n" "ex
 mv "$ZV_PUBLIC/export.exe" "$ZV_PUBLIC/EXPORT.EXE"
 zv_setting ExportMsgParms ''
 
-# Result codes: the error line, and for 3 and 4 the login message; the run goes on.
+# Result codes: the error line, and for 3 and 4 the login message; the run
+# goes on, and ends with 2: messages may wait in the post office.
 for code in 1 2 3 4 255; do
     zv_install_utility EXPORT.EXE $code
     rm -f "$ZV_LOG"
     zv_run_gateway
-    zv_expect_rc 0 "code $code"
+    zv_expect_rc 2 "code $code"
     expected=$(printf 'EXPORT returned error %d (%Xh)\\n' $code $code)
     case $code in
         3 | 4) expected="$expected$login_message" ;;
@@ -106,7 +107,7 @@ zv_expect_has "$ZV_OUT" 'Stopped Processing\n' "closed output: the gateway still
 zv_install_utility EXPORT.EXE 0 'kill -9 $$'
 rm -f "$ZV_LOG"
 zv_run_gateway
-zv_expect_rc 0 "killed utility"
+zv_expect_rc 2 "killed utility"
 zv_expect_has "$ZV_LOG" 'EXPORT returned error 255 (FFh)\n' "killed utility"
 
 zv_done

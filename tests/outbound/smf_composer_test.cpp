@@ -199,13 +199,56 @@ TEST_F(SmfComposerTest, NoMessageFileInInLeavesNothingBehind) {
         std::string::npos);
 }
 
-TEST_F(SmfComposerTest, AParcelThatCannotBeCreatedIsLeftOut) {
+// Without a parcel the attachment would be lost: the message waits instead.
+TEST_F(SmfComposerTest, AParcelThatCannotBeCreatedStopsTheMessage) {
     std::filesystem::remove_all(site.host("IPARCEL"));
     site.put("PUBLIC/A.TXT", "a");
     EXPECT_EQ(compose("To: b\r\nContents:\r\nhi\r\nFile item: A.TXT\r\n"),
-              ComposeOutcome::Delivered);
-    EXPECT_EQ(smf().find("Attachment"), std::string::npos);
-    EXPECT_TRUE(message.attachments.empty());
+              ComposeOutcome::CreateFailed);
+    EXPECT_TRUE(site.list("IN").empty());
+    ASSERT_EQ(message.attachments.size(), 1u);
+    EXPECT_EQ(message.attachments[0].fileName, "A.TXT");
+    EXPECT_TRUE(site.exists("PUBLIC/A.TXT"));
+    EXPECT_NE(site.log().find("Error creating temp file in " + site.context.gatewayDirectory +
+                              "IPARCEL\\\n"),
+              std::string::npos);
+}
+
+// Until everything is written whole, IN\ and IPARCEL\ hold only work names
+// that MHS does not take; the final names appear at the hand-over.
+TEST_F(SmfComposerTest, FinalNamesAppearOnlyAtTheHandOver) {
+    site.put("PUBLIC/A.TXT", std::string(20000, 'a'));
+    site.put("PUBLIC/B.TXT", "b");
+    const std::string exportBytes =
+        "To: b\r\nContents:\r\nhi\r\nFile item: A.TXT\r\nFile item: B.TXT\r\n";
+    site.put("PUBLIC/EXPORT.DAT", exportBytes);
+    platform::DosFile file =
+        platform::openFile(site.context.publicDirectory() + "EXPORT.DAT", platform::Access::Read);
+    ExportLineReader reader(file);
+    readExportHeader(reader, message);
+    std::vector<std::string> inSeen, parcelsSeen;
+    std::string toldName;
+    std::int64_t toldLength = -1;
+    auto beforeHandOver = [&](const std::string& name, std::int64_t length,
+                              const OutboundMessage&) {
+        inSeen = site.list("IN");
+        parcelsSeen = site.list("IPARCEL");
+        toldName = name;
+        toldLength = length;
+    };
+    ASSERT_EQ(
+        composeOutboundSmf(
+            site.context, message, reader, [](const std::string& a) { return a; }, beforeHandOver),
+        ComposeOutcome::Delivered);
+    EXPECT_EQ(inSeen, std::vector<std::string>{toldName + ".$$$"});
+    ASSERT_EQ(message.attachments.size(), 2u);
+    EXPECT_EQ(parcelsSeen, (std::vector<std::string>{message.attachments[0].parcelName + ".$$$",
+                                                     message.attachments[1].parcelName + ".$$$"}));
+    EXPECT_EQ(site.list("IN"), std::vector<std::string>{toldName});
+    EXPECT_EQ(static_cast<std::int64_t>(site.read("IN/" + toldName).size()), toldLength);
+    EXPECT_EQ(site.list("IPARCEL"), (std::vector<std::string>{message.attachments[0].parcelName,
+                                                              message.attachments[1].parcelName}));
+    EXPECT_EQ(site.read("IPARCEL/" + message.attachments[0].parcelName), std::string(20000, 'a'));
 }
 
 }  // namespace

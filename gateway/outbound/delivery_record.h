@@ -1,0 +1,52 @@
+// PUBLIC\EXPORT.SNT, the record of an exported message on its way to MHS:
+// written once the message and its parcels are whole in their work files,
+// just before they are renamed into IN\ and IPARCEL\, and removed once
+// EXPORT.DAT and the detached files are gone. A run that stops in between
+// leaves it behind, and the next run tells from it whether the message
+// reached IN\ (then EXPORT.DAT is not delivered a second time) and which
+// parcels and detached files are left over.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gateway/outbound/outbound_message.h"
+
+namespace zv::gateway::outbound {
+
+inline constexpr const char* kDeliveryRecordFile = "EXPORT.SNT";
+
+struct DeliveryRecord {
+    std::string messageName;                 // final name in IN\ .
+    std::int64_t length = 0;                 // of the message file
+    std::vector<std::string> parcels;        // final names in IPARCEL\ .
+    std::vector<std::string> detachedFiles;  // in PUBLIC\ .
+    friend bool operator==(const DeliveryRecord&, const DeliveryRecord&) = default;
+};
+
+// The record of a composed message: its parcels and every detached file of
+// its export (attachments and file items beyond the table).
+DeliveryRecord recordOf(const std::string& messageName, std::int64_t length,
+                        const OutboundMessage& message);
+
+// Written and flushed; false when it could not be (nothing is left then).
+bool writeDeliveryRecord(const std::string& publicDirectory, const DeliveryRecord& record);
+// The record in PUBLIC\; nothing when there is none or it is not whole.
+std::optional<DeliveryRecord> readDeliveryRecord(const std::string& publicDirectory);
+bool deliveryRecordExists(const std::string& publicDirectory);
+void removeDeliveryRecord(const std::string& publicDirectory);
+
+// Where the recorded message stands.
+enum class RecordedDelivery {
+    NotHandedOver,  // its work file is still in IN\: it never reached MHS
+    Queued,         // it is in IN\ under its final name and length
+    Gone,           // neither: MHS took it, or it never got its final name
+};
+RecordedDelivery recordedDelivery(const std::string& gatewayDirectory,
+                                  const DeliveryRecord& record);
+
+void removeDetachedFiles(const std::string& publicDirectory, const std::vector<std::string>& names);
+
+}  // namespace zv::gateway::outbound
