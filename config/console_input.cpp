@@ -1,6 +1,7 @@
 // Console prompts over the shared terminal's key decoder. A terminal is put
-// into the console key mode while a prompt reads; scripted input is read
-// byte by byte, so nothing typed for a later screen is lost.
+// into the console key mode while a prompt reads (Ctrl-C arrives as a key
+// there and acts as Esc); scripted input is read byte by byte, so nothing
+// typed for a later screen is lost.
 #include "config/console_input.h"
 
 #include <cstdio>
@@ -10,8 +11,6 @@
 namespace zv::config {
 
 namespace {
-// The console key mode delivers Ctrl-C as a byte; at a prompt it acts as Esc.
-constexpr ui::Key kCtrlC = 3;
 bool lastWasCarriageReturn = false;
 bool skipLineEnd = false;  // a scripted one-key answer may be followed by its line end
 }  // namespace
@@ -63,7 +62,7 @@ std::optional<std::string> editConsoleLine(const std::function<ui::Key()>& nextK
     std::string line;
     for (;;) {
         ui::Key key = nextKey();
-        if (key == ui::kKeyEsc || key == kCtrlC) {
+        if (key == ui::kKeyEsc || key == ui::kKeyCtrlC) {
             return std::nullopt;
         }
         if (key == ui::kKeyEnter || key == ui::kKeyCtrlEnter) {

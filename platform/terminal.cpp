@@ -1,18 +1,24 @@
-// The console behind the full-screen UI: raw mode and the alternate screen,
-// cell drawing with ANSI sequences, keyboard bytes with a timeout. The
-// terminal state saved at start is put back at stop, at exit and on the
-// signals that end the process, so a shell is never left in raw mode.
+// The console behind the full-screen UI: raw mode, the alternate screen and
+// the modified-key reports, cell drawing with ANSI sequences, keyboard bytes
+// with a timeout. The terminal state saved at start is put back at stop, at
+// exit and on the signals that end the process, so a shell is never left in
+// raw mode or with keys it does not understand. A resize (SIGWINCH) reaches
+// the key wait through a pipe the handler writes to.
 #include "platform/terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace zv::platform {
 
@@ -54,9 +60,17 @@ struct SavedConsole {
 };
 SavedConsole gSaved;
 bool gHandlersInstalled = false;
+// The resize pipe: the SIGWINCH handler writes a byte, the key wait reads it.
+int gResizePipe[2] = {-1, -1};
 
-constexpr char kLeaveScreen[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
-constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?7l\x1b[0m\x1b[H\x1b[2J";
+// The alternate screen first: the kitty protocol keeps one key-mode stack per
+// screen, so the push and the pop happen on the alternate one. modifyOtherKeys
+// level 2 makes xterm-like terminals (tmux with extended-keys too) send
+// Ctrl-Enter as CSI 27;5;13~; the kitty disambiguate flag sends CSI 13;5u.
+constexpr char kLeaveScreen[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[<u\x1b[>4;0m\x1b[?1049l";
+constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[>4;2m\x1b[>1u\x1b[?7l\x1b[0m\x1b[H\x1b[2J";
+// Clears the whole terminal (also beyond the grid) before a full draw.
+constexpr char kClearAll[] = "\x1b[0m\x1b[H\x1b[2J";
 
 void writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -94,19 +108,69 @@ void restoreOnSignal(int signal) {
     std::raise(signal);
 }
 
+void noteResize(int) {
+    const int saved = errno;
+    if (gResizePipe[1] >= 0) {
+        const char mark = 0;
+        ssize_t written = ::write(gResizePipe[1], &mark, 1);
+        (void)written;  // a full pipe already holds a mark
+    }
+    errno = saved;
+}
+
 void installHandlers() {
     if (gHandlersInstalled) {
         return;
     }
     gHandlersInstalled = true;
     std::atexit(restoreAtExit);
-    for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+    for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT}) {
         struct sigaction action {};
         if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) {
             continue;  // keep what the parent chose to ignore
         }
         std::signal(signal, restoreOnSignal);
     }
+    if (::pipe2(gResizePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+        gResizePipe[0] = gResizePipe[1] = -1;
+        return;
+    }
+    struct sigaction resize {};
+    resize.sa_handler = noteResize;
+    sigemptyset(&resize.sa_mask);
+    resize.sa_flags = SA_RESTART;
+    ::sigaction(SIGWINCH, &resize, nullptr);
+}
+
+// True when the terminal was resized since the last call.
+bool takeResize() {
+    if (gResizePipe[0] < 0) {
+        return false;
+    }
+    bool resized = false;
+    char marks[64];
+    while (::read(gResizePipe[0], marks, sizeof marks) > 0) {
+        resized = true;
+    }
+    return resized;
+}
+
+// The terminal's size; false when it cannot be told (then the grid is drawn).
+bool terminalSize(int fd, int* columns, int* rows) {
+    winsize size{};
+    if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+        return false;
+    }
+    *columns = size.ws_col;
+    *rows = size.ws_row;
+    return true;
+}
+
+// The interrupt key as a byte or as the modified-key reports of Ctrl-C.
+bool holdsInterruptKey(std::string_view bytes) {
+    return bytes.find('\x03') != std::string_view::npos ||
+           bytes.find("\x1b[99;5u") != std::string_view::npos ||
+           bytes.find("\x1b[27;5;99~") != std::string_view::npos;
 }
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -185,6 +249,19 @@ std::string sgrForAttribute(std::uint8_t attribute) {
     return out;
 }
 
+bool standardOutputIsTerminal() {
+    return ::isatty(STDOUT_FILENO) == 1;
+}
+
+void raiseInterrupt() {
+    std::raise(SIGINT);
+}
+
+std::string smallTerminalNotice(int columns, int rows) {
+    return "needs " + std::to_string(kTerminalColumns) + "x" + std::to_string(kTerminalRows) +
+           ", now " + std::to_string(columns) + "x" + std::to_string(rows);
+}
+
 TextConsole::TextConsole() {
     inputIsTerminal_ = ::isatty(STDIN_FILENO) == 1;
     outputIsTerminal_ = ::isatty(STDOUT_FILENO) == 1;
@@ -227,14 +304,18 @@ bool TextConsole::start() {
         gSaved.inputFd = inputFd_;
         gSaved.rawMode = ::tcsetattr(inputFd_, TCSANOW, &raw) == 0;
     }
+    active_ = true;
+    drawnValid_ = false;
+    drawnShape_.reset();
+    haveWanted_ = false;
+    tooSmall_ = false;
     if (outputIsTerminal_) {
         gSaved.outputFd = outputFd_;
         gSaved.screen = true;
         writeAll(outputFd_, kEnterScreen, sizeof kEnterScreen - 1);
+        takeResize();
+        fitToTerminal();
     }
-    active_ = true;
-    drawnValid_ = false;
-    drawnShape_.reset();
     return true;
 }
 
@@ -251,12 +332,64 @@ void TextConsole::stop() {
     drawnValid_ = false;
 }
 
+void TextConsole::fitToTerminal() {
+    int columns = 0;
+    int rows = 0;
+    drawnValid_ = false;
+    drawnShape_.reset();
+    if (terminalSize(outputFd_, &columns, &rows) &&
+        (columns < kTerminalColumns || rows < kTerminalRows)) {
+        tooSmall_ = true;
+        drawNotice(columns, rows);
+        return;
+    }
+    tooSmall_ = false;
+    if (haveWanted_) {
+        drawCells();
+    }
+}
+
+void TextConsole::drawNotice(int columns, int rows) {
+    const std::string notice = smallTerminalNotice(columns, rows);
+    const int width = static_cast<int>(notice.size());
+    std::string out = kClearAll;
+    out += "\x1b[?25l\x1b[";
+    appendNumber(out, (rows + 1) / 2);
+    out += ';';
+    appendNumber(out, std::max(1, (columns - width) / 2 + 1));
+    out += 'H';
+    out += notice;
+    writeAll(outputFd_, out.data(), out.size());
+}
+
 void TextConsole::draw(const TerminalCells& cells, int cursorRow, int cursorColumn,
                        CursorShape shape) {
     if (!active_) {
         return;
     }
+    wanted_ = cells;
+    wantedCursorRow_ = cursorRow;
+    wantedCursorColumn_ = cursorColumn;
+    wantedShape_ = shape;
+    haveWanted_ = true;
+    if (outputIsTerminal_ && takeResize()) {
+        fitToTerminal();  // draws the cells unless the notice stands
+        return;
+    }
+    if (!tooSmall_) {
+        drawCells();
+    }
+}
+
+void TextConsole::drawCells() {
+    const TerminalCells& cells = wanted_;
+    const int cursorRow = wantedCursorRow_;
+    const int cursorColumn = wantedCursorColumn_;
+    const CursorShape shape = wantedShape_;
     std::string out;
+    if (!drawnValid_ && outputIsTerminal_) {
+        out += kClearAll;
+    }
     int atRow = -1;
     int atColumn = -1;
     int attribute = -1;
@@ -299,35 +432,63 @@ void TextConsole::draw(const TerminalCells& cells, int cursorRow, int cursorColu
 }
 
 int TextConsole::readByte(int timeoutMs) {
+    if (tooSmall_) {
+        buffered_.clear();
+    }
     if (!buffered_.empty()) {
         unsigned char byte = static_cast<unsigned char>(buffered_.front());
         buffered_.erase(0, 1);
         return byte;
     }
-    int fd = active_ ? inputFd_ : STDIN_FILENO;
-    if (inputIsTerminal_) {
-        pollfd input{fd, POLLIN, 0};
-        int ready;
-        do {
-            ready = ::poll(&input, 1, timeoutMs);
-        } while (ready < 0 && errno == EINTR);
-        if (ready == 0) {
-            return kInputTimeout;
+    const int fd = active_ ? inputFd_ : STDIN_FILENO;
+    const bool watchResize = active_ && outputIsTerminal_ && gResizePipe[0] >= 0;
+    const auto begun = std::chrono::steady_clock::now();
+    char chunk[64];
+    for (;;) {
+        if (inputIsTerminal_) {
+            int wait = timeoutMs;
+            if (timeoutMs >= 0) {
+                auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - begun)
+                                 .count();
+                wait = static_cast<int>(std::max<long long>(0, timeoutMs - spent));
+            }
+            pollfd watched[2] = {{fd, POLLIN, 0}, {gResizePipe[0], POLLIN, 0}};
+            int ready = ::poll(watched, watchResize ? 2 : 1, wait);
+            if (ready < 0 && errno == EINTR) {
+                continue;
+            }
+            if (ready < 0) {
+                return kInputEnd;
+            }
+            if (ready == 0) {
+                return kInputTimeout;
+            }
+            if (watchResize && (watched[1].revents & POLLIN) != 0 && takeResize()) {
+                fitToTerminal();
+            }
+            if ((watched[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+                continue;
+            }
         }
-        if (ready < 0) {
+        ssize_t got;
+        do {
+            got = ::read(fd, chunk, inputIsTerminal_ ? sizeof chunk : 1);
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0) {
             return kInputEnd;
         }
+        if (tooSmall_ && inputIsTerminal_) {
+            // Keys for a screen nobody sees are dropped; the interrupt key
+            // still ends the program.
+            if (holdsInterruptKey(std::string_view(chunk, static_cast<std::size_t>(got)))) {
+                raiseInterrupt();
+            }
+            continue;
+        }
+        buffered_.assign(chunk + 1, static_cast<std::size_t>(got - 1));
+        return static_cast<unsigned char>(chunk[0]);
     }
-    char chunk[64];
-    ssize_t got;
-    do {
-        got = ::read(fd, chunk, inputIsTerminal_ ? sizeof chunk : 1);
-    } while (got < 0 && errno == EINTR);
-    if (got <= 0) {
-        return kInputEnd;
-    }
-    buffered_.assign(chunk + 1, static_cast<std::size_t>(got - 1));
-    return static_cast<unsigned char>(chunk[0]);
 }
 
 }  // namespace zv::platform

@@ -18,7 +18,11 @@ std::optional<Key> ConsoleTerminal::readKey(int timeoutMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
         return std::nullopt;
     }
-    return decoder_.next(timeoutMs);
+    std::optional<Key> key = decoder_.next(timeoutMs);
+    if (key == kKeyCtrlC && console_.active() && console_.inputIsTerminal()) {
+        platform::raiseInterrupt();
+    }
+    return key;
 }
 
 }  // namespace zv::ui

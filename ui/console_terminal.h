@@ -19,7 +19,10 @@ class ConsoleTerminal final : public Terminal {
     void show(const Screen& screen) override;
     // When input is not a terminal a timed read does not take a scripted
     // key: it waits the time and answers nullopt (timed waits are for people).
+    // Ctrl-C from a keyboard in the full screen interrupts the program, also
+    // when the terminal reports it as a modified key rather than a signal.
     std::optional<Key> readKey(int timeoutMs) override;
+    void invalidate() override { console_.invalidate(); }
 
   private:
     platform::TextConsole console_;

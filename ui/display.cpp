@@ -169,6 +169,11 @@ void Display::refresh() {
     terminal_.show(screen_);
 }
 
+void Display::repaint() {
+    terminal_.invalidate();
+    refresh();
+}
+
 Key Display::readKey() {
     for (;;) {
         refresh();

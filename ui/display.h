@@ -62,6 +62,8 @@ class Display {
     std::optional<Key> waitKey(long ticks);
     // Shows the screen on the terminal.
     void refresh();
+    // Shows the whole screen again, for a terminal something else wrote on.
+    void repaint();
 
   private:
     struct Window {

@@ -80,8 +80,37 @@ Key tildeKey(int number) {
     }
 }
 
+// The key of a byte below 0x20 or DEL; kNoKey for the controls the UI does
+// not use.
+Key controlByteKey(int b) {
+    switch (b) {
+        case 3:
+            return kKeyCtrlC;
+        case 8:
+        case 127:
+            return kKeyBackspace;
+        case 9:
+            return kKeyTab;
+        case 10:
+            return kKeyCtrlEnter;
+        case 13:
+            return kKeyEnter;
+        case 27:
+            return kKeyEsc;
+        default:
+            return kNoKey;
+    }
+}
+
 // A key given by its character code and modifiers (CSI u, CSI 27;m;c~).
+// Ctrl with a letter or one of @ [ \ ] ^ _ is the control byte the plain
+// terminal would have sent, so a terminal reporting modified keys types the
+// same keys as one that does not.
 Key codedKey(int code, int modifier) {
+    if (hasCtrl(modifier) && code != 13 &&
+        ((code >= '@' && code <= '_') || (code >= 'a' && code <= 'z'))) {
+        return controlByteKey(code & 0x1F);
+    }
     switch (code) {
         case 13:
             return hasCtrl(modifier) ? kKeyCtrlEnter : kKeyEnter;
@@ -122,29 +151,14 @@ std::optional<Key> KeyDecoder::next(int timeoutMs) {
             return kKeyEsc;
         }
         Key key = kNoKey;
-        switch (b) {
-            case 27:
-                key = afterEscape();
-                break;
-            case 10:
-                key = kKeyCtrlEnter;
-                break;
-            case 13:
-                key = kKeyEnter;
-                break;
-            case 9:
-                key = kKeyTab;
-                break;
-            case 8:
-            case 127:
-                key = kKeyBackspace;
-                break;
-            default:
-                if (b >= 0x80) {
-                    key = utf8(b);
-                } else if (b >= 0x20) {
-                    key = b;
-                }
+        if (b == 27) {
+            key = afterEscape();
+        } else if (b < 0x20 || b == 127) {
+            key = controlByteKey(b);
+        } else if (b >= 0x80) {
+            key = utf8(b);
+        } else {
+            key = b;
         }
         if (key != kNoKey) {
             return key;

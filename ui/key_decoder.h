@@ -1,6 +1,8 @@
 // Keys decoded from the bytes a terminal sends: ANSI cursor and function key
 // sequences (CSI and SS3 forms, xterm and Linux console), Ctrl-Enter as LF,
-// CSI 13;5u and CSI 27;5;13~, F10 as Ctrl-Enter, UTF-8 characters as CP437.
+// CSI 13;5u and CSI 27;5;13~, F10 as Ctrl-Enter, UTF-8 characters as CP437,
+// Ctrl-C as kKeyCtrlC, Ctrl with a letter reported as a modified key as the
+// control byte it stands for.
 // A lone ESC is Esc: on a terminal when nothing follows within a short time,
 // otherwise when the next byte does not start a sequence (that byte is kept
 // for the next key). The end of the input reads as Esc, again and again.

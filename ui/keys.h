@@ -7,6 +7,7 @@ namespace zv::ui {
 
 using Key = int;
 
+constexpr Key kKeyCtrlC = 3;  // the interrupt key, where it arrives as a key
 constexpr Key kKeyBackspace = 8;
 constexpr Key kKeyTab = 9;
 constexpr Key kKeyCtrlEnter = 10;  // also F10, for terminals that cannot send Ctrl-Enter

@@ -16,6 +16,9 @@ class Terminal {
     virtual void show(const Screen& screen) = 0;
     // The next key; timeoutMs < 0 waits for ever. nullopt when the time ran out.
     virtual std::optional<Key> readKey(int timeoutMs) = 0;
+    // Something else wrote on the terminal (a child program): the next show
+    // draws the whole screen again.
+    virtual void invalidate() {}
 };
 
 }  // namespace zv::ui

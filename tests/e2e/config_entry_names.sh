@@ -35,12 +35,15 @@ ce_expect_rc 1 "path-like name, then Esc"
 zv_expect_has "$CE_ERR" "${BAD}${PROMPT}" "path-like name refused"
 [ ! -e "$CE_MHS/X" ] || zv_fail "a directory outside GATES was made"
 
-# No gateway installed and no name: the prompt; Esc ends with 1, an empty
-# name with 255.
+# No gateway installed and no name: the prompt; Esc ends with 1 (Ctrl-C,
+# typed part-way through a name, acts as Esc), an empty name with 255.
 ce_site_new
 ce_run '\033'
 ce_expect_rc 1 "Esc at the name prompt"
 zv_expect_has "$CE_ERR" "$PROMPT\n" "prompt"
+ce_run 'NEW\003GW\n'
+ce_expect_rc 1 "Ctrl-C at the name prompt"
+[ -z "$(ls "$CE_GATES")" ] || zv_fail "a gateway was installed after Ctrl-C"
 ce_run '\n'
 ce_expect_rc 255 "empty name"
 [ -z "$(ls "$CE_GATES")" ] || zv_fail "something was installed"

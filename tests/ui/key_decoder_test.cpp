@@ -1,5 +1,6 @@
 // Key decoding from terminal bytes: the sequences of xterm and the Linux
-// console, the three Ctrl-Enter forms, F10, lone Esc, UTF-8, end of input.
+// console, the three Ctrl-Enter forms, F10, Ctrl with letters reported as
+// modified keys, lone Esc, UTF-8, end of input.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -52,6 +53,14 @@ TEST(KeyDecoder, DecodesTheKeyTable) {
          "a\x7"
          "b",
          {'a', 'b'}},
+        {"Ctrl-C byte", "\x03", {kKeyCtrlC}},
+        // Terminals asked for modified keys report Ctrl with a letter as a
+        // sequence: it types what the plain control byte would.
+        {"Ctrl letters as modified keys",
+         "\x1b[99;5u\x1b[27;5;99~\x1b[106;5u\x1b[27;5;105~\x1b[104;5u\x1b[91;5u",
+         {kKeyCtrlC, kKeyCtrlC, kKeyCtrlEnter, kKeyTab, kKeyBackspace, kKeyEsc}},
+        {"unused Ctrl letter dropped", "\x1b[97;5ux", {'x'}},
+        {"kitty Esc and shifted letter", "\x1b[27u\x1b[65;2u", {kKeyEsc, 'A'}},
         {"UTF-8 to CP437", "\xc3\xa9\xe2\x96\x91", {0x82, 0xB0}},
         {"raw CP437 byte",
          "\x82"
