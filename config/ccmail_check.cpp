@@ -1,11 +1,15 @@
 // The account check through EXPORT.EXE. The utility runs in the gateway's
 // PUBLIC directory (the current directory while it runs, as the utilities
-// expect) and the current drive and directory are given back afterwards.
+// expect) and the current drive and directory are given back afterwards. It
+// runs under the gateway's run lock, since a gateway run uses the same work
+// files there, and with no way onto the screen: its output and errors go to
+// NUL and the screen is drawn again after it, whatever it did to the terminal.
 #include "config/ccmail_check.h"
 
 #include <optional>
 
 #include "common/network_access.h"
+#include "common/run_lock.h"
 #include "config/screen_conventions.h"
 #include "platform/child_program.h"
 #include "platform/drives.h"
@@ -31,6 +35,15 @@ int runCcMailCheck(ConfigSession& session, const std::string& commandLine) {
     mapNetworkDriveOrExit(session, gatewayDrive, gateway);
     const std::string publicDir = gateway + "PUBLIC\\";
 
+    common::GatewayRunLock runLock;
+    if (runLock.take(publicDir) == common::RunLockOutcome::HeldElsewhere) {
+        common::unmapNetworkDrive(gatewayDrive);
+        showMessage(kGatewayRunningMessage);
+        return kCheckGatewayRunning;
+    }
+    // A directory that cannot be locked cannot be used by a gateway run
+    // either; the utility then reports what it finds.
+
     showPleaseWait();
     const int startDrive = platform::currentDrive();
     const std::optional<std::string> startDirectory = platform::currentDirectory(startDrive);
@@ -41,12 +54,14 @@ int runCcMailCheck(ConfigSession& session, const std::string& commandLine) {
     }
     platform::changeDirectory(directory);
     int code = platform::runChildProgram(publicDir + "EXPORT.EXE", commandLine,
-                                         platform::ChildOutput::Discard);
+                                         platform::ChildOutput::DiscardAll);
+    configDisplay().repaint();
     if (startDirectory) {
         platform::changeDirectory(*startDirectory);
     }
     platform::setCurrentDrive(startDrive);
 
+    runLock.release();
     common::unmapNetworkDrive(gatewayDrive);
     hidePleaseWait();
     return code;

@@ -110,6 +110,9 @@ int checkAccount(ConfigSession& session, const std::string& account, const std::
                  const std::string& function, const std::string& rejected, int field) {
     int code = runCcMailCheck(session, "NAME/1 " + account + " " + password + " " +
                                            session.databasePath + " @NUL " + function);
+    if (code == kCheckGatewayRunning) {
+        return field;  // the form stays until the account can be proved
+    }
     if (code == 3) {
         showMessage(rejected);
         return field;

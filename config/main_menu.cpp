@@ -65,6 +65,9 @@ void provePostOffice(ConfigSession& session) {
         int code = runCcMailCheck(session, "NAME/1 " + session.postOfficeName + " " +
                                                session.postOfficePassword + " " +
                                                session.databasePath + " @NUL DIRECTORY/LL");
+        if (code == kCheckGatewayRunning) {
+            return;  // not proved this time; the message said why
+        }
         if (code == 3) {
             showMessage("Invalid post office name or password");
             session.postOfficeName.clear();

@@ -105,8 +105,12 @@ int runChildProgram(const std::string& programName, const std::string& argumentT
 
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
-    if (output == ChildOutput::Discard) {
+    if (output != ChildOutput::Inherit) {
         ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_RDWR, 0);
+    }
+    if (output == ChildOutput::DiscardAll) {
+        ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_RDWR, 0);
+        ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     }
     pid_t child = 0;
     // posix_spawn reports a failed exec as its result, so -1 covers that too.

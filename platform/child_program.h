@@ -15,7 +15,9 @@ namespace zv::platform {
 int runChildProgram(const std::string& programName, const std::string& argumentText);
 
 // Where the child's standard output goes: ours, or the NUL device.
-enum class ChildOutput { Inherit, Discard };
+// DiscardAll also sends its standard error to NUL and gives it NUL as
+// standard input, for a child run while a full screen is up.
+enum class ChildOutput { Inherit, Discard, DiscardAll };
 int runChildProgram(const std::string& programName, const std::string& argumentText,
                     ChildOutput output);
 

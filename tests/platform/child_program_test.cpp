@@ -102,3 +102,47 @@ TEST_F(ChildProgramTest, ProgramIsLookedUpInTheCurrentDirectoryOnly) {
     ASSERT_TRUE(changeDirectory("PUBLIC"));
     EXPECT_EQ(runChildProgram("EXPORT.EXE", ""), -1);
 }
+
+TEST_F(ChildProgramTest, DiscardedOutputNeverReachesOurStreams) {
+    // The child writes on both streams and, given a file, copies its input
+    // there. Our input holds typed keys the child must not see.
+    makeScript("NOISY.EXE",
+               "echo child-out; echo child-err >&2; if [ -n \"$1\" ]; then cat >\"$1\"; fi");
+    int keys[2];
+    ASSERT_EQ(::pipe(keys), 0);
+    ASSERT_EQ(::write(keys[1], "typed", 5), 5);
+    ::close(keys[1]);
+    const int savedInput = ::dup(STDIN_FILENO);
+    ASSERT_GE(::dup2(keys[0], STDIN_FILENO), 0);
+    ::close(keys[0]);
+    struct Case {
+        ChildOutput output;
+        bool outShown;
+        bool errShown;
+    };
+    const Case cases[] = {
+        {ChildOutput::Inherit, true, true},
+        {ChildOutput::Discard, false, true},
+        {ChildOutput::DiscardAll, false, false},
+    };
+    const std::string input = root + "/input.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.output));
+        const bool readsInput = c.output == ChildOutput::DiscardAll;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int code = runChildProgram("NOISY.EXE", readsInput ? input : "", c.output);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(out.find("child-out") != std::string::npos, c.outShown);
+        EXPECT_EQ(err.find("child-err") != std::string::npos, c.errShown);
+        if (readsInput) {
+            std::ifstream got(input);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(got), {}), "")
+                << "standard input is NUL";
+        }
+    }
+    ::dup2(savedInput, STDIN_FILENO);
+    ::close(savedInput);
+}
