@@ -18,6 +18,7 @@
 #include "platform/drives.h"
 #include "platform/environment.h"
 #include "platform/netware.h"
+#include "platform/terminal.h"
 
 namespace zv::config {
 
@@ -191,6 +192,11 @@ void copyUtilities(ConfigSession& session) {
 
 }  // namespace
 
+bool canShowScreens() {
+    return platform::standardOutputIsTerminal() ||
+           !platform::environmentValue(kScriptedVariable).value_or("").empty();
+}
+
 std::string programDirOf(const std::string& programPath) {
     std::size_t end = programPath.find_last_of(":\\/");
     return end == std::string::npos ? "" : programPath.substr(0, end + 1);
@@ -208,6 +214,10 @@ std::string helpFileOf(const std::string& programPath, const std::string& progra
 
 void locateHostAndGateway(ConfigSession& session, const std::vector<std::string>& arguments,
                           const CommandLine& commandLine) {
+    if (!canShowScreens()) {
+        consoleErr(kNeedsTerminalMessage);
+        endProgram(session, kExitFatal);
+    }
     session.programPath = arguments.empty() ? "" : arguments[0];
     if (session.programPath.find_first_of(":\\/") == std::string::npos) {
         // Started by a bare name from the PATH: the program's own file.

@@ -12,8 +12,19 @@
 
 namespace zv::config {
 
-// Help file, NetWare, banner, mail root, MHS version, required files and the
-// gateway name. `arguments` is the whole command line, program path first.
+// The variable that asks for a scripted session: keys from standard input
+// and the screens written to standard output, whatever those are.
+constexpr char kScriptedVariable[] = "ZV_SCRIPTED";
+constexpr char kNeedsTerminalMessage[] =
+    "The configuration program needs a terminal: standard output is not one.\n";
+
+// True when the screens have somewhere to go: standard output is a terminal,
+// or ZV_SCRIPTED (not empty) asks for a scripted session.
+bool canShowScreens();
+
+// Before anything else, a run with nowhere to show its screens ends with
+// kNeedsTerminalMessage and 255. Then: help file, NetWare, banner, mail root, MHS version, required
+// files and the gateway name. `arguments` is the whole command line, program path first.
 void locateHostAndGateway(ConfigSession& session, const std::vector<std::string>& arguments,
                           const CommandLine& commandLine);
 

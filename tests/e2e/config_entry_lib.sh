@@ -14,7 +14,8 @@
 # ZVCCMAIL.EXE of $ZV_BIN (standard input is not a terminal: keys are read as
 # bytes; Enter at a prompt is \n, in the screens \r; the end of the input
 # reads as Esc). Standard output goes to $CE_OUT, standard error to $CE_ERR,
-# the exit code to $CE_RC.
+# the exit code to $CE_RC. ZV_SCRIPTED=1 is exported: the program runs
+# although standard output is not a terminal.
 
 source "$ZV_SOURCE/tests/e2e/lib.sh"
 
@@ -28,7 +29,7 @@ ce_site_new() {
     CE_OUT=$ZV_SITE/stdout
     CE_ERR=$ZV_SITE/stderr
     unset MV NONETWARE ZV_NETWORK ZV_DRIVES
-    export ZV_TICK_MS=0 MAIL=$CE_MHS
+    export ZV_TICK_MS=0 MAIL=$CE_MHS ZV_SCRIPTED=1
     "$ZV_BIN/mhsim" init "$CE_MHS" --version "$version" >/dev/null ||
         zv_fail "mhsim init"
     "$ZV_BIN/ccpo" init "$CE_PO" --name PO --password POPASS >/dev/null ||

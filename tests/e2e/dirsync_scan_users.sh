@@ -31,8 +31,10 @@ ds_expect_bytes "$ZV_PUBLIC/HOSTB.TAB" 'hdr("HOSTB", "OTHERPO", "EAST")' "empty 
 ds_expect_bytes "$ZV_PUBLIC/HOSTB.ZVD" '""' "empty store"
 zv_expect_file_is "$ZV_PUBLIC/ZVCCMAIL.T71" '[PREAMBLE]\r\nOrigin=CCMAIL\r\nVersion=1\r\nDate=22-Dec-2026 10:30:00\r\nType=Update\r\n\r\n[USER] (CREATE)\r\nSMF-Name=Bob Jones@CCWG\r\nFullName=Jones, Bob\r\nSMF-Short-Name=BJones@CCMAIL\r\n\r\n[USER] (CREATE)\r\nSMF-Name=Ann Lee@CCWG\r\nFullName=Lee, Ann\r\nSMF-Short-Name=ALee@CCMAIL\r\n\r\n' "SMF-71 update"
 zv_expect_has "$ZV_INI" 'cc:Mail-Last-User-Scan=2026-12-22-10\r\n' "last scan"
-# The spinner turns on the console only.
-zv_expect_has "$ZV_OUT" 'Completing scan of Post Office PO...|\b/\b \n' "spinner"
+# The spinner turns on a terminal only (terminal_spinner.sh): standard
+# output here is a file, so nothing but the console lines; never in the log.
+zv_expect_has "$ZV_OUT" 'Completing scan of Post Office PO... \n' "console line"
+zv_expect_lacks "$ZV_OUT" '\b' "spinner with standard output a file"
 zv_expect_lacks "$ZV_LOG" '\b' "spinner in the log"
 in_messages() { grep -la "$1" "$ZV_GATE"/IN/* 2>/dev/null | wc -l; }
 zv_expect_eq "$(in_messages 'Subject: Novell SMF Directory Information Message')" 1 "SMF-71 messages"
