@@ -1,7 +1,7 @@
 # make           configure and build into build/ (the programs in build/bin/)
 # make test      install what the build and the tests need, build, run every test through CTest
 # make demo      install what the build needs, build, play one gateway cycle on build/demo-site/
-# make install   build, then install under PREFIX (/usr/local; DESTDIR is honoured)
+# make install   a release build in build-release/, installed under PREFIX (/usr/local; DESTDIR is honoured)
 # make fuzz      build the fuzz targets with clang in build-fuzz/ and run each for a bounded time
 # make faults    build, then the long fault tests (kills, two runs, big messages, full disks)
 BUILD ?= build
@@ -38,8 +38,13 @@ test: deps build
 demo: build-deps build
 	bash examples/demo.sh $(BUILD)
 
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+# The installed kit: a release build of the programs alone, in a build
+# directory of its own, stripped on installation.
+RELEASE_BUILD ?= build-release
+install:
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZV_BENCH=OFF
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+	cmake --install $(RELEASE_BUILD) --prefix $(PREFIX)
 
 # FUZZ_SECONDS (60) per target, FUZZ_JOBS (6) targets at once; see tests/fuzz/.
 fuzz:
