@@ -262,6 +262,8 @@ void DirectoryChangeWriter::write(DirectoryChange change, std::string_view name,
     }
     if (!file.isOpen()) {
         control::logPrintf("Error creating %s\a\n", kDirectoryImportFile);
+        control::noteWorkLeftUndone();
+        failed_ = true;
         return;
     }
     const std::string entry =
@@ -274,6 +276,7 @@ void DirectoryChangeWriter::write(DirectoryChange change, std::string_view name,
         }
         control::logPrintf("Error writing %s\a\n", kDirectoryImportFile);
         control::noteWorkLeftUndone();
+        failed_ = true;
     } else {
         written_ = true;
     }
@@ -305,7 +308,7 @@ bool acceptTableEntry(const control::RunContext& context, std::string& entry) {
     return true;
 }
 
-void importTableDifferences(const control::RunContext& context, const std::string& oldTable,
+bool importTableDifferences(const control::RunContext& context, const std::string& oldTable,
                             const std::string& newTable) {
     TableReader oldReader(oldTable);
     TableReader newReader(newTable);
@@ -336,6 +339,7 @@ void importTableDifferences(const control::RunContext& context, const std::strin
             haveNew = newReader.next(n);
         }
     }
+    return !writer.failed();
 }
 
 void runFullCcMailUpdate(const control::RunContext& context) {

@@ -46,12 +46,15 @@ class DirectoryChangeWriter {
 
     void write(DirectoryChange change, std::string_view name, std::string_view mhsAddress);
     bool isServedCcMailUser(std::string_view name);
+    // True once an entry could not be written (logged, work left undone).
+    bool failed() const { return failed_; }
 
   private:
     struct HostStores;
     const control::RunContext& context_;
     std::unique_ptr<HostStores> hosts_;  // loaded at the first lookup
     bool written_ = false;               // ZVCCMAIL.IMP is flushed at the end of the pass
+    bool failed_ = false;
 };
 
 // Whether a 128-byte host table entry is a user to mirror into cc:Mail
@@ -62,8 +65,9 @@ bool acceptTableEntry(const control::RunContext& context, std::string& entry);
 
 // Writes a removal or addition for every accepted user that differs between
 // two copies of a host user table (DOS paths). A file that cannot be opened
-// counts as empty.
-void importTableDifferences(const control::RunContext& context, const std::string& oldTable,
+// counts as empty. False when an entry could not be written: the old copy
+// must then stay, so the difference is written again later.
+bool importTableDifferences(const control::RunContext& context, const std::string& oldTable,
                             const std::string& newTable);
 
 // Additions for every user of the received tables (*.TA2) and, when SMF-71

@@ -138,11 +138,15 @@ std::string receivedCopyPath(const control::RunContext& context, const std::stri
 }
 
 // The table `newTable` applied as the difference from the host's copy, which
-// it then replaces.
+// it then replaces once every difference is written.
 void applyToCopy(const control::RunContext& context, const std::string& host,
                  const std::string& newTable) {
     const std::string copy = receivedCopyPath(context, host);
-    importTableDifferences(context, copy, newTable);
+    if (!importTableDifferences(context, copy, newTable)) {
+        control::logPrintf("%s kept as it was: the differences could not all be written\n",
+                           copy.c_str());
+        return;
+    }
     if (!replaceWithCopy(newTable, copy)) {
         control::logPrintf("Error copying %s to %s\n", newTable.c_str(), copy.c_str());
     }

@@ -306,6 +306,23 @@ TEST_F(HostExchange, LevelZeroTablesAreReadOnlyWhenTheirStampChanged) {
     EXPECT_NE(imp.find("Locn: L\r\nAddr: MHSGATE CCOX@BWG\r\n"), std::string::npos);
 }
 
+// Differences that cannot be written to ZVCCMAIL.IMP must not be lost: the
+// copy stays as it was, and the next look writes them.
+TEST_F(HostExchange, CopyStaysUntilItsDifferencesAreWritten) {
+    partners("HOSTB 0\r\n");
+    const fs::path table = root_ / "PUBLIC" / "HOSTB.TAB";
+    writeFile(table, header("HOSTB", "PO", "BWG") + user("BBROWN", "Brown, Bob"));
+    fs::create_directories(site_ / "PUBLIC" / "ZVCCMAIL.IMP");  // cannot be written
+    checkLocalHostTables(context_);
+    EXPECT_FALSE(fs::exists(pub("HOSTB.TA2")));
+    EXPECT_NE(log().find("HOSTB.TA2 kept as it was"), std::string::npos);
+
+    fs::remove(site_ / "PUBLIC" / "ZVCCMAIL.IMP");
+    checkLocalHostTables(context_);
+    EXPECT_EQ(readFile(pub("HOSTB.TA2")), readFile(table));
+    EXPECT_NE(imports().find("Locn: L\r\nAddr: MHSGATE BBROWN@BWG\r\n"), std::string::npos);
+}
+
 TEST_F(HostExchange, LevelZeroTableThatCannotBeReadRemovesNobody) {
     partners("HOSTB 0\r\n");
     const std::string copy = header("HOSTB", "PO", "BWG") + user("BBROWN", "Brown, Bob");
