@@ -34,7 +34,7 @@ int exportListing(UtilitySession& session, const std::string& responseFile, List
             text += entry.name + "\t" + entry.location + "\t" + entry.address + "\r\n";
         }
     } else {
-        for (const StoredMessage& message : loadMessages(session.directory)) {
+        for (const StoredMessage& message : loadMessageHeads(session.directory)) {
             if (!session.gateway.empty() && holdsName(message.queues, session.gateway)) {
                 text += "From: " + message.sender + "\r\nDate: " + formatCcMailDate(message.date) +
                         "\r\nSubject: " + message.subject + "\r\n\r\n";

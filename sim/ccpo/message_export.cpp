@@ -82,14 +82,18 @@ std::string variantName(const std::string& name, int n) {
 
 int exportOneMessage(UtilitySession& session, const std::string& responseFile, bool detachFiles) {
     const std::string& program = session.program;
-    std::vector<StoredMessage> messages = loadMessages(session.directory);
-    StoredMessage* waiting = nullptr;
-    for (StoredMessage& message : messages) {
-        if (holdsName(message.queues, session.gateway)) {
-            waiting = &message;
+    std::optional<StoredMessage> oldest;
+    for (const StoredMessage& head : loadMessageHeads(session.directory)) {
+        if (holdsName(head.queues, session.gateway)) {
+            oldest = loadMessage(session.directory, head.id);
+            if (!oldest) {
+                reportProblem(program, "the waiting message " + head.id + " cannot be read");
+                return kExitFailure;
+            }
             break;
         }
     }
+    StoredMessage* waiting = oldest ? &*oldest : nullptr;
     int error = 0;
     if (waiting == nullptr) {
         if (!replaceWholeFile(responseFile, "", platform::Visibility::Normal, &error)) {

@@ -58,7 +58,7 @@ std::vector<StoredMessage> withoutExpired(const std::string& directory,
     for (StoredMessage& message : messages) {
         if (!isHeld(message) && !recentlyImported(message, now)) {
             Failure failure;
-            updateMessage(directory, message, &failure);  // a failure is tried again next time
+            removeMessage(directory, message.id, &failure);  // a failure is tried again next time
             continue;
         }
         kept.push_back(std::move(message));
@@ -115,7 +115,7 @@ int importMessages(UtilitySession& session, const std::string& responseFile) {
     // Everything is read and resolved before the first message is stored.
     const platform::DateTime now = platform::now();
     const std::vector<StoredMessage> earlierMessages =
-        withoutExpired(session.directory, loadMessages(session.directory), now);
+        withoutExpired(session.directory, loadMessageHeads(session.directory), now);
     std::vector<StoredMessage> deliveries;
     int handled = 0;
     std::string undeliverable;

@@ -111,39 +111,29 @@ std::string serializeMessage(const StoredMessage& m) {
     return out;
 }
 
-std::optional<StoredMessage> parseMessage(std::string_view text, std::string* error) {
-    auto fail = [&](const std::string& what) -> std::optional<StoredMessage> {
-        if (error != nullptr) {
-            *error = what;
-        }
-        return std::nullopt;
-    };
-    Reader reader(text);
+namespace {
+
+// Reads the header lines up to the "Text:" line, which is left in *textLine.
+// An empty problem means the head was whole.
+std::string readHead(Reader& reader, StoredMessage& m, bool& haveDate, std::string_view& textLine) {
     std::string_view line;
     if (!reader.line(line) || line != kMessageMagic) {
-        return fail("not a message of this post office");
+        return "not a message of this post office";
     }
-    StoredMessage m;
-    bool haveDate = false;
-    bool haveText = false;
     while (true) {
         if (!reader.line(line)) {
-            return fail("the message file is cut short");
+            return "the message file is cut short";
         }
         if (line.starts_with("Text: ")) {
-            const auto length = lengthOf(line.substr(6));
-            if (!length || !reader.bytes(*length, m.text)) {
-                return fail("bad text length");
-            }
-            haveText = true;
-            break;
+            textLine = line;
+            return {};
         }
         if (line.starts_with("From: ")) {
             m.sender = std::string(line.substr(6));
         } else if (line.starts_with("Date: ")) {
             const auto date = parseStoreDate(line.substr(6));
             if (!date) {
-                return fail("bad date");
+                return "bad date";
             }
             m.date = *date;
             haveDate = true;
@@ -159,7 +149,7 @@ std::optional<StoredMessage> parseMessage(std::string_view text, std::string* er
                                   ? std::nullopt
                                   : parseStoreDate(value.substr(space + 1));
             if (!when) {
-                return fail("bad import line");
+                return "bad import line";
             }
             m.importKey = std::string(value.substr(0, space));
             m.importedAt = *when;
@@ -174,7 +164,7 @@ std::optional<StoredMessage> parseMessage(std::string_view text, std::string* er
             const std::string_view value = line.substr(10);
             const std::size_t space = value.find(' ');
             if (space == std::string_view::npos) {
-                return fail("bad gateway route");
+                return "bad gateway route";
             }
             m.recipients.back().route = RouteKind::Gateway;
             m.recipients.back().target = std::string(value.substr(0, space));
@@ -196,14 +186,54 @@ std::optional<StoredMessage> parseMessage(std::string_view text, std::string* er
                 r.field = RecipientField::Bcc;
                 r.address = std::string(rest.substr(5));
             } else {
-                return fail("line not understood: " + std::string(line));
+                return "line not understood: " + std::string(line);
             }
             m.recipients.push_back(std::move(r));
         }
     }
+}
+
+}  // namespace
+
+std::optional<StoredMessage> parseMessageHead(std::string_view text, std::string* error) {
+    Reader reader(text);
+    StoredMessage m;
+    bool haveDate = false;
+    std::string_view textLine;
+    std::string problem = readHead(reader, m, haveDate, textLine);
+    if (problem.empty() && !haveDate) {
+        problem = "the message file is incomplete";
+    }
+    if (!problem.empty()) {
+        if (error != nullptr) {
+            *error = problem;
+        }
+        return std::nullopt;
+    }
+    return m;
+}
+
+std::optional<StoredMessage> parseMessage(std::string_view text, std::string* error) {
+    auto fail = [&](const std::string& what) -> std::optional<StoredMessage> {
+        if (error != nullptr) {
+            *error = what;
+        }
+        return std::nullopt;
+    };
+    Reader reader(text);
+    StoredMessage m;
+    bool haveDate = false;
+    std::string_view line;
+    if (const std::string problem = readHead(reader, m, haveDate, line); !problem.empty()) {
+        return fail(problem);
+    }
+    const auto textLength = lengthOf(line.substr(6));
+    if (!textLength || !reader.bytes(*textLength, m.text)) {
+        return fail("bad text length");
+    }
     while (reader.line(line)) {
         if (line == "End") {
-            if (!haveDate || !haveText || !reader.atEnd()) {
+            if (!haveDate || !reader.atEnd()) {
                 return fail("the message file is incomplete");
             }
             return m;

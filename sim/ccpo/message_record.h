@@ -88,5 +88,9 @@ void addHolder(StoredMessage& message, RouteKind route, const std::string& targe
 
 std::string serializeMessage(const StoredMessage& message);
 std::optional<StoredMessage> parseMessage(std::string_view text, std::string* error);
+// Only the lines before the text (sender, date, subject, import key,
+// recipients, mailboxes and queues), from the start of a message file that
+// reaches at least its "Text:" line; text and files stay empty.
+std::optional<StoredMessage> parseMessageHead(std::string_view text, std::string* error);
 
 }  // namespace zv::sim

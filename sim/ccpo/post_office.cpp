@@ -204,28 +204,88 @@ bool savePostOffice(const std::string& directory, const PostOfficeData& data, Fa
     return true;
 }
 
-std::vector<StoredMessage> loadMessages(const std::string& directory) {
+namespace {
+
+// The start of a message file up to the end of its "Text:" line (or all of
+// a file that has none).
+std::optional<std::string> readMessageHead(const std::string& path, int* error) {
+    platform::DosFile file =
+        platform::openFile(path, platform::Access::Read, platform::Sharing::DenyNone, error);
+    if (!file.isOpen()) {
+        return std::nullopt;
+    }
+    std::string head;
+    char buffer[4096];
+    while (true) {
+        const std::size_t searchFrom = head.size() < 8 ? 0 : head.size() - 8;
+        const long count = file.read(buffer, sizeof buffer);
+        if (count < 0) {
+            *error = platform::kDosReadFault;
+            return std::nullopt;
+        }
+        if (count == 0) {
+            return head;
+        }
+        head.append(buffer, static_cast<std::size_t>(count));
+        const std::size_t text = head.find("\nText: ", searchFrom);
+        if (text != std::string::npos && head.find('\n', text + 1) != std::string::npos) {
+            return head;
+        }
+    }
+}
+
+std::optional<StoredMessage> readMessage(const std::string& directory, const std::string& id,
+                                         bool headOnly) {
+    const std::string path = directory + kMessageDirectory + id;
+    int error = 0;
+    const auto text = headOnly ? readMessageHead(path, &error) : readWholeFile(path, &error);
+    if (!text) {
+        std::fprintf(stderr, "ccpo: cannot read message %s: %s\n", path.c_str(),
+                     dosErrorText(error).c_str());
+        return std::nullopt;
+    }
+    std::string problem;
+    auto message = headOnly ? parseMessageHead(*text, &problem) : parseMessage(*text, &problem);
+    if (!message) {
+        std::fprintf(stderr, "ccpo: message %s is damaged (%s); left alone\n", path.c_str(),
+                     problem.c_str());
+        return std::nullopt;
+    }
+    message->id = id;
+    return message;
+}
+
+std::vector<StoredMessage> readMessages(const std::string& directory, bool headOnly) {
     std::vector<StoredMessage> messages;
     for (const std::string& id : candidateNames(directory)) {
-        const std::string path = directory + kMessageDirectory + id;
-        int error = 0;
-        const auto text = readWholeFile(path, &error);
-        if (!text) {
-            std::fprintf(stderr, "ccpo: cannot read message %s: %s\n", path.c_str(),
-                         dosErrorText(error).c_str());
-            continue;
+        if (auto message = readMessage(directory, id, headOnly)) {
+            messages.push_back(std::move(*message));
         }
-        std::string problem;
-        auto message = parseMessage(*text, &problem);
-        if (!message) {
-            std::fprintf(stderr, "ccpo: message %s is damaged (%s); left alone\n", path.c_str(),
-                         problem.c_str());
-            continue;
-        }
-        message->id = id;
-        messages.push_back(std::move(*message));
     }
     return messages;
+}
+
+}  // namespace
+
+std::vector<StoredMessage> loadMessages(const std::string& directory) {
+    return readMessages(directory, false);
+}
+
+std::vector<StoredMessage> loadMessageHeads(const std::string& directory) {
+    return readMessages(directory, true);
+}
+
+std::optional<StoredMessage> loadMessage(const std::string& directory, const std::string& id) {
+    return readMessage(directory, id, false);
+}
+
+bool removeMessage(const std::string& directory, const std::string& id, Failure* failure) {
+    const std::string path = directory + kMessageDirectory + id;
+    int error = 0;
+    if (!platform::removeFile(path, &error)) {
+        return fail(failure, kExitFailure, "cannot remove " + path + ": " + dosErrorText(error));
+    }
+    return true;
 }
 
 bool storeNewMessage(const std::string& directory, StoredMessage& message, Failure* failure) {

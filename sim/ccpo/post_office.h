@@ -54,6 +54,13 @@ bool savePostOffice(const std::string& directory, const PostOfficeData& data, Fa
 // Messages in arrival order. Damaged message files are named on stderr and
 // left alone.
 std::vector<StoredMessage> loadMessages(const std::string& directory);
+// The same with only the lines before each message's text read (text and
+// files empty), for the passes that look only at senders, recipients,
+// holders and import keys; the files are not read whole.
+std::vector<StoredMessage> loadMessageHeads(const std::string& directory);
+// One message read whole.
+std::optional<StoredMessage> loadMessage(const std::string& directory, const std::string& id);
+bool removeMessage(const std::string& directory, const std::string& id, Failure* failure);
 // Gives the message the next id (one above the last message, past any name
 // that is taken) and writes it.
 bool storeNewMessage(const std::string& directory, StoredMessage& message, Failure* failure);

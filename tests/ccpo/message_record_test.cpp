@@ -62,5 +62,27 @@ TEST(MessageRecord, CutFilesAreRefused) {
     }
 }
 
+TEST(MessageRecord, HeadIsReadUpToTheTextAndOnlyWhole) {
+    StoredMessage m = sample();
+    m.importKey = "0123abcd";
+    m.importedAt = platform::DateTime{2026, 12, 22, 14, 35, 0, 0};
+    const std::string whole = serializeMessage(m);
+    const std::size_t textLine = whole.find("\nText: ") + 1;
+    const std::size_t headEnd = whole.find('\n', textLine) + 1;
+    std::string error;
+    const auto head = parseMessageHead(std::string_view(whole).substr(0, headEnd), &error);
+    ASSERT_TRUE(head) << error;
+    EXPECT_EQ(head->importKey, "0123abcd");
+    EXPECT_EQ(head->importedAt.minute, 35);
+    ASSERT_EQ(head->recipients.size(), 3u);
+    EXPECT_EQ(head->recipients[1].target, "MHSGATE");
+    EXPECT_EQ(head->queues, m.queues);
+    EXPECT_TRUE(head->text.empty());
+    EXPECT_TRUE(head->files.empty());
+    for (std::size_t cut = 0; cut < textLine; ++cut) {
+        EXPECT_FALSE(parseMessageHead(whole.substr(0, cut), nullptr)) << "cut at " << cut;
+    }
+}
+
 }  // namespace
 }  // namespace zv::sim
