@@ -6,6 +6,7 @@
 #include "sim/mhsim/file_bytes.h"
 #include "sim/mhsim/host_process.h"
 #include "sim/mhsim/mail_root.h"
+#include "sim/stop_point.h"
 
 namespace zv::sim {
 
@@ -41,13 +42,13 @@ int runGatewayCycle(const std::string& root, const std::string& gateway, std::st
         *problem = "cannot find " + gatewayDir + " on the host";
         return -1;
     }
-    std::optional<std::string> scratch = makeScratchDirectory();
+    std::optional<ScratchDirectory> scratch = makeScratchDirectory();
     if (!scratch) {
         *problem = "cannot make a temporary directory";
         return -1;
     }
     std::optional<std::string> gatewayArg = driveDirectory(*hostGatewayDir);
-    std::optional<std::string> tempArg = driveDirectory(*scratch);
+    std::optional<std::string> tempArg = driveDirectory(scratch->path);
     std::optional<std::string> mailArg = driveDirectory(*hostRoot);
     if (!gatewayArg || !tempArg || !mailArg) {
         removeScratchDirectory(*scratch);
@@ -59,6 +60,7 @@ int runGatewayCycle(const std::string& root, const std::string& gateway, std::st
     run.arguments = {"INPOST.EXE", *gatewayArg, *tempArg};
     run.workingDirectory = *publicDir;
     run.environment = {{"MAIL", *mailArg}, {"ZV_DRIVES", platform::drivesEnvironment()}};
+    stopPoint("mhsim-run-ready");
     int code = runHostProgram(run, problem);
     removeScratchDirectory(*scratch);
     return code;

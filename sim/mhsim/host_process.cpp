@@ -1,10 +1,13 @@
 // fork and execve for the MHS host stand-in (see host_process.h). The child
 // changes into the working directory and replaces its environment entries
-// before the exec; no shell is involved.
+// before the exec; no shell is involved. Scratch directories are locked with
+// flock on the directory itself, which the kernel lets go when a run dies.
 #include "sim/mhsim/host_process.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,22 +100,65 @@ int runHostProgram(const HostProgramRun& run, std::string* problem) {
     return WEXITSTATUS(status);
 }
 
-std::optional<std::string> makeScratchDirectory() {
+namespace {
+
+constexpr const char* kScratchPrefix = "mhsim.";
+
+std::filesystem::path scratchBase() {
     std::error_code error;
     std::filesystem::path base = std::filesystem::temp_directory_path(error);
-    if (error) {
-        base = "/tmp";
+    return error ? std::filesystem::path("/tmp") : base;
+}
+
+// The scratch directories of stopped runs: named like ours, of our user,
+// and not locked by a live run.
+void removeAbandonedScratchDirectories(const std::filesystem::path& base) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kScratchPrefix, 0) != 0 || name.size() != 12 || !entry.is_directory(error) ||
+            entry.is_symlink(error)) {
+            continue;
+        }
+        struct stat info {};
+        if (lstat(entry.path().c_str(), &info) != 0 || info.st_uid != geteuid()) {
+            continue;
+        }
+        const int fd = open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            std::filesystem::remove_all(entry.path(), error);
+        }
+        close(fd);
     }
-    std::string pattern = (base / "mhsim.XXXXXX").string();
+}
+
+}  // namespace
+
+std::optional<ScratchDirectory> makeScratchDirectory() {
+    const std::filesystem::path base = scratchBase();
+    removeAbandonedScratchDirectories(base);
+    std::string pattern = (base / (std::string(kScratchPrefix) + "XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) {
         return std::nullopt;
     }
-    return pattern;
+    ScratchDirectory scratch{pattern, open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (scratch.lock < 0 || flock(scratch.lock, LOCK_EX | LOCK_NB) != 0) {
+        removeScratchDirectory(scratch);
+        return std::nullopt;
+    }
+    return scratch;
 }
 
-void removeScratchDirectory(const std::string& directory) {
+void removeScratchDirectory(ScratchDirectory& directory) {
     std::error_code error;
-    std::filesystem::remove_all(directory, error);
+    std::filesystem::remove_all(directory.path, error);
+    if (directory.lock >= 0) {
+        close(directory.lock);
+        directory.lock = -1;
+    }
 }
 
 std::string ownProgramDirectory() {

@@ -23,10 +23,18 @@ struct HostProgramRun {
 // signal ended it; -1 when it could not be started (*problem then says why).
 int runHostProgram(const HostProgramRun& run, std::string* problem);
 
-// A new empty directory under the host's temporary directory, or none.
-std::optional<std::string> makeScratchDirectory();
-// Removes the directory and everything in it.
-void removeScratchDirectory(const std::string& directory);
+// A scratch directory "mhsim.XXXXXX" under the host's temporary directory,
+// held locked (flock on the directory) for as long as it is in use, so that
+// it can be told from the directory of a run that was stopped.
+struct ScratchDirectory {
+    std::string path;
+    int lock = -1;
+};
+// A new empty scratch directory, or none. The scratch directories that
+// stopped runs left (none holds its lock any more) are removed first.
+std::optional<ScratchDirectory> makeScratchDirectory();
+// Removes the directory and everything in it, and lets go of its lock.
+void removeScratchDirectory(ScratchDirectory& directory);
 
 // The host directory that holds the running mhsim executable.
 std::string ownProgramDirectory();

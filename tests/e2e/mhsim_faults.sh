@@ -1,4 +1,4 @@
-# mhsim send, pickup and gateway stopped at their worst moments (ZV_STOP_AT
+# mhsim send, pickup, gateway and run stopped at their worst moments (ZV_STOP_AT
 # ends the program there as a kill would, and one send is killed with
 # SIGKILL while it copies an attachment), and a send on a full disk: no
 # finished name ever holds part of a file, the next run removes the work
@@ -118,4 +118,17 @@ expect_eq "$code" 137 "exit code of the stopped set-up"
 cmp -s "$GW/PUBLIC/INPOST.EXE" "$SITE/kit/ZVCCIN.EXE" || fail "INPOST.EXE not installed whole"
 [ -x "$GW/PUBLIC/INPOST.EXE" ] || fail "INPOST.EXE lost its executable bits"
 expect_eq "$(work "$GW/PUBLIC")" "" "work files after the set-up"
+# A run stopped while its scratch directory was there: the next run removes
+# it, but not the scratch directory that a live run holds locked.
+mkdir -p "$SITE/tmp/mhsim.LIVE01"
+exec 8<"$SITE/tmp/mhsim.LIVE01"
+flock -x 8
+code=0
+TMPDIR="$SITE/tmp" RECORD_DIR="$SITE" ZV_STOP_AT=mhsim-run-ready \
+    "$MHSIM" run "$SITE/mhs" CCMAIL || code=$?
+expect_eq "$code" 137 "exit code of the stopped run"
+expect_eq "$(ls "$SITE/tmp" | wc -l)" 2 "scratch directories after the stopped run"
+TMPDIR="$SITE/tmp" RECORD_DIR="$SITE" "$MHSIM" run "$SITE/mhs" CCMAIL
+expect_eq "$(ls "$SITE/tmp")" "mhsim.LIVE01" "scratch directories after the next run"
+exec 8<&-
 echo "mhsim faults: ok"
