@@ -20,6 +20,7 @@ namespace {
 struct LogState {
     std::string gatewayDirectory;
     platform::DosFile file;
+    bool discarding = false;
 };
 
 LogState& state() {
@@ -79,8 +80,15 @@ void setLogGatewayDirectory(const std::string& gatewayDirectory) {
     state().gatewayDirectory = gatewayDirectory;
 }
 
+void discardLogMessages() {
+    state().discarding = true;
+}
+
 void logMessage(std::string_view text) {
     LogState& log = state();
+    if (log.discarding) {
+        return;
+    }
     if (!log.file.isOpen() && !openLog(platform::now())) {
         return;
     }

@@ -23,4 +23,9 @@ std::string formatMessage(const char* format, ...) __attribute__((format(printf,
 
 void closeLog();
 
+// For programs that read the gateway's files without being the gateway
+// (zvtool): from now on the readers' messages go nowhere, neither to a log
+// nor to the console.
+void discardLogMessages();
+
 }  // namespace zv::gateway::control

@@ -12,22 +12,34 @@ namespace zv::tools {
 
 namespace store = gateway::store;
 
-std::string quoted(std::string_view text) {
-    std::string shown = "\"";
+namespace {
+
+std::string escaped(std::string_view text, bool quoting) {
+    std::string result;
     for (const char c : text) {
         const auto b = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            shown += '\\';
-            shown += c;
+        if (quoting && (c == '"' || c == '\\')) {
+            result += '\\';
+            result += c;
         } else if (b < 0x20 || b >= 0x7F) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02X", b);
-            shown += hex;
+            result += hex;
         } else {
-            shown += c;
+            result += c;
         }
     }
-    return shown + "\"";
+    return result;
+}
+
+}  // namespace
+
+std::string quoted(std::string_view text) {
+    return "\"" + escaped(text, true) + "\"";
+}
+
+std::string shown(std::string_view text) {
+    return escaped(text, false);
 }
 
 namespace {

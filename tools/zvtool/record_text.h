@@ -9,6 +9,8 @@ namespace zv::tools {
 
 // A value in double quotes, with '"', '\' and non-printable bytes escaped.
 std::string quoted(std::string_view text);
+// The text with non-printable bytes as \xNN, without quotes.
+std::string shown(std::string_view text);
 
 // The fields of a store record: host user (138 bytes) and SMF-71 (288 bytes)
 // records decoded, any other record as its key and its other bytes in hex.

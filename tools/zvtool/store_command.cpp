@@ -31,9 +31,7 @@ std::string storeBase(const std::string& given) {
 }
 
 int usage(std::string& err, const std::string& problem) {
-    err += "zvtool: " + problem + "\n";
-    err += kUsage;
-    return kExitUsageOrOpen;
+    return usageError(err, problem);
 }
 
 int cannotOpen(std::string& err, const std::string& base) {

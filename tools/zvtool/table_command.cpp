@@ -59,9 +59,7 @@ int tableCommand(const std::vector<std::string>& args, std::string& out, std::st
     if (args.size() == 2 && args[0] == "check") {
         return checkTable(args[1], out, err);
     }
-    err += "zvtool: table takes list FILE or check FILE\n";
-    err += kUsage;
-    return kExitUsageOrOpen;
+    return usageError(err, "table takes list FILE or check FILE");
 }
 
 }  // namespace zv::tools
