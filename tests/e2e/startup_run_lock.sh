@@ -26,6 +26,7 @@ zv_expect_lacks "$ZV_LOG" 'Started Processing' "refused run starts nothing"
 rm -f "$ZV_LOG"
 zv_expect_eq "$(zv_tree_digest "$ZV_GATE")" "$before" "refused run leaves the tree"
 
+rm "$ZV_GATE/OUT/0000ABCD"
 zv_run_gateway
 zv_expect_rc 0 "run after the lock is free"
 zv_expect_has "$ZV_LOG" 'Stopped Processing\n' "run after the lock is free"
