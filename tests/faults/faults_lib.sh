@@ -294,8 +294,9 @@ ft_store_checks() {
 ft_leftovers() {
     find "$FT_GATE/IN" "$FT_GATE/IPARCEL" "$FT_GATE/OUT" "$FT_GATE/OPARCEL" -type f \
         ! -name MAIL.FLG >"$FT_WORK/leftovers"
-    find "$FT_PUBLIC" -maxdepth 1 -type f \( -name '*.$$$' -o -iname 'INPUT.DAT' \
-        -o -iname 'EXPORT.DAT' -o -iname 'CCMAIL.UND' \) >>"$FT_WORK/leftovers"
+    # PUBLIC\ keeps the programs, the gateway's own files, stores and tables
+    find "$FT_PUBLIC" -maxdepth 1 -type f ! -name '*.EXE' ! -name MAIL.FLG ! -name 'ZVCCMAIL.*' \
+        ! -name '*.TAB' ! -name '*.ZVI' ! -name '*.ZVD' >>"$FT_WORK/leftovers"
     find "$FT_PO" -type f \( -name '*.$$$' -o -name '*.tmp' -o -name '*.TMP' \) >>"$FT_WORK/leftovers"
     FT_LEFTOVERS=$(wc -l <"$FT_WORK/leftovers")
     if [ "$FT_LEFTOVERS" -gt 0 ]; then
