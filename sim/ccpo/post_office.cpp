@@ -296,11 +296,14 @@ bool storeNewMessage(const std::string& directory, StoredMessage& message, Failu
                     "cannot make the directory " + messages + ": " + dosErrorText(error));
     }
     // The number follows the last message; a file that is no message does not count.
+    // Eight hexadecimal digits sort as their numbers, so the last message is
+    // the first one from the end.
     unsigned long next = 1;
-    for (const std::string& name : candidateNames(directory)) {
-        const unsigned long number = std::stoul(name, nullptr, 16);
-        if (number >= next && holdsMessage(messages + name)) {
-            next = number + 1;
+    const std::vector<std::string> names = candidateNames(directory);
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        if (holdsMessage(messages + *name)) {
+            next = std::stoul(*name, nullptr, 16) + 1;
+            break;
         }
     }
     // Names taken by other files (in any case) are passed over.

@@ -58,6 +58,11 @@ bool initMailRoot(const std::string& root, char versionLetter, std::string* prob
         }
     }
     std::string netdir = netdirPathOf(root);
+    std::string netmgr = netmgrPathOf(root);
+    // The work files of an init that was stopped.
+    for (const std::string& path : {netdir, netmgr}) {
+        platform::removeFile(path.substr(0, path.size() - 4) + ".$$$");
+    }
     std::optional<std::string> table = readFileBytes(netdir);
     if (table && table->size() >= kNetdirRecordSize) {
         (*table)[kNetdirVersionOffset] = versionLetter;
@@ -69,7 +74,6 @@ bool initMailRoot(const std::string& root, char versionLetter, std::string* prob
         *problem = "cannot write " + netdir;
         return false;
     }
-    std::string netmgr = netmgrPathOf(root);
     if (!platform::fileExists(netmgr) && !replaceFileBytes(netmgr, netmgrHeader(0))) {
         *problem = "cannot write " + netmgr;
         return false;

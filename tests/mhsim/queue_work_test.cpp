@@ -1,0 +1,55 @@
+// Work files in a queue directory: those a stopped sender left are removed,
+// those a live sender holds and files that are not queue work stay; a file
+// replaced through its work name is whole or old.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/queue_file.h"
+#include "sim/mhsim/file_bytes.h"
+#include "tests/common/temp_drive.h"
+
+namespace zv::sim {
+namespace {
+
+std::vector<std::string> namesIn(const std::filesystem::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(QueueWork, OnlyAbandonedWorkFilesGo) {
+    zv::testing::TempDrive drive;
+    drive.write("OUT/0000A000.$$$", "left by a stopped send");
+    drive.write("OUT/0000a001.$$$", "left by a stopped send");
+    drive.write("OUT/0000A002", "a finished message");
+    drive.write("OUT/NOTES.$$$", "not queue work");
+    drive.write("OUT/MAIL.FLG", "");
+    const std::string out = drive.host("OUT").string();
+    common::QueueFileWriter live;
+    ASSERT_TRUE(live.create(out + "/"));
+    EXPECT_EQ(removeAbandonedQueueWork(out), 2);
+    EXPECT_EQ(
+        namesIn(drive.host("OUT")),
+        (std::vector<std::string>{"0000A002", live.name() + ".$$$", "MAIL.FLG", "NOTES.$$$"}));
+    ASSERT_TRUE(live.commit());
+}
+
+TEST(QueueWork, ReplacedFileIsWholeAndNoWorkFileStays) {
+    zv::testing::TempDrive drive;
+    drive.write("PUBLIC/NETMGR.QUE", "old table");
+    drive.write("PUBLIC/NETMGR.$$$", "part of a stopped write");
+    const std::string path = drive.host("PUBLIC/NETMGR.QUE").string();
+    ASSERT_TRUE(replaceFileBytes(path, "new table"));
+    EXPECT_EQ(drive.read("PUBLIC/NETMGR.QUE"), "new table");
+    EXPECT_EQ(namesIn(drive.host("PUBLIC")), std::vector<std::string>{"NETMGR.QUE"});
+}
+
+}  // namespace
+}  // namespace zv::sim
