@@ -2,12 +2,17 @@
 # `make fuzz`: builds the libFuzzer programs of tests/fuzz with clang in their
 # own build directory and runs each for a bounded time on a working copy of
 # its seed corpus, several at once. Prints, per target, the executions and
-# the coverage reached, and lists every input that made a target fail.
+# the coverage reached, and lists every input that made a target fail (an
+# input read for more than 25 seconds counts as a failure too).
 #   FUZZ_BUILD    build directory (build-fuzz)
 #   FUZZ_SECONDS  seconds per target (60)
-#   FUZZ_RUNS     executions per target instead of a time bound (unset)
+#   FUZZ_RUNS     executions per target, ended earlier by the time bound (unset)
 #   FUZZ_JOBS     targets run at once (6)
 #   FUZZ_TARGETS  the targets to run (all)
+#   FUZZ_MERGE    1: afterwards fold each working corpus into tests/fuzz/corpus,
+#                 keeping its named inputs (seeds, fixed failures) and adding
+#                 the fewest inputs that reach the new branches (set cover on
+#                 branches, hit counts left aside, so the corpus stays small)
 # Exit status: 0 when no target failed, 1 when one did, 0 with a message
 # when clang is not installed.
 set -u
@@ -42,20 +47,24 @@ fi
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
     export ZV_FUZZ_TMPDIR=${ZV_FUZZ_TMPDIR:-/dev/shm}
 fi
+bound="-max_total_time=$seconds"
 if [ -n "${FUZZ_RUNS:-}" ]; then
-    bound="-runs=$FUZZ_RUNS"
-else
-    bound="-max_total_time=$seconds"
+    bound="$bound -runs=$FUZZ_RUNS"
 fi
 
 run_one() {
     local name=$1
     local work="$build/fuzz-work/$name"
-    rm -rf "$work"
+    # The working corpus of an earlier run goes on growing; the artifacts
+    # and the log are this run's.
+    rm -rf "$work/artifacts" "$work/log" "$work/status"
     mkdir -p "$work/corpus" "$work/artifacts"
     cp "$source_dir/tests/fuzz/corpus/$name/"* "$work/corpus/" 2>/dev/null
-    "$build/bin/fuzz_$name" $bound -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
-        "$work/corpus" >"$work/log" 2>&1
+    # Leaks are not looked for: the log and the look-up caches keep memory
+    # from one input to the next, and the check on every such input halves
+    # the speed.
+    "$build/bin/fuzz_$name" $bound -timeout=25 -detect_leaks=0 -print_final_stats=1 \
+        -artifact_prefix="$work/artifacts/" "$work/corpus" >"$work/log" 2>&1
     echo $? >"$work/status"
 }
 export -f run_one
@@ -79,4 +88,20 @@ for name in $targets; do
     fi
     printf '%-24s %12s %8s %8s  %s\n' "$name" "${runs:-?}" "${cov:-?}" "${ft:-?}" "$result"
 done
+
+if [ "${FUZZ_MERGE:-0}" = 1 ]; then
+    for name in $targets; do
+        work="$build/fuzz-work/$name"
+        kept="$source_dir/tests/fuzz/corpus/$name"
+        rm -rf "$work/merged"
+        mkdir -p "$work/merged" "$kept"
+        # Named inputs stay; the fuzzer's finds are named by their SHA-1.
+        find "$kept" -maxdepth 1 -type f ! -regex '.*/[0-9a-f]\{40\}' -exec cp {} "$work/merged/" \;
+        "$build/bin/fuzz_$name" -set_cover_merge=1 -use_counters=0 "$work/merged" "$kept" \
+            "$work/corpus" >"$work/merge.log" 2>&1 || { echo "merge of $name failed"; continue; }
+        find "$kept" -maxdepth 1 -type f -delete
+        cp "$work/merged/"* "$kept/"
+        echo "$name: $(ls "$kept" | wc -l) inputs kept ($(du -sk "$kept" | cut -f1) KB)"
+    done
+fi
 exit $failed
