@@ -7,6 +7,7 @@
 #include <set>
 
 #include "sim/ccpo/address_resolver.h"
+#include "sim/ccpo/admin_usage.h"
 #include "sim/ccpo/directory_export.h"
 #include "sim/ccpo/exit_codes.h"
 #include "sim/ccpo/file_access.h"
@@ -20,26 +21,13 @@ namespace zv::sim {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage:\n"
-    "  ccpo init DIR --name PO --password PW\n"
-    "  ccpo gateway add DIR NAME --password PW\n"
-    "  ccpo user add DIR NAME | user remove DIR NAME | user list DIR\n"
-    "  ccpo send DIR --from USER --to ADDR [--cc ADDR] [--bcc ADDR] --subject S\n"
-    "            [--body-file F] [--attach FILE] [--receipt]\n"
-    "  ccpo inbox DIR USER\n"
-    "  ccpo directory DIR\n"
-    "  ccpo down DIR | ccpo up DIR\n"
-    "Run as IMPORT.EXE or EXPORT.EXE it is that cc:Mail utility.\n";
-
 int problem(int code, const std::string& text) {
     std::fprintf(stderr, "ccpo: %s\n", text.c_str());
     return code;
 }
 
 int usage(const std::string& text) {
-    std::fprintf(stderr, "ccpo: %s\n%s", text.c_str(), kUsage);
-    return kExitUsage;
+    return adminUsageError(text);
 }
 
 // Positional arguments and options ("--name VALUE" or "--name=VALUE").
@@ -124,11 +112,11 @@ struct Office {
     PostOfficeData data;
 };
 
+// Messages name the directory as the administrator gave it.
 int openOffice(const std::string& path, Office& office) {
     office.directory = postOfficeDirectory(path);
     if (!isPostOffice(office.directory)) {
-        return problem(kExitNoPostOffice,
-                       office.directory + " is not a post office (it has no CLANDATA)");
+        return problem(kExitNoPostOffice, path + " is not a post office (it has no CLANDATA)");
     }
     Failure failure;
     office.lock = PostOfficeLock::acquire(office.directory, &failure);
@@ -484,8 +472,8 @@ int runAdminCommand(const std::vector<std::string>& words) {
     if (command == "down" || command == "up") {
         return commandDownUp(words, command == "down");
     }
-    if (command == "--help" || command == "-h" || command == "help") {
-        std::printf("%s", kUsage);
+    if (command == "help") {
+        std::printf("%s%s", kAdminUsage, kAdminHelp);
         return kExitOk;
     }
     return usage("unknown command \"" + command + "\"");

@@ -1,10 +1,13 @@
 // ccpo, the post office stand-in. Under the name IMPORT.EXE or EXPORT.EXE
 // (case ignored) it is that cc:Mail utility and takes the command tail as its
 // arguments; under any other name it takes the administrator commands.
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "common/command_help.h"
 #include "sim/ccpo/admin_commands.h"
+#include "sim/ccpo/admin_usage.h"
 #include "sim/ccpo/text_rules.h"
 #include "sim/ccpo/utilities.h"
 
@@ -21,6 +24,14 @@ int main(int argc, char** argv) {
         }
         return zv::sim::sameText(name, "IMPORT.EXE") ? zv::sim::runImportUtility(tail)
                                                      : zv::sim::runExportUtility(tail);
+    }
+    if (!arguments.empty() && zv::common::isHelpWord(arguments[0], true)) {
+        std::printf("%s%s", zv::sim::kAdminUsage, zv::sim::kAdminHelp);
+        return 0;
+    }
+    if (!arguments.empty() && zv::common::isVersionWord(arguments[0])) {
+        std::fputs(zv::common::versionText("ccpo").c_str(), stdout);
+        return 0;
     }
     return zv::sim::runAdminCommand(arguments);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/command_help.h"
 #include "common/path_rules.h"
 #include "common/settings_file.h"
 #include "platform/drives.h"
@@ -22,21 +23,47 @@ namespace {
 using zv::sim::CommandOptions;
 using zv::sim::OptionRule;
 
-constexpr int kUsageError = 2;
+constexpr int kUsageError = zv::common::kUsageExitCode;
 
 const char kUsage[] =
-    "usage:\n"
-    "  mhsim init ROOT [--version F]\n"
-    "  mhsim gateway ROOT NAME [--po-path DIR] [--po-name PO] [--po-password PW]\n"
-    "                [--gw-name GW] [--gw-password PW] [--smf 70|71] [--set KEY=VALUE]...\n"
-    "                [--kit DIR]\n"
-    "  mhsim send ROOT GATEWAY --from A --to A [--cc A]... [--send-to A]... --subject S\n"
-    "             [--body-file F] [--attach FILE]... [--mcb-options X] [--smf 70|71]\n"
-    "             [--date TEXT] [--message-id ID]\n"
-    "  mhsim run ROOT GATEWAY\n"
-    "  mhsim pickup ROOT GATEWAY\n"
-    "ROOT is the host directory of the MHS mail root; addresses and files may be\n"
-    "given more than once where marked with ...\n";
+    "Usage: mhsim init ROOT [--version F]\n"
+    "       mhsim gateway ROOT NAME [--po-path DIR] [--po-name PO] [--po-password PW]\n"
+    "                     [--gw-name GW] [--gw-password PW] [--smf 70|71]\n"
+    "                     [--set KEY=VALUE]... [--kit DIR]\n"
+    "       mhsim send ROOT GATEWAY --from A --to A [--cc A]... [--send-to A]...\n"
+    "                  --subject S [--body-file F] [--attach FILE]... [--mcb-options X]\n"
+    "                  [--smf 70|71] [--date TEXT] [--message-id ID]\n"
+    "       mhsim run ROOT GATEWAY\n"
+    "       mhsim pickup ROOT GATEWAY\n"
+    "       mhsim --help | --version\n";
+
+const char kHelp[] =
+    "\n"
+    "The MHS host stand-in: makes a mail root, sets up a gateway in it, queues\n"
+    "SMF messages for the gateway, runs the gateway's delivery cycle and picks up\n"
+    "what the gateway queued for MHS.\n"
+    "\n"
+    "  init      a mail root: PUBLIC/NETDIR.TAB with the MHS version letter\n"
+    "            (default F), PUBLIC/NETMGR.QUE, GATES/, ZVCFG/\n"
+    "  gateway   GATES/NAME/ ready to run: queues with MAIL.FLG, the settings file\n"
+    "            (the options fill its keys), the programs from --kit (default:\n"
+    "            mhsim's own directory), the host registered\n"
+    "  send      an SMF message in OUT/, its attachments as parcels in OPARCEL/;\n"
+    "            without --send-to every --to and --cc address is a Send-to:\n"
+    "  run       PUBLIC/INPOST.EXE run once as the MHS host starts it; its exit\n"
+    "            code is mhsim's\n"
+    "  pickup    every message the gateway queued in IN/ printed, then removed\n"
+    "\n"
+    "ROOT is the host directory of the MHS mail root; options marked ... may be\n"
+    "given more than once. Passwords are stored only in the settings file.\n"
+    "\n"
+    "Exit codes: 0 done, 1 failure, 2 usage error; run: the gateway's exit code.\n";
+
+// A usage error: the problem, the usage lines and the pointer to --help.
+int usageError(const std::string& problem) {
+    std::cerr << zv::common::usageErrorText("mhsim", problem, kUsage);
+    return kUsageError;
+}
 
 // Prints the message, every line of it after "mhsim: ", and gives the code.
 int fail(const std::string& message, int code = 1) {
@@ -63,7 +90,7 @@ std::optional<CommandOptions> parse(const std::vector<std::string>& args,
         options.reset();
     }
     if (!options) {
-        std::cerr << "mhsim: " << problem << "\n" << kUsage;
+        usageError(problem);
     }
     return options;
 }
@@ -89,7 +116,7 @@ std::optional<GatewayCommand> parseGatewayCommand(const std::vector<std::string>
     }
     const std::string& name = options->positional[1];
     if (!zv::sim::isGatewayName(name)) {
-        fail("\"" + name + "\" is not a gateway name (1 to 8 of A-Z, 0-9, -, #, $)");
+        usageError("\"" + name + "\" is not a gateway name (1 to 8 of A-Z, 0-9, -, #, $)");
         return std::nullopt;
     }
     std::string gateway = zv::common::toUpperAscii(name);
@@ -102,7 +129,7 @@ std::optional<int> smfVersionOption(const CommandOptions& options, int fallback)
     }
     std::string value = options.value("smf");
     if (value != "70" && value != "71") {
-        fail("--smf must be 70 or 71, not \"" + value + "\"", kUsageError);
+        usageError("--smf must be 70 or 71, not \"" + value + "\"");
         return std::nullopt;
     }
     return std::stoi(value);
@@ -115,7 +142,7 @@ int commandInit(const std::vector<std::string>& args) {
     }
     std::string version = zv::common::toUpperAscii(options->value("version", "F"));
     if (version.size() != 1 || version[0] < 'A' || version[0] > 'Z') {
-        return fail("--version takes one letter (A, B, F or G)", kUsageError);
+        return usageError("--version takes one letter (A, B, F or G)");
     }
     std::string root = hostRoot(options->positional[0]);
     std::string problem;
@@ -172,13 +199,13 @@ int commandGateway(const std::vector<std::string>& args) {
     for (const std::string& pair : options.all("set")) {
         std::size_t equals = pair.find('=');
         if (equals == std::string::npos) {
-            return fail("--set takes KEY=VALUE, not \"" + pair + "\"", kUsageError);
+            return usageError("--set takes KEY=VALUE, not \"" + pair + "\"");
         }
         setup.settings.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
     }
     for (const auto& [key, value] : setup.settings) {
         if (std::optional<std::string> why = zv::sim::settingProblem(key, value)) {
-            return fail(*why, kUsageError);
+            return usageError(*why);
         }
     }
     std::string report;
@@ -210,7 +237,7 @@ int commandSend(const std::vector<std::string>& args) {
     const std::string& gateway = command->gateway;
     for (const char* required : {"from", "to", "subject"}) {
         if (!options.has(required)) {
-            return fail(std::string("send needs --") + required, kUsageError);
+            return usageError(std::string("send needs --") + required);
         }
     }
     zv::sim::OutgoingMessage message;
@@ -290,9 +317,16 @@ int commandPickup(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "help") {
-        std::cout << kUsage;
-        return args.empty() ? kUsageError : 0;
+    if (args.empty()) {
+        return usageError("");
+    }
+    if (zv::common::isHelpWord(args[0], true) || args[0] == "help") {
+        std::cout << kUsage << kHelp;
+        return 0;
+    }
+    if (zv::common::isVersionWord(args[0])) {
+        std::cout << zv::common::versionText("mhsim");
+        return 0;
     }
     std::string command = args[0];
     args.erase(args.begin());
@@ -311,6 +345,5 @@ int main(int argc, char** argv) {
     if (command == "pickup") {
         return commandPickup(args);
     }
-    std::cerr << "mhsim: unknown command \"" << command << "\"\n" << kUsage;
-    return kUsageError;
+    return usageError("unknown command \"" + command + "\"");
 }

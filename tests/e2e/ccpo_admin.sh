@@ -14,30 +14,31 @@ expect_not_in "$PO/CLANDATA" "GwPass"
 expect_code 0 "$CCPO" user list "$PO"
 printf 'Jones, Ann\nSmith, Bob\n' | cmp -s - "$WORK/out" || fail "user list: $(cat "$WORK/out")"
 
-# Refusals: exit code and a message that says what is wrong; nothing changes.
+# Refusals: exit code (2 for a usage error, 1 for a refused request) and a
+# message that says what is wrong; nothing changes.
 cp "$PO/CLANDATA" "$WORK/before"
 expect_code 1 "$CCPO" init "$PO" --name OTHER --password x
 expect_in "$WORK/err" "already holds a post office"
 expect_code 1 "$CCPO" user add "$PO" "jones, ann"
 expect_in "$WORK/err" "exists already"
-expect_code 1 "$CCPO" user add "$PO" "Lee at Home"
+expect_code 2 "$CCPO" user add "$PO" "Lee at Home"
 expect_in "$WORK/err" '" at "'
 expect_code 1 "$CCPO" gateway add "$PO" MHSGATE --password x
 expect_code 1 "$CCPO" gateway add "$PO" ACCOUNTING --password x
-expect_code 1 "$CCPO" gateway add "$PO" NEWGATE
+expect_code 2 "$CCPO" gateway add "$PO" NEWGATE
 expect_in "$WORK/err" "needs DIR, NAME and --password"
 expect_code 1 "$CCPO" user remove "$PO" "Nobody, Zed"
-expect_code 1 "$CCPO" send "$PO" --from "Jones, Ann" --subject S
+expect_code 2 "$CCPO" send "$PO" --from "Jones, Ann" --subject S
 expect_in "$WORK/err" "at least one --to"
 expect_code 1 "$CCPO" send "$PO" --from "Jones, Ann" --to "Nobody, Zed" --to "Smith, Bob" --subject S
 expect_in "$WORK/err" 'unknown recipient "Nobody, Zed"'
 expect_code 5 "$CCPO" send "$PO" --from "Jones, Ann" --to "Smith, Bob" --subject S --attach "$WORK/missing"
 expect_code 1 "$CCPO" send "$PO" --from "Nobody, Zed" --to "Smith, Bob" --subject S
-expect_code 1 "$CCPO" inbox "$PO"
-expect_code 1 "$CCPO" frobnicate "$PO"
-expect_code 1 "$CCPO" user list "$PO" --verbose
+expect_code 2 "$CCPO" inbox "$PO"
+expect_code 2 "$CCPO" frobnicate "$PO"
+expect_code 2 "$CCPO" user list "$PO" --verbose
 expect_in "$WORK/err" "unknown option --verbose"
-expect_code 1 "$CCPO"
+expect_code 2 "$CCPO"
 cmp -s "$PO/CLANDATA" "$WORK/before" || fail "a refused command changed CLANDATA"
 [ "$(message_count "$PO" "Smith, Bob")" = 0 ] || fail "a refused send delivered"
 
