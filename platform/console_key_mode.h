@@ -10,7 +10,8 @@ namespace zv::platform {
 bool standardInputIsTerminal();
 
 // Turns the mode on for the lifetime of the object and restores the terminal
-// as it was afterwards.
+// as it was afterwards (also when a signal ends the program). An object made
+// while another is alive changes nothing.
 class ConsoleKeyMode {
   public:
     ConsoleKeyMode();
@@ -20,6 +21,7 @@ class ConsoleKeyMode {
 
   private:
     bool changed_ = false;
+    bool handlers_ = false;
 };
 
 }  // namespace zv::platform

@@ -29,7 +29,7 @@ cmp -s "$ZV_BIN/ZVCCIN.EXE" "$GW/PUBLIC/INPOST.EXE" || zv_fail "INPOST.EXE is no
 cmp -s "$ZV_BIN/ZVCCMAIL.EXE" "$GW/PUBLIC/GWCONFIG.EXE" || zv_fail "GWCONFIG.EXE"
 cmp -s "$ZV_BIN/ZVCCMAIL.HLP" "$GW/PUBLIC/GWCONFIG.HLP" || zv_fail "GWCONFIG.HLP"
 [ -x "$GW/PUBLIC/INPOST.EXE" ] || zv_fail "INPOST.EXE not executable"
-[ "$(stat -c %Y "$ZV_BIN/ZVCCIN.EXE")" = "$(stat -c %Y "$GW/PUBLIC/INPOST.EXE")" ] ||
+[ "$(stat -L -c %Y "$ZV_BIN/ZVCCIN.EXE")" = "$(stat -c %Y "$GW/PUBLIC/INPOST.EXE")" ] ||
     zv_fail "INPOST.EXE lost its date"
 cmp -s "$ZV_BIN/EXPORT.EXE" "$GW/PUBLIC/EXPORT.EXE" || zv_fail "EXPORT.EXE not copied"
 cmp -s "$ZV_BIN/IMPORT.EXE" "$GW/PUBLIC/IMPORT.EXE" || zv_fail "IMPORT.EXE not copied"

@@ -10,12 +10,14 @@
 #   tm_wait_exit; tm_expect_restored "after Esc"
 #
 # In the pane a wrapper runs the program from $ZV_SITE with ZV_SCRIPTED unset
-# (the real terminal path), writes its pid to $TM_PID_FILE, its exit code to
-# $TM_RC_FILE, and then runs `cat -v`, so that what the terminal sends after
-# the program has ended can be seen on the pane. Waits poll the pane with a
+# (the real terminal path), writes its pid to $TM_PID_FILE, the terminal's
+# modes after it (stty -a) to $TM_STTY_FILE, its exit code to $TM_RC_FILE,
+# and then runs `cat -v`, so that what the terminal sends after the program
+# has ended can be seen on the pane. Waits poll the pane with a
 # generous deadline; no check depends on how long something takes.
 
 command -v tmux >/dev/null || zv_fail "tmux is needed (make test installs it)"
+unset TMUX  # a test run from inside tmux still gets its own server
 
 TM_SOCKET=zvterm.$$
 TM_DEADLINE=${TM_DEADLINE:-30}
@@ -52,7 +54,8 @@ tm_start() {
     tm_stop
     TM_PID_FILE=$ZV_SITE/pane.pid
     TM_RC_FILE=$ZV_SITE/pane.rc
-    rm -f "$TM_PID_FILE" "$TM_RC_FILE"
+    TM_STTY_FILE=$ZV_SITE/pane.stty
+    rm -f "$TM_PID_FILE" "$TM_RC_FILE" "$TM_STTY_FILE"
     local wrapper=$ZV_SITE/pane.sh
     {
         echo '#!/bin/bash'
@@ -61,7 +64,9 @@ tm_start() {
         printf 'bash -c %q' 'echo $$ >"$0"; exec "$@"'
         printf ' %q' "$TM_PID_FILE" "$ZV_BIN/ZVCCMAIL.EXE" "$@"
         echo
-        echo "echo \"rc=\$?\" >$(printf %q "$TM_RC_FILE")"
+        echo 'rc=$?'
+        echo "stty -a >$(printf %q "$TM_STTY_FILE") 2>&1"
+        echo "echo \"rc=\$rc\" >$(printf %q "$TM_RC_FILE")"
         echo 'exec cat -v'
     } >"$wrapper"
     chmod 755 "$wrapper"
@@ -128,9 +133,14 @@ $(tm_screen)"
 }
 
 # tm_expect_restored WHAT: after the program has ended the pane is back on
-# the main screen with the cursor shown, and the terminal no longer reports
-# modified keys: Ctrl-Enter reaches `cat -v` as a plain line end.
+# the main screen with the cursor shown, the terminal's line modes are on
+# again (canonical input, echo, signal keys), and the terminal no longer
+# reports modified keys: Ctrl-Enter reaches `cat -v` as a plain line end.
 tm_expect_restored() {
+    local mode
+    for mode in icanon echo isig icrnl; do
+        grep -qE "(^| )-$mode( |;|$)" "$TM_STTY_FILE" && zv_fail "$1: terminal left with -$mode"
+    done
     [ "$(tm display -p -t zv '#{alternate_on}')" = 0 ] || zv_fail "$1: still on the alternate screen"
     [ "$(tm display -p -t zv '#{cursor_flag}')" = 1 ] || zv_fail "$1: cursor hidden"
     tm_keys C-Enter
