@@ -82,14 +82,11 @@ std::string variantName(const std::string& name, int n) {
 
 int exportOneMessage(UtilitySession& session, const std::string& responseFile, bool detachFiles) {
     const std::string& program = session.program;
+    // A message damaged past its head is left alone (and named) like any other.
     std::optional<StoredMessage> oldest;
     for (const StoredMessage& head : loadMessageHeads(session.directory)) {
-        if (holdsName(head.queues, session.gateway)) {
-            oldest = loadMessage(session.directory, head.id);
-            if (!oldest) {
-                reportProblem(program, "the waiting message " + head.id + " cannot be read");
-                return kExitFailure;
-            }
+        if (holdsName(head.queues, session.gateway) &&
+            (oldest = loadMessage(session.directory, head.id))) {
             break;
         }
     }

@@ -1,6 +1,7 @@
 # Stray files in the post office's message directory: a message number is
 # never taken from a file that is no message, never collides with a name
-# taken in another letter case, and the stray files are left alone.
+# taken in another letter case, and the stray files are left alone, as is a
+# damaged message file.
 source "$(dirname "$0")/ccpo_lib.sh"
 
 PO="$WORK/po"
@@ -31,4 +32,15 @@ for junk in FFFFFFF0 00000002 0000000a; do
 done
 [ -e "$MSGS/README.TXT" ] || fail "the stray file README.TXT was removed"
 [ -e "$PO/JUNK" ] || fail "a stray file of the post office was removed"
+# A message file cut short behind a whole head is left alone and named; the
+# export takes the next waiting message.
+printf 'ccpo message 1\nFrom: x\nDate: 2026-12-22 10:00\nSubject: Cut\nQueue: MHSGATE\nText: 100\nshort' \
+    >"$MSGS/00000000"
+expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "kim@SALES at MHSGATE" --subject Whole
+mkdir "$WORK/PUBLIC"
+cd "$WORK/PUBLIC" || fail "no PUBLIC"
+export ZV_DRIVES="C=/,K=$PO"
+expect_code 0 "$ZV_BIN/EXPORT.EXE" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/1'
+expect_in EXPORT.DAT "Subject: Whole"
+expect_in "$WORK/err" "00000000 is damaged"
 echo "ccpo_junk_names: ok"
