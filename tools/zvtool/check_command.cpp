@@ -110,7 +110,7 @@ void checkSettings(Findings& findings) {
          {"cc:Mail-Path", "cc:Mail-Post-Office-Name", "cc:Mail-Post-Office-Password",
           "cc:Mail-Gateway-Name", "cc:Mail-Gateway-Password"}) {
         if (common::readSetting(key).empty()) {
-            findings.add(std::string("setting ") + key + " is empty; the gateway will not start",
+            findings.add(std::string("setting ") + key + " is empty, so the gateway will not start",
                          kConfigure);
         }
     }
@@ -168,9 +168,9 @@ void checkDatabase(Findings& findings) {
             "the post office path " + path + " (cc:Mail-Path) holds no CLANDATA or NFTCHECK",
             "point cc:Mail-Path at the post office database directory");
     } else if (platform::fileExists(path + "CCPODOWN")) {
-        findings.add(
-            "the post office is shut down (" + path + "CCPODOWN); every run ends with exit code 5",
-            "start the post office again (ccpo up for the stand-in)");
+        findings.add("the post office is shut down (" + path +
+                         "CCPODOWN), so every run ends with exit code 5",
+                     "start the post office again (ccpo up for the stand-in)");
     }
 }
 
@@ -261,7 +261,9 @@ void checkTables(const std::string& publicDirectory, Findings& findings) {
         for (const auto& partner : gateway::dirsync::readPartnerList(file)) {
             if (!gateway::dirsync::isPlainHostName(partner.host) || partner.level < '0' ||
                 partner.level > '2') {
-                findings.add("PUBLIC\\ZVCCMAIL.DA: line " + quoted(partner.host) +
+                const std::string line =
+                    partner.level == '\0' ? partner.host : partner.host + " " + partner.level;
+                findings.add("PUBLIC\\ZVCCMAIL.DA: line " + quoted(line) +
                                  " is not a host name and a level 0, 1 or 2",
                              "correct it in zvccmail's directory exchange list");
             }
