@@ -16,8 +16,9 @@ printf 'The figures\r\n' >"$W/figures.txt"
     --attach "$W/figures.txt" >"$W/sent1" || zv_fail "mhsim send"
 "$ZV_BIN/mhsim" send "$ZT_MHS" CCMAIL --from '-POST-@SALES' --to '-POST-@CCMAIL' \
     --subject 'Directory for Host SALES' >"$W/sent2" || zv_fail "mhsim send -POST-"
+printf 'Thanks\r\n' >"$W/reply.txt"
 "$ZV_BIN/ccpo" send "$ZT_PO" --from 'Brown, Bob' --to 'jsmith@SALES at MHS' \
-    --subject 'Re: Q4' >/dev/null || zv_fail "ccpo send"
+    --subject 'Re: Q4' --attach "$W/reply.txt" >/dev/null || zv_fail "ccpo send"
 ordinary=$(zt_queued "$W/sent1")
 post=$(zt_queued "$W/sent2")
 parcel=$(ls "$ZT_GATE/OPARCEL" | grep -v MAIL.FLG)
@@ -51,8 +52,12 @@ zt_has "$(printf '%-12s %4s %8s  %s' 00000001.DIR 2d "$(stat -c %s "$ZT_GATE/OUT
 zt_has '-- IN\ waiting for MHS: 2 messages'
 grep -q -- '-MaiSer-@CCMAIL -> jsmith@SALES (John Smith)  "Message not delivered"  no parcels$' \
     "$ZT_OUT" || zv_fail "no report line: $(cat "$ZT_OUT")"
-grep -q -- 'MAIL@CCMAIL {Brown, Bob} -> jsmith@SALES  "Re: Q4"  no parcels$' "$ZT_OUT" ||
+grep -q -- 'MAIL@CCMAIL {Brown, Bob} -> jsmith@SALES  "Re: Q4"  parcels: reply.txt 8$' "$ZT_OUT" ||
     zv_fail "no line for Bob's message: $(cat "$ZT_OUT")"
+# The same listing through the gateway directory's DOS path.
+cp "$ZT_OUT" "$W/by-host-path"
+ZV_DRIVES="C=/,F=$ZV_SITE" zt_run 0 queue 'F:\mhs\gates\ccmail'
+cmp -s "$W/by-host-path" "$ZT_OUT" || zv_fail "DOS path listing: $(cat "$ZT_OUT")"
 report=$(grep -l 'Message not delivered' "$ZT_GATE"/IN/[0-9A-F]*)
 zt_run 0 show "$report"
 zt_has '  Addresses-referred-to: x@CCMAIL {Nobody, Zed}'
@@ -63,6 +68,7 @@ printf 'MZ\x90\x00\x03\x00\x00\x00\x04\x00' >"$ZT_GATE/OUT/DEADBEEF"
 zt_age 1 "$ZT_GATE/OUT/DEADBEEF"
 printf '\x03\nFrom: half' >"$ZT_GATE/IN/0BADF00D.\$\$\$"
 held=$(ls "$ZT_GATE/IN" | grep -v -e MAIL.FLG -e '\$' | head -1)
+cp "$ZT_GATE/IN/$held" "$W/held"
 ( exec 9<"$ZT_GATE/IN/$held" && flock -x 9 && : >"$W/locked" && exec sleep 300 ) &
 holder=$!
 for _ in $(seq 100); do [ -e "$W/locked" ] && break; sleep 0.1; done
@@ -70,6 +76,7 @@ zt_run 0 queue "$ZT_GATE"
 zt_has "$(printf '%-12s %4s %8s  %s' DEADBEEF 1h "$(stat -c %s "$ZT_GATE/OUT/DEADBEEF")" \
     'damaged: binary bytes in the header (offset 3)')"
 grep -q "^$held .* busy: held by a writer\$" "$ZT_OUT" || zv_fail "no busy line: $(cat "$ZT_OUT")"
+cmp -s "$W/held" "$ZT_GATE/IN/$held" || zv_fail "the held file changed"
 zt_has '-- 2 messages queued, 1 work file being written (*.$$$), 1 busy, 1 damaged'
 zt_run 2 show "$ZT_GATE/IN/$held"
 zv_expect_eq "$(cat "$ZT_ERR")" "zvtool: $ZT_GATE/IN/$held is held by a writer; try again when it is written" "show of a held file"
