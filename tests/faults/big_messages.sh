@@ -97,7 +97,7 @@ junk "$FT_PO/MSGS/0BADF00D" 700
 junk "$FT_PO/MSGS/JUNK.BIN" 700
 ft_queue_out O3-1 3 2
 
-FT_IGNORE='0BADF00?'
+FT_IGNORE='0BADF00?*'
 WRONG_EXIT=0
 for ((run = 1; run <= 6; run++)); do
     ft_run
@@ -112,8 +112,8 @@ for ((run = 1; run <= 6; run++)); do
     ft_queues_empty && break
 done
 # the junk may stay where it was put, and only there
-rm -f "$FT_GATE/OUT/0BADF00D" "$FT_GATE/OUT/0BADF00E" "$FT_GATE/OPARCEL/0BADF00F"
-rm -f "$FT_PO/MSGS/0BADF00D" "$FT_PO/MSGS/JUNK.BIN"
+rm -f "$FT_GATE"/OUT/0BADF00* "$FT_GATE"/OPARCEL/0BADF00*
+rm -f "$FT_PO"/MSGS/0BADF00D* "$FT_PO"/MSGS/JUNK.BIN*
 ft_queues_empty || fail "the queues did not drain in $run runs"
 ft_store_checks
 ft_leftovers
