@@ -2,7 +2,19 @@
 // point a program has reached, the program ends there at once with exit code
 // 137, running no destructor and no clean-up, as if it had been killed with
 // SIGKILL, so a test can see what such a stop leaves on disk and that the
-// next run copes with it. Without ZV_STOP_AT nothing happens.
+// next run copes with it. Without ZV_STOP_AT nothing happens. The points:
+//
+//   ccpo-message-aside     a new message file written aside, not in place
+//   ccpo-import-delivered  an import's messages stored, CCMAIL.UND not in place
+//   ccpo-export-aside      detached files, EXPORT.DAT and the message written aside
+//   ccpo-export-handed     detached files and EXPORT.DAT in place, message still queued
+//   ccpo-office-aside      CLANDATA written aside, not in place
+//   mhsim-send-aside       parcels and message written as work files
+//   mhsim-send-parcels     parcels in place, the message still a work file
+//   mhsim-pickup-printed   a message printed, not yet taken
+//   mhsim-pickup-taken     a message taken (IN\NAME.PCK), its parcels not yet removed
+//   mhsim-gateway-copied   a program copied aside, not in place
+//   mhsim-run-ready        the scratch directory made, the gateway not yet started
 #pragma once
 
 #include <cstdlib>
