@@ -2,10 +2,10 @@
 // ever appended to (opened, appended, closed for every entry) until an import
 // run that IMPORT.EXE accepts deletes it. An append that fails part way is
 // cut off again, and a file a stopped run left with an unfinished last line
-// is cut back to its last line end before the next entry; before IMPORT.EXE
-// is given the file, an incomplete entry is taken out of it (the file is
-// written anew under a work name and renamed into place), so the utility
-// only ever reads whole entries. Names and addresses reach it from
+// is cut back to its last line end before the next entry. Before IMPORT.EXE
+// is given the file, its whole entries are written anew under a work name
+// and renamed into place (an incomplete one is left out), so the utility
+// only ever reads a file written whole. Names and addresses reach it from
 // other hosts' tables and updates: one holding a control character (which
 // could break the file's lines), or an entry without a name (which IMPORT.EXE
 // would refuse, keeping the file and every later entry waiting), is refused
@@ -442,14 +442,14 @@ ImportFileState settleDirectoryImportFile(const std::string& publicDirectory) {
             ++i;
         }
     }
-    if (dropped == 0) {
-        return ImportFileState::Whole;
+    if (dropped > 0) {
+        control::logPrintf("%s: an incomplete entry left by a stopped run is taken out.\n",
+                           kDirectoryImportFile);
     }
-    control::logPrintf("%s: an incomplete entry left by a stopped run is taken out.\n",
-                       kDirectoryImportFile);
     if (whole.empty()) {
         return ImportFileState::Empty;
     }
+    // The file the utility reads is always one written whole and renamed into place.
     const std::string work = publicDirectory + kDirectoryImportWorkFile;
     platform::DosFile file = platform::createFile(work);
     const bool written = file.isOpen() && file.write(whole) && file.flush();

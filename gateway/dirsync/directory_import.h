@@ -81,13 +81,14 @@ void runFullCcMailUpdate(const control::RunContext& context);
 void runDirectoryImport(const control::RunContext& context);
 
 enum class ImportFileState {
-    Whole,   // only whole entries (an incomplete one was taken out)
+    Whole,   // written anew with the whole entries
     Empty,   // no whole entry at all
     Failed,  // it could not be read, or not written anew
 };
 
-// Takes an incomplete entry (a Name:, Locn:, Addr: line missing, or a last
-// line without its end) out of ZVCCMAIL.IMP in the directory.
+// Writes the whole entries of ZVCCMAIL.IMP in the directory anew under a
+// work name and renames that into place, leaving out an incomplete entry (a
+// Name:, Locn:, Addr: line missing, or a last line without its end).
 ImportFileState settleDirectoryImportFile(const std::string& publicDirectory);
 
 }  // namespace zv::gateway::dirsync
