@@ -4,6 +4,8 @@
 // recipients it covers, and only then is it queued in IN\.
 #include "gateway/inbound/import_evaluation.h"
 
+#include <unordered_map>
+
 #include "common/line_reader.h"
 #include "common/path_rules.h"
 #include "gateway/control/activity_log.h"
@@ -21,10 +23,22 @@ bool containsIgnoreCase(const std::string& text, const std::string& part) {
     return upper.find(common::toUpperAscii(part)) != std::string::npos;
 }
 
+// The recipients' cc:Mail forms are worked out once per evaluation and
+// looked up by their upper-case text, so a message to thousands of
+// recipients costs one translation per recipient, not one per name and
+// recipient.
 class Undeliverable {
   public:
     Undeliverable(InboundMessage& message, addressing::TranslationContext& translation)
-        : message_(message), translation_(translation) {}
+        : message_(message) {
+        indexFirst(translation, message.toList, firstTo_);
+        indexFirst(translation, message.copiesToList, firstCopy_);
+        std::vector<std::string>& sendTo = message.sendToList;
+        removed_.assign(sendTo.size(), false);
+        for (std::size_t i = 0; i < sendTo.size(); ++i) {
+            sendTo_[formKey(translation, sendTo[i])].push_back(i);
+        }
+    }
 
     void add(const std::string& address) { message_.undeliverableList.push_back(address); }
 
@@ -32,42 +46,68 @@ class Undeliverable {
     // form is reported; every Send-to: entry of that form leaves the list.
     void markUnknown(const std::string& name) {
         names_.push_back(name);
-        bool found = reportFirst(message_.toList, name) || reportFirst(message_.copiesToList, name);
-        std::vector<std::string>& sendTo = message_.sendToList;
-        for (std::size_t i = 0; i < sendTo.size();) {
-            if (!hasForm(sendTo[i], name)) {
-                ++i;
+        const std::string key = common::toUpperAscii(name);
+        bool found = reportFirst(firstTo_, message_.toList, key) ||
+                     reportFirst(firstCopy_, message_.copiesToList, key);
+        auto entries = sendTo_.find(key);
+        if (entries == sendTo_.end()) {
+            return;
+        }
+        for (std::size_t i : entries->second) {
+            if (removed_[i]) {
                 continue;
             }
             if (!found) {
-                add(sendTo[i]);
+                add(message_.sendToList[i]);
                 found = true;
             }
-            sendTo.erase(sendTo.begin() + static_cast<std::ptrdiff_t>(i));
-            removed_ = true;
+            removed_[i] = true;
+            removedAny_ = true;
         }
     }
 
-    bool removedAny() const { return removed_; }
+    // Takes the marked entries out of the Send-to: list.
+    void finish() {
+        std::vector<std::string> left;
+        for (std::size_t i = 0; i < message_.sendToList.size(); ++i) {
+            if (!removed_[i]) {
+                left.push_back(std::move(message_.sendToList[i]));
+            }
+        }
+        message_.sendToList = std::move(left);
+        removed_.assign(message_.sendToList.size(), false);
+        sendTo_.clear();
+    }
+
+    bool removedAny() const { return removedAny_; }
     const std::vector<std::string>& names() const { return names_; }
 
   private:
-    bool hasForm(std::string& address, const std::string& name) {
-        return common::equalsIgnoreCase(addressing::toCcMailAddress(translation_, address), name);
+    static std::string formKey(addressing::TranslationContext& translation, std::string& address) {
+        return common::toUpperAscii(addressing::toCcMailAddress(translation, address));
     }
-    bool reportFirst(std::vector<std::string>& list, const std::string& name) {
-        for (std::string& address : list) {
-            if (hasForm(address, name)) {
-                add(address);
-                return true;
-            }
+    static void indexFirst(addressing::TranslationContext& translation,
+                           std::vector<std::string>& list,
+                           std::unordered_map<std::string, std::size_t>& first) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            first.emplace(formKey(translation, list[i]), i);
         }
-        return false;
+    }
+    bool reportFirst(const std::unordered_map<std::string, std::size_t>& first,
+                     const std::vector<std::string>& list, const std::string& key) {
+        auto entry = first.find(key);
+        if (entry == first.end()) {
+            return false;
+        }
+        add(list[entry->second]);
+        return true;
     }
 
     InboundMessage& message_;
-    addressing::TranslationContext& translation_;
-    bool removed_ = false;
+    std::unordered_map<std::string, std::size_t> firstTo_, firstCopy_;
+    std::unordered_map<std::string, std::vector<std::size_t>> sendTo_;
+    std::vector<bool> removed_;
+    bool removedAny_ = false;
     std::vector<std::string> names_;  // the names CCMAIL.UND reported
 };
 
@@ -88,6 +128,7 @@ void readUndeliverableFile(const std::string& path, Undeliverable& undeliverable
         }
         previous = line;
     }
+    undeliverable.finish();
     file.close();
     platform::removeFile(path);
 }

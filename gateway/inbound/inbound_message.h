@@ -11,9 +11,9 @@
 namespace zv::gateway::inbound {
 
 // The header is read whole, however many lines and recipients it holds, up
-// to this many bytes; a message whose header is larger goes back to its
-// sender. A megabyte holds some ten thousand addresses.
-constexpr std::size_t kMaxHeaderBytes = 1048576;
+// to this many bytes (some ten thousand addresses, far beyond what MHS
+// hosts send); a message whose header is larger goes back to its sender.
+constexpr std::size_t kMaxHeaderBytes = 262144;
 constexpr std::size_t kMessageBufferSize = 31744;   // bytes of a header read at a time
 constexpr std::size_t kMaxHeaderLineLength = 1024;  // lines other than the lists
 constexpr std::size_t kMaxAddressLength = 255;

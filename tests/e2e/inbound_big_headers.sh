@@ -1,0 +1,64 @@
+#!/bin/bash
+# Big headers into the post office stand-in: a message to 2000 recipients
+# (two of them known) is delivered to the two and reports the other 1998 in
+# one non-delivery report; a 64 KB header (its Send-to: line behind 63 KB
+# of other lines) is delivered; a header of more than 256 KB goes back
+# to its sender with a report that says why. No recipient vanishes.
+source "$(dirname "$0")/inbound_lib.sh"
+make_site
+rm -f "$PO/CLANDATA"
+"$ZV_BIN/ccpo" init "$PO" --name ACCOUNTING --password popass >/dev/null
+"$ZV_BIN/ccpo" gateway add "$PO" MHSGATE --password gwpass >/dev/null
+"$ZV_BIN/ccpo" user add "$PO" "Jones, Ann" >/dev/null
+"$ZV_BIN/ccpo" user add "$PO" "Brown, Bob" >/dev/null
+ln -sf "$ZV_BIN/ccpo" "$PUB/IMPORT.EXE"
+
+# 2000 recipients, one a line; the known two are the 1st and the 2000th.
+{
+    printf '\x03\nFrom: jsmith@SALES\nSubject: Many\nSend-to: MAIL@GATE1 {Jones, Ann}'
+    for i in $(seq 2 1999); do printf ',\n MAIL@GATE1 {User %04d}' "$i"; done
+    printf ',\n MAIL@GATE1 {Brown, Bob}\n\nTo all\r\n'
+} >"$GW/OUT/AAAA0001"
+run_gateway
+[ "$RUN_CODE" -eq 0 ] || fail "2000 recipients: exit code $RUN_CODE"
+for user in "Jones, Ann" "Brown, Bob"; do
+    "$ZV_BIN/ccpo" inbox "$PO" "$user" | grep -q 'Many' || fail "not delivered to $user"
+done
+report=$(only_report)
+[ "$(sed '/^$/q' "$report" | grep -c 'User [0-9]\{4\}')" -eq 1998 ] ||
+    fail "the report's header lists $(sed '/^$/q' "$report" | grep -c 'User [0-9]') addresses, not 1998"
+grep -q $'^MAIL@GATE1 {User 1999}\r$' "$report" || fail "the last unknown recipient is not listed"
+! grep -q 'Jones, Ann\|Brown, Bob' "$report" || fail "a known recipient was reported"
+[ "$(count_files "$GW/OUT")" -eq 0 ] || fail "2000 recipients: message not removed"
+
+# A 64 KB header.
+reset_run
+{
+    printf '\x03\nFrom: jsmith@SALES\nSubject: Padded\n'
+    for i in $(seq 1 1300); do printf 'X-Pad-%04d: %s\n' "$i" "$(head -c 38 /dev/zero | tr '\0' p)"; done
+    printf 'Send-to: MAIL@GATE1 {Jones, Ann}\n\nPadded text\r\n'
+} >"$GW/OUT/AAAA0002"
+[ "$(stat -c %s "$GW/OUT/AAAA0002")" -gt 65536 ] || fail "the fixture is not 64 KB"
+run_gateway
+[ "$RUN_CODE" -eq 0 ] || fail "64 KB header: exit code $RUN_CODE"
+"$ZV_BIN/ccpo" inbox "$PO" "Jones, Ann" | grep -q 'Padded text' || fail "64 KB header not delivered"
+[ "$(count_files "$GW/IN")" -eq 0 ] && [ "$(count_files "$GW/OUT")" -eq 0 ] || fail "64 KB header: files left"
+
+# More than 256 KB of header: returned, the reason in the report.
+reset_run
+{
+    printf '\x03\nFrom: jsmith@SALES\nSubject: Huge\nMessage-ID: H-1\nSend-to: MAIL@GATE1 {Jones, Ann}'
+    for i in $(seq 1 12000); do printf ',\n MAIL@GATE1 {User %05d}' "$i"; done
+    printf '\n\nHuge text\r\n'
+} >"$GW/OUT/AAAA0003"
+run_gateway
+[ "$RUN_CODE" -eq 0 ] || fail "huge header: exit code $RUN_CODE"
+[ ! -e "$REC/count" ] || fail "a huge header was imported"
+report=$(only_report)
+printf '\x03\nTo: jsmith@SALES\nFrom: -MaiSer-@GATE1\nSubject: Message not delivered\nError-report: 101\nMCB-Type: 1\nIn-reply-to: H-1\nRet-Message: <H-1>\n\nMessage could not be delivered: its header is larger than the gateway\r\nreads (262144 bytes).\r\n\r\nOriginal Message Follows:\r\n=========================\r\n' \
+    >"$SITE/huge.head"
+head -c "$(stat -c %s "$SITE/huge.head")" "$report" | cmp -s - "$SITE/huge.head" ||
+    fail "report of a huge header: $(head -c 600 "$report" | cat -A)"
+log_has "Message AAAA0003 has a header larger than 262144 bytes"
+[ "$(count_files "$GW/OUT")" -eq 0 ] || fail "huge header: message not removed"
+echo "inbound_big_headers: ok"

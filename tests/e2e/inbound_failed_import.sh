@@ -1,0 +1,42 @@
+#!/bin/bash
+# A failed import is no verdict on the recipients: an IMPORT.EXE that fails
+# with 7 (post office full) or is killed by a signal (255) leaves the
+# message queued with its parcels, reports nobody, lets the queue go on with
+# the next message, and the run exits 2; the next run delivers it.
+source "$(dirname "$0")/inbound_lib.sh"
+make_site
+
+for how in 7 kill; do
+    reset_run
+    printf '\x03\nSend-to: ann@CCWG\nFrom: jones@SALES\nSubject: One\nAttachment: PARCEL01\nAttachment-name: notes.txt\n\nB1\r\n' >"$GW/OUT/AAAA0001"
+    printf 'n' >"$GW/OPARCEL/PARCEL01"
+    printf '\x03\nSend-to: bob@CCWG\nFrom: jones@SALES\nSubject: Two\n\nB2\r\n' >"$GW/OUT/AAAA0002"
+    cp "$GW/OUT/AAAA0001" "$SITE/q1"
+    if [ "$how" = kill ]; then
+        printf '0\n0\n0\n' >"$REC/plan"
+        printf '[ "$1" = 1 ] && kill -9 $PPID\n' >"$REC/import-hook"
+        code=255
+    else
+        printf '7\n0\n0\n' >"$REC/plan"
+        code=7
+    fi
+    run_gateway
+    [ "$RUN_CODE" -eq 2 ] || fail "$how: exit code $RUN_CODE"
+    [ "$(cat "$REC/count")" -eq 2 ] || fail "$how: the next message was not imported"
+    [ "$(ls "$GW/OUT" | tr '\n' ' ')" = "AAAA0001 " ] || fail "$how: OUT holds $(ls "$GW/OUT")"
+    same_bytes "$SITE/q1" "$GW/OUT/AAAA0001" "$how: the queued message"
+    [ "$(ls "$GW/OPARCEL")" = "PARCEL01" ] || fail "$how: OPARCEL holds $(ls "$GW/OPARCEL")"
+    [ "$(count_files "$GW/IN")" -eq 0 ] || fail "$how: a report was written"
+    log_has "IMPORT returned error $code ($(printf '%X' $code)h)"
+    log_has "Message AAAA0001 stays queued: the import failed"
+
+    rm -f "$REC/import-hook"
+    run_gateway
+    [ "$RUN_CODE" -eq 0 ] || fail "$how: exit code $RUN_CODE of the next run"
+    [ "$(cat "$REC/count")" -eq 3 ] || fail "$how: the next run imported $(cat "$REC/count")"
+    grep -qx 'notes.txt' "$REC/parcels.3" || fail "$how: attachment missing on the next run"
+    [ "$(count_files "$GW/OUT")" -eq 0 ] && [ "$(count_files "$GW/IN")" -eq 0 ] ||
+        fail "$how: the next run left files"
+    [ -z "$(waiting_in_public)" ] || fail "$how: left in PUBLIC: $(waiting_in_public)"
+done
+echo "inbound_failed_import: ok"

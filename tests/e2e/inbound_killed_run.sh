@@ -1,0 +1,38 @@
+#!/bin/bash
+# A run killed in the middle of a message: the unknown recipient gets its
+# non-delivery report exactly once and the known one is never reported,
+# whether the gateway dies during the first import (before CCMAIL.UND is
+# read) or during the import-again pass (after the report was queued); the
+# next run delivers what is left and imports nothing that was done.
+source "$(dirname "$0")/inbound_lib.sh"
+make_site
+printf 'ACCOUNTING\xffCCHOST\xffCCWG\r\n' >"$PUB/ZVCCMAIL.MAP"
+
+# Kill at import N; the plan of every import (a post office names zed as
+# unknown whenever it is asked again); imports expected in all.
+cases=(
+    "1|0 und|0 und|0|3"
+    "2|0 und|0|0 und|2"
+)
+for c in "${cases[@]}"; do
+    IFS='|' read -r at p1 p2 p3 total <<<"$c"
+    reset_run
+    printf 'Recipient: zed at ACCOUNTING\r\n    Unknown message recipient\r\n' >"$REC/und"
+    printf '%s\n%s\n%s\n' "$p1" "$p2" "$p3" >"$REC/plan"
+    # The hook runs inside IMPORT.EXE, whose parent is the gateway.
+    printf '[ "$1" = %s ] && kill -9 "$(ps -o ppid= -p $PPID)"\nexit 0\n' "$at" >"$REC/import-hook"
+    printf '\x03\nTo: ann@CCWG,\n zed@CCWG\nSend-to: ann@CCWG,\n zed@CCWG\nFrom: jones@SALES\nSubject: Plans\nMessage-ID: ID-7\n\nBody line\r\n' \
+        >"$GW/OUT/AAAA0001"
+    run_gateway
+    [ "$RUN_CODE" -eq 137 ] || fail "kill at $at: the gateway was not killed ($RUN_CODE)"
+    [ -f "$GW/OUT/AAAA0001" ] || fail "kill at $at: the message left the queue"
+    rm -f "$REC/import-hook"
+    run_gateway
+    [ "$RUN_CODE" -eq 0 ] || fail "kill at $at: exit code $RUN_CODE of the next run"
+    [ "$(cat "$REC/count")" -eq "$total" ] || fail "kill at $at: $(cat "$REC/count") imports, expected $total"
+    report=$(only_report)
+    grep -qx 'Addresses-referred-to: zed@CCWG' "$report" || fail "kill at $at: report: $(cat "$report")"
+    [ "$(count_files "$GW/OUT")" -eq 0 ] || fail "kill at $at: the message stayed queued"
+    [ -z "$(waiting_in_public)" ] || fail "kill at $at: left in PUBLIC: $(waiting_in_public)"
+done
+echo "inbound_killed_run: ok"
