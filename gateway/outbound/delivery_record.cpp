@@ -31,6 +31,15 @@ std::optional<std::string> valueAfter(const std::string& line, const std::string
 
 }  // namespace
 
+std::vector<std::string> detachedFilesOf(const OutboundMessage& message) {
+    std::vector<std::string> names;
+    for (const OutboundAttachment& item : message.attachments) {
+        names.push_back(item.fileName);
+    }
+    names.insert(names.end(), message.surplusFiles.begin(), message.surplusFiles.end());
+    return names;
+}
+
 DeliveryRecord recordOf(const std::string& messageName, std::int64_t length,
                         const OutboundMessage& message) {
     DeliveryRecord record;
@@ -38,11 +47,8 @@ DeliveryRecord recordOf(const std::string& messageName, std::int64_t length,
     record.length = length;
     for (const OutboundAttachment& item : message.attachments) {
         record.parcels.push_back(item.parcelName);
-        record.detachedFiles.push_back(item.fileName);
     }
-    for (const std::string& name : message.surplusFiles) {
-        record.detachedFiles.push_back(name);
-    }
+    record.detachedFiles = detachedFilesOf(message);
     return record;
 }
 

@@ -26,8 +26,11 @@ struct DeliveryRecord {
     friend bool operator==(const DeliveryRecord&, const DeliveryRecord&) = default;
 };
 
-// The record of a composed message: its parcels and every detached file of
-// its export (attachments and file items beyond the table).
+// Every detached file of an export: its attachments and the file items
+// beyond the table.
+std::vector<std::string> detachedFilesOf(const OutboundMessage& message);
+
+// The record of a composed message: its parcels and detached files.
 DeliveryRecord recordOf(const std::string& messageName, std::int64_t length,
                         const OutboundMessage& message);
 

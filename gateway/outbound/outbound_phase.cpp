@@ -42,10 +42,6 @@ std::string exportCommandTail(const control::RunContext& context) {
     control::fatalExit("", 0, control::completedRunExitCode());
 }
 
-std::vector<std::string> detachedFilesOf(const OutboundMessage& message) {
-    return recordOf("", 0, message).detachedFiles;
-}
-
 bool emptyFile(const std::string& path) {
     platform::DosFile file = platform::openFile(path, platform::Access::Write);
     return file.isOpen() && file.truncate(0) && file.flush() && file.close();

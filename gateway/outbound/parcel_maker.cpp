@@ -2,6 +2,7 @@
 #include "gateway/outbound/parcel_maker.h"
 
 #include "gateway/control/activity_log.h"
+#include "gateway/control/run_outcome.h"
 #include "platform/dos_file.h"
 
 namespace zv::gateway::outbound {
@@ -51,7 +52,9 @@ ParcelOutcome makeParcels(const std::string& publicDirectory, const std::string&
         }
         const CopyOutcome outcome = copyInto(source, parcel->file());
         if (outcome == CopyOutcome::ReadFailed) {
+            // The message goes without it, but the run does not count as clean.
             control::logPrintf("Error reading file attachment:  %s\n", item.fileName.c_str());
+            control::noteWorkLeftUndone();
             attachments.erase(attachments.begin() + static_cast<long>(index));
             continue;  // the work file goes with its writer
         }

@@ -25,7 +25,8 @@ using ParcelWork = std::vector<std::unique_ptr<common::QueueFileWriter>>;
 
 // Takes the attachment table in order and sets each parcelName. An entry
 // whose detached file cannot be opened or read is logged and removed from
-// the table (the message goes without it). A parcel that cannot be created
+// the table (the message goes without it; a read error counts as work left
+// undone). A parcel that cannot be created
 // or written stops the message: every parcel work file is removed and the
 // attachment table keeps the names of the detached files, which stay.
 ParcelOutcome makeParcels(const std::string& publicDirectory, const std::string& parcelDirectory,
