@@ -1,23 +1,27 @@
 #!/bin/bash
 # All fault tests, long or short, and one summary table of their figures.
 #
-#   run_faults.sh [--short] [--seed S] [--cycles N] [BIN-DIR]
+#   run_faults.sh [--short] [--seed S] [--cycles N] [--logs DIR] [BIN-DIR]
 #
 # The long version (the default, "make faults"): 1000 kill cycles (one in ten
 # a timer kill), 20 rounds of two runs at once, 50 MB attachments, every full
 # and read-only disk case. --short: 60 kill cycles without timer kills, 5
 # rounds, 2 MB attachments; the same checks. BIN-DIR is the directory of the
-# built programs (ZV_BIN, or build/bin). Exit 0 when every scenario passed.
+# built programs (ZV_BIN, or build/bin). --logs keeps each scenario's whole
+# output in DIR (only its last lines are shown). Exit 0 when every scenario
+# passed.
 here=$(cd "$(dirname "$0")" && pwd)
 SEED=1
 CYCLES=""
 SHORT=0
+LOGS=""
 while [ $# -gt 0 ]; do
     case $1 in
         --short) SHORT=1; shift ;;
         --seed) SEED=$2; shift 2 ;;
         --cycles) CYCLES=$2; shift 2 ;;
-        -*) echo "usage: run_faults.sh [--short] [--seed S] [--cycles N] [BIN-DIR]" >&2; exit 2 ;;
+        --logs) LOGS=$2; shift 2 ;;
+        -*) echo "usage: run_faults.sh [--short] [--seed S] [--cycles N] [--logs DIR] [BIN-DIR]" >&2; exit 2 ;;
         *) export ZV_BIN=$(cd "$1" && pwd); shift ;;
     esac
 done
@@ -46,6 +50,9 @@ for run in "${runs[@]}"; do
     # shellcheck disable=SC2086
     bash "$here"/$run >"$out/$i.txt" 2>&1
     rc=$?
+    if [ -n "$LOGS" ]; then
+        mkdir -p "$LOGS" && cp "$out/$i.txt" "$LOGS/${run%%.sh*}.txt"
+    fi
     grep -v '^FIGURES ' "$out/$i.txt" | tail -n 25
     if [ "$rc" -eq 77 ]; then
         continue
