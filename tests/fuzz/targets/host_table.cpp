@@ -3,7 +3,8 @@
 // r NAME removes one, f NAME looks a short name up. The operations are
 // applied to the file in place and to the in-memory image of it, which must
 // end up with the same bytes; a unique short name is made for the first
-// users, and the table is checked and listed as zvtool does.
+// users, and the table is checked and listed as zvtool does. A table that
+// passed the check before the operations must pass it after them.
 #include <algorithm>
 
 #include "gateway/addressing/mapping_table.h"
@@ -30,7 +31,7 @@ ZV_FUZZ_TARGET(host_table) {
     const std::string path = site.dos(site.gatewayPublic() + "HOST.TAB");
     site.write(site.gatewayPublic() + "HOST.TAB", parts[0]);
 
-    checkHostUserTable(path);
+    const bool sound = checkHostUserTable(path).faults.empty();
     std::string out;
     std::string err;
     tools::runZvtool({"table", "list", path}, out, err);
@@ -63,6 +64,9 @@ ZV_FUZZ_TARGET(host_table) {
             const std::string name(line.substr(2));
             switch (line[0]) {
                 case 'p': {
+                    if (name.empty() || name[0] == '\0') {
+                        break;  // the gateway gives every user a short and a full name
+                    }
                     std::string entry = makeTableUserEntry({name.substr(0, 8), name});
                     putTableEntry(table, entry);
                     if (loaded) {
@@ -90,7 +94,10 @@ ZV_FUZZ_TARGET(host_table) {
         }
     }
     table.close();
-    checkHostUserTable(path);
+    // What the table operations do to a sound table leaves it sound.
+    if (!checkHostUserTable(path).faults.empty() && sound) {
+        __builtin_trap();
+    }
     // The image stands for the file: written back, it holds the very bytes
     // the same operations left in the file.
     if (loaded && image.writeBack(site.dos(site.gatewayPublic() + "HOST.TMP"),

@@ -1,7 +1,8 @@
 // A keyed store pair as found on disk: the input is the index file, the data
 // file and a list of operations, separated by lines "==". The store is opened
 // and read whole, the operations are applied (f KEY: find, p KEY: put,
-// r KEY: remove), then the store is checked and listed as zvtool does.
+// r KEY: remove), then the store is checked and listed as zvtool does. A
+// store that passed the check before the operations must pass it after them.
 #include <algorithm>
 
 #include "gateway/store/host_user_store.h"
@@ -20,8 +21,11 @@ namespace {
 constexpr std::uint32_t kMaxEntriesRead = 4096;
 constexpr std::size_t kMaxOperations = 64;
 
-void applyOperations(KeyedStore& keyed, std::string_view operations) {
+// Applies the operations; on a store that passed its check, each put record
+// is found under its key and a removed key is found no more.
+void applyOperations(KeyedStore& keyed, std::string_view operations, bool sound) {
     std::string record;
+    std::string found;
     std::size_t applied = 0;
     for (std::string_view line : fuzz::splitInput(operations, "\n", kMaxOperations)) {
         if (line.size() < 2 || ++applied > kMaxOperations) {
@@ -36,11 +40,15 @@ void applyOperations(KeyedStore& keyed, std::string_view operations) {
                 record.assign(keyed.recordLength(), '\0');
                 std::copy_n(key.begin(), std::min<std::size_t>(key.size(), record.size()),
                             record.begin());
-                keyed.put(record);
+                if (keyed.put(record) && sound && !keyed.find(recordKey(record), found)) {
+                    __builtin_trap();
+                }
                 break;
             }
             case 'r':
-                keyed.remove(key);
+                if (keyed.remove(key) && sound && keyed.find(key, found)) {
+                    __builtin_trap();
+                }
                 break;
             default:
                 break;
@@ -68,13 +76,16 @@ ZV_FUZZ_TARGET(keyed_store) {
         }
         keyed.close();
     }
-    checkKeyedStore(base);
+    const bool sound = checkKeyedStore(base).faults.empty();
     std::string out;
     std::string err;
     tools::runZvtool({"store", "list", base}, out, err);
     if (parts.size() > 2 && keyed.open(base)) {
-        applyOperations(keyed, parts[2]);
+        applyOperations(keyed, parts[2], sound);
         keyed.close();
-        checkKeyedStore(base);
+        // What the store's own operations do to a sound store leaves it sound.
+        if (!checkKeyedStore(base).faults.empty() && sound) {
+            __builtin_trap();
+        }
     }
 }

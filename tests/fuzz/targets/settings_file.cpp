@@ -1,7 +1,11 @@
 // ZVCCMAIL.INI as the gateway and the configuration program read it: every
 // key the programs look up, the values taken apart as their users take them
-// (paths, numbers, schedule dates and days, shown values), and a write back.
+// (paths, numbers, schedule dates and days, shown values), and two writes,
+// after which the written key reads back as written and every other key as
+// before.
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "common/path_rules.h"
 #include "common/settings_file.h"
@@ -66,7 +70,21 @@ ZV_FUZZ_TARGET(settings_file) {
             frequency, !common::readSetting(p + "-Force-Directory-Update").empty(),
             common::readSetting(p + "-Last-Directory-Update"), now);
     }
-    common::writeSetting("cc:Mail-Last-User-Scan", gateway::dirsync::scheduleHour(now));
+    // Writing one setting changes no other.
+    std::vector<std::string> before;
+    for (const char* key : kKeys) {
+        before.push_back(common::readSetting(key, ""));
+    }
+    const std::string scan = gateway::dirsync::scheduleHour(now);
+    const auto written = common::writeSetting("cc:Mail-Last-User-Scan", scan);
     common::writeSetting("SMF71-Force-Directory-Update", "");
-    common::readSetting("cc:Mail-Last-User-Scan");
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (common::readSetting(kKeys[i], "") != before[i]) {
+            __builtin_trap();
+        }
+    }
+    if (written == common::WriteSettingResult::Written &&
+        common::readSetting("cc:Mail-Last-User-Scan") != scan) {
+        __builtin_trap();
+    }
 }
