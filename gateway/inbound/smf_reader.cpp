@@ -123,9 +123,11 @@ bool readHeaderBytes(platform::DosFile& file, std::string* header) {
         if (got < 0) {
             return false;
         }
-        // Scanned from the start each time: a header end cut by a block
-        // boundary is found once the next block is in.
-        std::size_t end = findHeaderEnd(buffer);
+        // Scanned from the start each time, on a copy (the scan turns NUL
+        // bytes into spaces): a header end cut by a block boundary is found
+        // once the next block is in.
+        std::string scanned = buffer;
+        std::size_t end = findHeaderEnd(scanned);
         bool found = end < buffer.size();
         if (found) {
             buffer.resize(end);

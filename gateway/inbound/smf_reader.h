@@ -23,9 +23,9 @@ enum class ReadOutcome {
 // refused attachments).
 ReadOutcome readInboundMessage(platform::DosFile& file, InboundMessage& message);
 
-// The header bytes of the open file, read from its start in blocks up to
-// and including the line that ends the header; a file without header end is
-// header up to its end. False when more than kMaxHeaderBytes would be
+// The header bytes of the open file as they are on disk, read from its
+// start in blocks up to and including the line that ends the header; a file
+// without header end is header up to its end. False when more than kMaxHeaderBytes would be
 // needed (*header then holds the first kMaxHeaderBytes) or on a read error.
 bool readHeaderBytes(platform::DosFile& file, std::string* header);
 

@@ -1,0 +1,38 @@
+#!/bin/bash
+# IN\ read-only (a read-only bind mount; skipped when it cannot be made):
+# the message is delivered but stays queued while its non-delivery report
+# waits in PUBLIC\, the log says so and the run exits 2; the next run, with
+# IN\ writable again, queues the report once and removes the message
+# without importing it again.
+source "$(dirname "$0")/inbound_lib.sh"
+make_site
+mounted=""
+trap '[ -n "$mounted" ] && umount "$mounted" 2>/dev/null; rm -rf "$SITE"' EXIT
+printf 'ACCOUNTING\xffCCHOST\xffCCWG\r\n' >"$PUB/ZVCCMAIL.MAP"
+
+if ! { mount --bind "$GW/IN" "$GW/IN" 2>/dev/null && mounted=$GW/IN &&
+    mount -o remount,bind,ro "$GW/IN" 2>/dev/null && ! touch "$GW/IN/probe" 2>/dev/null; }; then
+    echo "inbound_readonly_in: no read-only bind mount here (needs root with mount rights); skipped"
+    exit 0
+fi
+
+printf '\x03\nTo: ann@CCWG,\n zed@CCWG\nSend-to: ann@CCWG,\n zed@CCWG\nFrom: jones@SALES\nSubject: Plans\n\nBody line\r\n' \
+    >"$GW/OUT/AAAA0001"
+printf 'Recipient: zed at ACCOUNTING\r\n    Unknown message recipient\r\n' >"$REC/und"
+printf '0 und\n0\n0 und\n0\n' >"$REC/plan"
+run_gateway
+[ "$RUN_CODE" -eq 2 ] || fail "exit code $RUN_CODE with IN read-only"
+[ "$(cat "$REC/count")" -eq 2 ] || fail "expected the import and the import-again pass"
+[ -f "$GW/OUT/AAAA0001" ] || fail "the message left the queue while its report waits"
+log_has "Error creating temp file in ${DOSGW}IN\\"
+grep -q "^Report [0-9A-F]\{8\}\.RPT waits in .*PUBLIC.* for the next run$" "$PUB/ZVCCMAIL.LOG" ||
+    fail "the waiting report is not logged"
+
+umount "$GW/IN" && mounted=""
+run_gateway
+[ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE with IN writable"
+[ "$(cat "$REC/count")" -eq 2 ] || fail "delivered again: $(cat "$REC/count") imports"
+grep -qx 'Addresses-referred-to: zed@CCWG' "$(only_report)" || fail "the report is not the one kept"
+[ "$(count_files "$GW/OUT")" -eq 0 ] || fail "the message stayed queued"
+[ -z "$(waiting_in_public)" ] || fail "left in PUBLIC: $(waiting_in_public)"
+echo "inbound_readonly_in: ok"

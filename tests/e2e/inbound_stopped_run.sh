@@ -1,0 +1,48 @@
+#!/bin/bash
+# The clean-up after a stopped run, at the next start: the display-name
+# links a stopped import left in OPARCEL\ are removed (a queued message's
+# attachment then gets its display name again instead of its parcel name),
+# never a parcel that a queued message names (one held by MHS too), nor a
+# file of another program; the import work files and a report that no
+# journal names are removed from PUBLIC\; a report that a journal names is
+# queued once, and the journal of a message that is gone is removed.
+source "$(dirname "$0")/inbound_lib.sh"
+make_site
+
+# A queued message whose import was stopped: its parcel and the stale link.
+printf '\x03\nSend-to: ann@CCWG\nFrom: jones@SALES\nSubject: One\nAttachment: PARCEL01\nAttachment-name: notes.txt\n\nB1\r\n' >"$GW/OUT/AAAA0001"
+printf 'n' >"$GW/OPARCEL/PARCEL01"
+ln "$GW/OPARCEL/PARCEL01" "$GW/OPARCEL/notes.txt"
+# A queued message (held by MHS during the run) whose parcel is a second
+# name of PARCEL01 too: named by a queued message, so it stays.
+printf '\x03\nSend-to: bob@CCWG\nFrom: x@HOST2\nSubject: Held\nAttachment: KEEP0001\n\n' >"$GW/OUT/AAAA0009"
+ln "$GW/OPARCEL/PARCEL01" "$GW/OPARCEL/KEEP0001"
+# A parcel of a message MHS has not queued yet, and a file nobody names.
+printf 'x' >"$GW/OPARCEL/PARCEL02"
+printf 'y' >"$GW/OPARCEL/OTHER.TXT"
+# Work files of a stopped import, a report no journal names, and a journal
+# of a message that is gone, whose report still waits.
+printf 'half' >"$PUB/INPUT.\$\$\$"
+printf 'half' >"$PUB/MESSAGE.\$\$\$"
+printf 'half' >"$PUB/1A2B3C4D.RPT"
+printf '\x03\nTo: jones@SALES\nSubject: Message not delivered\n\nkept\r\n' >"$PUB/1A2B3C4E.RPT"
+printf 'Unknown: zed\r\nReport: 1A2B3C4E.RPT\r\n' >"$PUB/AAAA0002.JNL"
+cp "$PUB/1A2B3C4E.RPT" "$SITE/kept"
+printf '0\n' >"$REC/plan"
+
+set +e
+flock "$GW/OUT/AAAA0009" "$ZV_BIN/zvccin" /NS "$GW" "$SITE/tmp" >"$SITE/out.txt" 2>&1
+RUN_CODE=$?
+set -e
+[ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE"
+log_has "OPARCEL\\notes.txt: a second name of a queued parcel"
+grep -q $'^File item: .*OPARCEL\\\\notes.txt \r$' "$REC/input.1" ||
+    fail "the attachment did not get its display name: $(grep -a 'File item' "$REC/input.1")"
+[ "$(ls "$GW/OPARCEL" | tr '\n' ' ')" = "KEEP0001 OTHER.TXT PARCEL02 " ] ||
+    fail "OPARCEL holds $(ls "$GW/OPARCEL" | tr '\n' ' ')"
+for f in 'INPUT.$$$' 'MESSAGE.$$$' 1A2B3C4D.RPT 1A2B3C4E.RPT AAAA0002.JNL; do
+    [ ! -e "$PUB/$f" ] || fail "$f left in PUBLIC"
+done
+same_bytes "$SITE/kept" "$(only_report)" "the waiting report"
+[ "$(ls "$GW/OUT")" = "AAAA0009" ] || fail "OUT holds $(ls "$GW/OUT")"
+echo "inbound_stopped_run: ok"
