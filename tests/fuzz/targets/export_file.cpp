@@ -29,8 +29,17 @@ ZV_FUZZ_TARGET(export_file) {
     today.month = 3;
     today.day = 15;
     gateway::outbound::convertExportDate(message.dateText, today);
+    // Detached files are opened in PUBLIC\ and removed from it: only plain names.
     for (const auto& attachment : message.attachments) {
+        if (!gateway::outbound::isPlainFileName(attachment.fileName)) {
+            __builtin_trap();
+        }
         gateway::outbound::convertExportDate(attachment.dateText, today);
+    }
+    for (const auto& surplus : message.surplusFiles) {
+        if (!gateway::outbound::isPlainFileName(surplus)) {
+            __builtin_trap();
+        }
     }
     gateway::addressing::TranslationSettings settings;
     settings.gatewayName = "MHSGATE";

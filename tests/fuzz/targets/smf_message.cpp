@@ -1,7 +1,9 @@
 // An SMF message queued for the gateway in OUT\: the header read from the
-// file as the inbound run reads it, then every recipient translated into its
+// file as the inbound run reads it (every attachment's parcel name and any
+// display name a plain file name), then every recipient translated into its
 // cc:Mail form on the site's (empty) mapping table.
 #include "gateway/addressing/address_translation.h"
+#include "gateway/inbound/dos_file_name.h"
 #include "gateway/inbound/inbound_message.h"
 #include "gateway/inbound/smf_date.h"
 #include "gateway/inbound/smf_reader.h"
@@ -22,6 +24,15 @@ ZV_FUZZ_TARGET(smf_message) {
     message.fileName = "MESSAGE";
     if (gateway::inbound::readInboundMessage(file, message) ==
         gateway::inbound::ReadOutcome::Read) {
+        // Parcel and display names become file names in OPARCEL\: never
+        // anything that reaches outside it (an empty display name makes no link).
+        for (const auto& attachment : message.attachments) {
+            if (!gateway::inbound::isPlainFileName(attachment.parcelName) ||
+                (!attachment.displayName.empty() &&
+                 !gateway::inbound::isPlainFileName(attachment.displayName))) {
+                __builtin_trap();
+            }
+        }
         gateway::inbound::formatImportDate(
             {message.year, message.month, message.day, message.hour, message.minute});
         gateway::addressing::TranslationSettings settings;
