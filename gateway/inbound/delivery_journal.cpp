@@ -38,6 +38,17 @@ bool takeValue(const std::string& line, const std::string& prefix, std::string* 
     return true;
 }
 
+std::string messageStampOf(const control::RunContext& context, const std::string& name) {
+    const std::string path = context.gatewayDirectory + "OUT\\" + name;
+    auto size = platform::fileLength(path);
+    auto stamp = platform::fileStamp(path);
+    if (!size || !stamp) {
+        return {};
+    }
+    return std::to_string(*size) + " " + std::to_string(stamp->seconds) + " " +
+           std::to_string(stamp->nanoseconds);
+}
+
 }  // namespace
 
 std::string journalPath(const control::RunContext& context, const std::string& messageName) {
@@ -58,7 +69,9 @@ DeliveryJournal parseDeliveryJournal(const std::string& text) {
             line.pop_back();
         }
         std::string value;
-        if (takeValue(line, "Unknown: ", &value)) {
+        if (takeValue(line, "Message: ", &value)) {
+            journal.messageStamp = value;
+        } else if (takeValue(line, "Unknown: ", &value)) {
             journal.unknown.push_back(value);
         } else if (takeValue(line, "Delivered: ", &value)) {
             journal.delivered.push_back(value);
@@ -75,6 +88,9 @@ DeliveryJournal parseDeliveryJournal(const std::string& text) {
 
 std::string formatDeliveryJournal(const DeliveryJournal& journal) {
     std::string text;
+    if (!journal.messageStamp.empty()) {
+        text += "Message: " + journal.messageStamp + "\r\n";
+    }
     for (const std::string& name : journal.unknown) {
         text += "Unknown: " + name + "\r\n";
     }
@@ -106,8 +122,29 @@ std::optional<DeliveryJournal> readDeliveryJournal(const control::RunContext& co
     return parseDeliveryJournal(*text);
 }
 
+DeliveryJournal journalOfQueuedMessage(const control::RunContext& context,
+                                       const std::string& messageName) {
+    std::optional<DeliveryJournal> journal = readDeliveryJournal(context, messageName);
+    if (!journal) {
+        return {};
+    }
+    if (journal->messageStamp.empty() ||
+        journal->messageStamp == messageStampOf(context, messageName)) {
+        return *journal;
+    }
+    control::logPrintf(
+        "%s belongs to an earlier message %s: its reports are queued, it is dropped\n",
+        journalPath(context, messageName).c_str(), messageName.c_str());
+    if (queueJournalReports(context, *journal)) {
+        removeDeliveryJournal(context, messageName);
+    }
+    return {};
+}
+
 bool writeDeliveryJournal(const control::RunContext& context, const std::string& messageName,
-                          const DeliveryJournal& journal) {
+                          const DeliveryJournal& given) {
+    DeliveryJournal journal = given;
+    journal.messageStamp = messageStampOf(context, messageName);
     const std::string path = journalPath(context, messageName);
     const std::string work = context.publicDirectory() + messageName + kJournalWorkExtension;
     platform::DosFile file = platform::createFile(work, platform::Sharing::Exclusive);

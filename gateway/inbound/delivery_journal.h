@@ -4,8 +4,19 @@
 // that a message met again after a stopped run is neither delivered nor
 // reported twice. Reports are first written whole into PUBLIC\ as
 // "XXXXXXXX.RPT"; the journal names them before they are queued in IN\.
-// Lines end with CR LF: "Unknown: N", "Delivered: N", "Report: F",
-// "Confirmed", "Returned".
+// Lines end with CR LF: "Message: <size> <seconds> <nanoseconds>" (the
+// queued file it belongs to, so a later message under a reused name does not
+// inherit it), "Unknown: N", "Delivered: N", "Report: F", "Confirmed",
+// "Returned".
+//
+// Where a stop can still cause a duplicate: (1) between the rename that
+// queues a report in IN\ and the removal of its copy in PUBLIC\ (one
+// unlink): the next run queues that report again; (2) between the end of an
+// IMPORT.EXE run that delivered and the journal write after it: the next run
+// imports those recipients again (the post office may recognise the repeat).
+// No window loses a report: a report counts as sent only once it is whole in
+// PUBLIC\ and named by the journal, and an unknown recipient whose report
+// was not yet safe is named again by the next import.
 #pragma once
 
 #include <optional>
@@ -26,6 +37,12 @@ std::optional<DeliveryJournal> readDeliveryJournal(const control::RunContext& co
                                                    const std::string& messageName);
 DeliveryJournal parseDeliveryJournal(const std::string& text);
 std::string formatDeliveryJournal(const DeliveryJournal& journal);
+
+// The journal read for the message now queued under the name: a journal
+// left by an earlier message of that name has its waiting reports queued
+// and is then dropped (an empty journal is returned).
+DeliveryJournal journalOfQueuedMessage(const control::RunContext& context,
+                                       const std::string& messageName);
 
 // Replaces the journal as a whole (work file, flush, rename over the old
 // one); false (logged) when it cannot be written.

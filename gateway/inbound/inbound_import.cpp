@@ -269,9 +269,7 @@ ImportOutcome returnOversizedMessage(control::RunContext& context, InboundMessag
                                      platform::DosFile& messageFile) {
     control::logPrintf("Message %s has a header larger than %zu bytes\n", message.fileName.c_str(),
                        kMaxHeaderBytes);
-    if (auto journal = readDeliveryJournal(context, message.fileName)) {
-        message.journal = *journal;
-    }
+    message.journal = journalOfQueuedMessage(context, message.fileName);
     if (message.journal.returned) {
         return queueJournalReports(context, message.journal) ? ImportOutcome::Handled
                                                              : ImportOutcome::Keep;
@@ -280,14 +278,14 @@ ImportOutcome returnOversizedMessage(control::RunContext& context, InboundMessag
         "Message could not be delivered: its header is larger than the gateway\r\n"
         "reads (%zu bytes).\r\n",
         kMaxHeaderBytes);
+    // Nothing of it is quoted: what follows the bytes read is still header.
+    message.headerLength = messageFile.length().value_or(message.headerLength);
     return returnToSender(context, message, messageFile, why, false);
 }
 
 ImportOutcome importInboundMessage(control::RunContext& context, InboundMessage& message,
                                    platform::DosFile& messageFile) {
-    if (auto journal = readDeliveryJournal(context, message.fileName)) {
-        message.journal = *journal;
-    }
+    message.journal = journalOfQueuedMessage(context, message.fileName);
     if (!queueJournalReports(context, message.journal)) {
         control::logPrintf("Message %s stays queued: a report of it waits in %s\n",
                            message.fileName.c_str(), context.publicDirectory().c_str());

@@ -43,6 +43,7 @@ struct DeliveryJournal {
     std::vector<std::string> reports;    // report files in PUBLIC\ written for the message
     bool confirmed = false;              // the delivery confirmation is safe
     bool returned = false;               // returned to its sender: only its removal is left
+    std::string messageStamp;            // size and time of the queued file it belongs to
 };
 
 struct InboundMessage {

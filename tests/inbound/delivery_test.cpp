@@ -136,6 +136,23 @@ TEST_F(Evaluation, ReportThatInCannotTakeWaitsNamedByTheJournal) {
     EXPECT_FALSE(fs::exists(root_ / "PUBLIC" / journal.reports[0]));
 }
 
+TEST_F(Evaluation, JournalOfAnEarlierMessageUnderTheSameNameIsDropped) {
+    write(root_ / "OUT" / "M1", "\x03\nSend-to: ann@W\nFrom: s@X\n\nfirst\r\n");
+    DeliveryJournal journal;
+    journal.delivered = {"ann"};
+    journal.reports = {"1A2B3C4D.RPT"};
+    write(root_ / "PUBLIC" / "1A2B3C4D.RPT", "\x03\nTo: s@X\n\nreport\r\n");
+    ASSERT_TRUE(writeDeliveryJournal(context_, "M1", journal));
+    EXPECT_EQ(journalOfQueuedMessage(context_, "M1").delivered, journal.delivered);
+
+    // Another message queued later under the same name.
+    write(root_ / "OUT" / "M1", "\x03\nSend-to: ann@W\nFrom: s@X\n\nsecond, longer\r\n");
+    DeliveryJournal fresh = journalOfQueuedMessage(context_, "M1");
+    EXPECT_TRUE(fresh.delivered.empty());
+    EXPECT_FALSE(fs::exists(root_ / "PUBLIC" / "M1.JNL"));
+    EXPECT_EQ(filesIn("IN"), 1u);  // the earlier message's report is not lost
+}
+
 TEST(Journal, TextRoundTripAndCutLastLine) {
     DeliveryJournal journal;
     journal.unknown = {"zed at PO", "Nobody, Known"};
