@@ -44,7 +44,8 @@ run_gateway
 "$ZV_BIN/ccpo" inbox "$PO" "Jones, Ann" | grep -q 'Padded text' || fail "64 KB header not delivered"
 [ "$(count_files "$GW/IN")" -eq 0 ] && [ "$(count_files "$GW/OUT")" -eq 0 ] || fail "64 KB header: files left"
 
-# More than 256 KB of header: returned, the reason in the report.
+# More than 256 KB of header: returned, the reason in the report, nothing
+# of the header quoted.
 reset_run
 {
     printf '\x03\nFrom: jsmith@SALES\nSubject: Huge\nMessage-ID: H-1\nSend-to: MAIL@GATE1 {Jones, Ann}'
@@ -56,9 +57,8 @@ run_gateway
 [ ! -e "$REC/count" ] || fail "a huge header was imported"
 report=$(only_report)
 printf '\x03\nTo: jsmith@SALES\nFrom: -MaiSer-@GATE1\nSubject: Message not delivered\nError-report: 101\nMCB-Type: 1\nIn-reply-to: H-1\nRet-Message: <H-1>\n\nMessage could not be delivered: its header is larger than the gateway\r\nreads (262144 bytes).\r\n\r\nOriginal Message Follows:\r\n=========================\r\n' \
-    >"$SITE/huge.head"
-head -c "$(stat -c %s "$SITE/huge.head")" "$report" | cmp -s - "$SITE/huge.head" ||
-    fail "report of a huge header: $(head -c 600 "$report" | cat -A)"
+    >"$SITE/huge"
+same_bytes "$SITE/huge" "$report" "report of a huge header"
 log_has "Message AAAA0003 has a header larger than 262144 bytes"
 [ "$(count_files "$GW/OUT")" -eq 0 ] || fail "huge header: message not removed"
 echo "inbound_big_headers: ok"
