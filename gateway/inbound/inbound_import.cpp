@@ -215,8 +215,13 @@ ImportOutcome returnToSender(control::RunContext& context, InboundMessage& messa
         control::noteWorkLeftUndone();
         return ImportOutcome::Keep;
     }
-    control::logPrintf("Message %s returned to its sender %s\n", message.fileName.c_str(),
-                       message.from.c_str());
+    if (reports.empty()) {
+        control::logPrintf("Message %s removed undelivered: its sender asked for no report\n",
+                           message.fileName.c_str());
+    } else {
+        control::logPrintf("Message %s returned to its sender %s\n", message.fileName.c_str(),
+                           message.from.c_str());
+    }
     return message.reportKept ? ImportOutcome::Keep : ImportOutcome::Handled;
 }
 
