@@ -199,6 +199,10 @@ TEST_F(QueueTest, ShowRefusesWhatIsNoMessage) {
          "zvtool: " + path +
              " is not an SMF message or a cc:Mail export file: no end of header (no empty "
              "line after the header lines)\n"},
+        {"From: a@B\n" + std::string(300000, 'x'), 1,
+         "zvtool: " + path +
+             " is not an SMF message or a cc:Mail export file: no end of header within the "
+             "first 262144 bytes\n"},
         {"just some words\n\nand more\n", 1,
          "zvtool: " + path +
              " is not an SMF message or a cc:Mail export file: no From:, To: or Send-to: "

@@ -119,16 +119,27 @@ SmfFile readSmfFile(const std::string& path, bool withBody) {
         return smf;
     }
     smf.size = file.length().value_or(0);
-    std::string bytes = readUpTo(file, inbound::kMessageBufferSize);
+    std::string bytes;
+    const bool whole = inbound::readHeaderBytes(file, &bytes);
     smf.state = FileState::Damaged;
     if (bytes.empty()) {
-        smf.damage = "empty file";
+        smf.damage = whole ? "empty file" : "the file could not be read";
         return smf;
     }
     std::string header = bytes;
     const std::size_t headerEnd = inbound::findHeaderEnd(header);
-    if (const std::int64_t binary = firstBinaryByte(bytes.substr(0, headerEnd)); binary >= 0) {
+    // The header as it is on disk: the reader makes NUL bytes spaces.
+    std::string raw;
+    if (file.seek(0)) {
+        raw = readUpTo(file, headerEnd);
+    }
+    if (const std::int64_t binary = firstBinaryByte(raw); binary >= 0) {
         smf.damage = "binary bytes in the header (offset " + std::to_string(binary) + ")";
+        return smf;
+    }
+    if (!whole) {
+        smf.damage = "no end of header within the first " +
+                     std::to_string(inbound::kMaxHeaderBytes) + " bytes";
         return smf;
     }
     if (headerEnd == bytes.size() && !endsInBlankLine(bytes) &&
@@ -150,9 +161,8 @@ SmfFile readSmfFile(const std::string& path, bool withBody) {
         smf.version = "SMF-71";
     }
     smf.dateText = inbound::headerFieldValue(lines, "Date:");
-    if (withBody) {
-        smf.body = bytes.substr(headerEnd);
-        smf.body += readUpTo(file, static_cast<std::size_t>(-1));
+    if (withBody && file.seek(static_cast<std::int64_t>(headerEnd))) {
+        smf.body = readUpTo(file, static_cast<std::size_t>(-1));
     }
     return smf;
 }
