@@ -2,8 +2,8 @@
 # programs, the kit, the stand-ins apart from it, stripped; the manual pages
 # render without a warning and name every option of their program's --help;
 # a gateway installed with the kit's configuration program (utilities from
-# the stand-ins' directory) and `mhsim gateway --kit` runs one cycle the way
-# the example systemd service starts it.
+# the stand-ins' directory; zvccmail from the PATH finds the kit too) and `mhsim
+# gateway --kit` runs one cycle the way the example systemd service starts it.
 source "$ZV_SOURCE/tests/e2e/config_entry_lib.sh"
 
 ce_site_new
@@ -79,6 +79,16 @@ GW=$CE_GATES/CCMAIL
 cmp -s "$KIT/ZVCCIN.EXE" "$GW/PUBLIC/INPOST.EXE" || zv_fail "INPOST.EXE is not the kit's ZVCCIN.EXE"
 cmp -s "$KIT/ZVCCMAIL.EXE" "$GW/PUBLIC/GWCONFIG.EXE" || zv_fail "GWCONFIG.EXE"
 cmp -s "$STANDINS/IMPORT.EXE" "$GW/PUBLIC/IMPORT.EXE" || zv_fail "IMPORT.EXE not from the stand-ins"
+
+# The same from bin/ by its bare name, as from the PATH: the link finds
+# the kit.
+(export PATH=$P/bin:$PATH && CE_PROGRAM=zvccmail ce_run 'Y%s\n%s\nPO\nPOPASS\n\033' \
+    "$CE_PO" "$STANDINS" -- SECOND && echo "$CE_RC" >"$ZV_SITE/second.rc")
+zv_expect_eq "$(cat "$ZV_SITE/second.rc" 2>/dev/null)" 0 "zvccmail from the PATH"
+cmp -s "$KIT/ZVCCIN.EXE" "$CE_GATES/SECOND/PUBLIC/INPOST.EXE" ||
+    zv_fail "zvccmail from the PATH: INPOST.EXE is not the kit's ZVCCIN.EXE"
+cmp -s "$KIT/ZVCCMAIL.HLP" "$CE_GATES/SECOND/PUBLIC/GWCONFIG.HLP" ||
+    zv_fail "zvccmail from the PATH: help file"
 
 # The gateway account, set by the installed mhsim with the installed programs.
 "$P/bin/ccpo" gateway add "$CE_PO" MHS --password GWPASS >/dev/null || zv_fail "ccpo gateway add"
