@@ -101,6 +101,19 @@ std::string hostRoot(const std::string& argument) {
     return host ? *host : argument;
 }
 
+// A failure about the mail root ROOT as the administrator gave it: the
+// commands work on its absolute host path, the message names it as given.
+int failAbout(std::string problem, const std::string& given) {
+    const std::string root = hostRoot(given);
+    if (root != given && !root.empty()) {
+        for (std::size_t at = problem.find(root); at != std::string::npos;
+             at = problem.find(root, at + given.size())) {
+            problem.replace(at, root.size(), given);
+        }
+    }
+    return fail(problem);
+}
+
 // A command on ROOT GATEWAY: its options and the gateway name in upper case.
 struct GatewayCommand {
     CommandOptions options;
@@ -147,7 +160,7 @@ int commandInit(const std::vector<std::string>& args) {
     std::string root = hostRoot(options->positional[0]);
     std::string problem;
     if (!zv::sim::initMailRoot(root, version[0], &problem)) {
-        return fail(problem);
+        return failAbout(problem, options->positional[0]);
     }
     std::cout << "Mail root " << root << " ready (MHS version letter " << version << ").\n";
     if (std::string("ABFG").find(version[0]) == std::string::npos) {
@@ -213,7 +226,7 @@ int commandGateway(const std::vector<std::string>& args) {
     bool ok = zv::sim::setUpGateway(setup, &report, &problem);
     std::cout << report;
     if (!ok) {
-        return fail(problem);
+        return failAbout(problem, options.positional[0]);
     }
     return 0;
 }
@@ -265,7 +278,7 @@ int commandSend(const std::vector<std::string>& args) {
     zv::sim::QueuedMessage queued;
     std::string problem;
     if (!zv::sim::queueMessage(message, &queued, &problem)) {
-        return fail(problem);
+        return failAbout(problem, options.positional[0]);
     }
     std::cout << "Queued " << queued.messagePath << " (SMF-" << message.version << ")";
     if (!queued.parcelNames.empty()) {
@@ -289,7 +302,7 @@ int commandRun(const std::vector<std::string>& args) {
     std::cout.flush();
     int code = zv::sim::runGatewayCycle(hostRoot(options.positional[0]), gateway, &problem);
     if (!problem.empty()) {
-        fail(problem);
+        failAbout(problem, options.positional[0]);
     }
     return code < 0 ? 1 : code;
 }
@@ -305,7 +318,7 @@ int commandPickup(const std::vector<std::string>& args) {
     std::string problem;
     if (!zv::sim::pickUpMessages(hostRoot(options.positional[0]), gateway, std::cout, &counts,
                                  &problem)) {
-        return fail(problem);
+        return failAbout(problem, options.positional[0]);
     }
     if (counts.pickedUp == 0 && counts.leftLocked == 0) {
         std::cout << "No messages queued for MHS by gateway " << gateway << ".\n";

@@ -94,6 +94,14 @@ zv_expect_has "$ZV_LOG" 'Stopped Processing\n' "--help in option position runs"
 # Paths in messages are the paths given.
 run ccpo inbox /nonexistent 'Brown, Bob'
 zv_expect_eq "$(cat "$W/err")" "ccpo: /nonexistent is not a post office (it has no CLANDATA)" "ccpo path"
+run ccpo user list nowhere
+zv_expect_eq "$(cat "$W/err")" "ccpo: nowhere is not a post office (it has no CLANDATA)" "ccpo relative path"
+run mhsim pickup nowhere CCMAIL
+zv_expect_eq "$(cat "$W/err")" "mhsim: no gateway CCMAIL under nowhere (no IN/ and IPARCEL/; run mhsim gateway first)" "mhsim relative path"
+run mhsim run "$W/nowhere" CCMAIL
+zv_expect_eq "$(cat "$W/err")" "mhsim: no $W/nowhere/GATES/CCMAIL/PUBLIC/INPOST.EXE (run mhsim gateway to install the gateway)" "mhsim absolute path"
+run zvtool queue nowhere
+zv_expect_eq "$(cat "$W/err")" "zvtool: nowhere is not a gateway directory (it has no OUT and IN queues); give the directory under GATES that holds them" "zvtool relative path"
 run zvtool store list /nonexistent/HOST1
 zv_expect_eq "$(cat "$W/err")" "zvtool: cannot open the store /nonexistent/HOST1 (/nonexistent/HOST1.ZVI, /nonexistent/HOST1.ZVD)" "zvtool path"
 
