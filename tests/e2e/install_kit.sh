@@ -56,8 +56,9 @@ for file in "$KIT/ZVCCIN.EXE" "$KIT/ZVCCMAIL.EXE" "$STANDINS/IMPORT.EXE" "$STAND
 done
 [ "$total" -lt $((4 * 1024 * 1024)) ] || zv_fail "the programs a gateway receives take $total bytes"
 
-# The manual pages: no groff warning, and every long option and command word
-# that the program's --help names is in its page.
+# The manual pages: no groff warning, every long option and command word
+# that the program's --help names is in its page, and every long option of
+# the page's synopsis is in --help.
 for page in man1/ccpo.1 man1/mhsim.1 man8/zvccin.8 man8/zvccmail.8 man8/zvtool.8; do
     file=$P/share/man/$page
     program=$(basename "$page" | cut -d. -f1)
@@ -68,6 +69,10 @@ for page in man1/ccpo.1 man1/mhsim.1 man8/zvccin.8 man8/zvccmail.8 man8/zvtool.8
     for word in $(grep -oE -- '--[a-z][a-z0-9-]*' "$ZV_SITE/help.txt" | sort -u) \
         $(grep -oE "$program [a-z][a-z]+" "$ZV_SITE/help.txt" | cut -d' ' -f2 | sort -u); do
         grep -qwe "$word" <<<"$text" || zv_fail "$page lacks $word of $program --help"
+    done
+    for word in $(sed -n '/^\.SH SYNOPSIS/,/^\.SH /p' <<<"$text" | grep -oE -- '--[a-z][a-z0-9-]*' |
+        sort -u); do
+        grep -qwe "$word" "$ZV_SITE/help.txt" || zv_fail "$page: $word is not in $program --help"
     done
 done
 
