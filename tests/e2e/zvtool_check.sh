@@ -26,6 +26,7 @@ rm "$ZT_GATE/OUT/MAIL.FLG"
 rm -r "$ZT_GATE/IPARCEL"
 chmod -x "$P/IMPORT.EXE"
 rm "$P/EXPORT.EXE"
+chmod 644 "$P/ZVCCMAIL.INI"
 sed -i '/^cc:Mail-Gateway-Password=/d; s/^SMF-version=.*/SMF-version=72/; s/^Dir-Sync-End=.*/Dir-Sync-End=25/' "$P/ZVCCMAIL.INI"
 printf 'xyz' >>"$P/HOST1.ZVI"
 : >"$P/HOST2.ZVD"
@@ -39,6 +40,7 @@ expected=$ZV_SITE/expected
 cat >"$expected" <<END
 OUT\\MAIL.FLG is missing; make it (an empty file) or run zvccmail with the gateway's name to repair the tree
 IPARCEL\\ is missing; run zvccmail with the gateway's name to repair the tree
+PUBLIC\\ZVCCMAIL.INI holds the passwords and other users may read it; chmod 600 it
 setting cc:Mail-Gateway-Password is empty, so the gateway will not start; set it in zvccmail's settings
 setting SMF-version is "72", not 70 or 71; correct it in zvccmail's settings or in PUBLIC\\ZVCCMAIL.INI
 setting Dir-Sync-End is "25", not an hour from 0 to 23; correct it in zvccmail's settings or in PUBLIC\\ZVCCMAIL.INI
@@ -51,7 +53,7 @@ store PUBLIC\\HOST2 has only its .ZVD file; remove it; the next user scan builds
 table PUBLIC\\HOST2.TAB: 72 bytes after the last whole entry; remove it; the next user scan or exchange writes it again
 PUBLIC\\IMPORT.EXE is not executable; make it executable (chmod +x)
 PUBLIC\\EXPORT.EXE is missing; copy the post office's utility into PUBLIC\\
-zvtool check: 14 problems in $ZT_GATE
+zvtool check: 15 problems in $ZT_GATE
 END
 diff "$expected" "$ZT_OUT" >"$ZV_SITE/diff" || zv_fail "broken installation: $(cat "$ZV_SITE/diff")"
 zt_lacks PoSecret7

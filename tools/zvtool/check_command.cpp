@@ -19,6 +19,7 @@
 #include "gateway/store/table_check.h"
 #include "platform/dos_file.h"
 #include "platform/drives.h"
+#include "platform/file_privacy.h"
 #include "tools/zvtool/commands.h"
 #include "tools/zvtool/record_text.h"
 #include "tools/zvtool/zvtool.h"
@@ -345,6 +346,10 @@ int checkCommand(const std::vector<std::string>& args, std::string& out, std::st
         findings.add("PUBLIC\\ZVCCMAIL.INI is missing, so every run ends with exit code 255",
                      "run zvccmail with the gateway's name to write the settings");
     } else {
+        if (platform::isPrivateFile(publicDirectory + "ZVCCMAIL.INI") == false) {
+            findings.add("PUBLIC\\ZVCCMAIL.INI holds the passwords and other users may read it",
+                         "chmod 600 it");
+        }
         common::setSettingsDirectory(publicDirectory);
         checkSettings(findings);
         checkDatabase(findings);
