@@ -343,6 +343,12 @@ void TextConsole::fitToTerminal() {
         drawNotice(columns, rows);
         return;
     }
+    if (tooSmall_ && inputIsTerminal_) {
+        // Keys typed while the notice stood and not read yet go the same way
+        // as those read meanwhile.
+        ::tcflush(inputFd_, TCIFLUSH);
+        buffered_.clear();
+    }
     tooSmall_ = false;
     if (haveWanted_) {
         drawCells();
