@@ -27,12 +27,13 @@ constexpr int kUsageError = zv::common::kUsageExitCode;
 
 const char kUsage[] =
     "Usage: mhsim init ROOT [--version F]\n"
-    "       mhsim gateway ROOT NAME [--po-path DIR] [--po-name PO] [--po-password PW]\n"
-    "                     [--gw-name GW] [--gw-password PW] [--smf 70|71]\n"
-    "                     [--set KEY=VALUE]... [--kit DIR]\n"
+    "       mhsim gateway ROOT NAME [--po-path DIR] [--po-name PO]\n"
+    "                     [--po-password PW] [--gw-name GW] [--gw-password PW]\n"
+    "                     [--smf 70|71] [--set KEY=VALUE]... [--kit DIR]\n"
     "       mhsim send ROOT GATEWAY --from A --to A [--cc A]... [--send-to A]...\n"
-    "                  --subject S [--body-file F] [--attach FILE]... [--mcb-options X]\n"
-    "                  [--smf 70|71] [--date TEXT] [--message-id ID]\n"
+    "                  --subject S [--body-file F] [--attach FILE]...\n"
+    "                  [--mcb-options X] [--smf 70|71] [--date TEXT]\n"
+    "                  [--message-id ID]\n"
     "       mhsim run ROOT GATEWAY\n"
     "       mhsim pickup ROOT GATEWAY\n"
     "       mhsim --help | --version\n";
