@@ -5,6 +5,9 @@
 #     without an extension) is moved with its parcels into ARCHIVE; an empty
 #     message, one without a whole header or one naming a missing parcel is
 #     noted in ARCHIVE/problems.
+#   fault_check.pl strays GATEWAY-DIR
+#     names the parcels in OPARCEL\ (names of eight hexadecimal digits) that
+#     no message in OUT\ names.
 #   fault_check.pl verify MANIFEST ARCHIVE INBOX-DIR
 #     compares what every recipient of the manifest received (ARCHIVE for
 #     MHS recipients and reports, INBOX-DIR/*.txt, the "ccpo inbox" output
@@ -110,6 +113,21 @@ sub pickup {
         print $f "$_\n" for @problems;
         close $f;
     }
+}
+
+sub strays {
+    my ($gate) = @_;
+    my %named;
+    opendir(my $d, "$gate/OUT") or die "cannot read $gate/OUT: $!\n";
+    for my $name (grep { !/\./ && $_ ne 'MAIL.FLG' } readdir $d) {
+        my $data = slurp("$gate/OUT/$name") // '';
+        my $header = smf_header($data) or next;
+        $named{uc $_} = 1 for list_field($header, 'attachment');
+    }
+    closedir $d;
+    opendir($d, "$gate/OPARCEL") or die "cannot read $gate/OPARCEL: $!\n";
+    print "OPARCEL/$_\n" for sort grep { /^[0-9A-F]{8}$/i && !$named{uc $_} } readdir $d;
+    closedir $d;
 }
 
 sub same_attachments {
@@ -289,8 +307,11 @@ sub verify {
 my $command = shift @ARGV // '';
 if ($command eq 'pickup' && @ARGV == 2) {
     pickup(@ARGV);
+} elsif ($command eq 'strays' && @ARGV == 1) {
+    strays(@ARGV);
 } elsif ($command eq 'verify' && @ARGV == 3) {
     verify(@ARGV);
 } else {
-    die "usage: fault_check.pl pickup GATEWAY-DIR ARCHIVE | verify MANIFEST ARCHIVE INBOX-DIR\n";
+    die "usage: fault_check.pl pickup GATEWAY-DIR ARCHIVE | strays GATEWAY-DIR"
+        . " | verify MANIFEST ARCHIVE INBOX-DIR\n";
 }

@@ -36,6 +36,7 @@ done
 
 ft_site
 ft_seed "$SEED"
+: >"$FT_WORK/strays"
 [ -n "$PLAN" ] && : >"$PLAN"
 
 # What a run of each program changes and how often it starts, from the last
@@ -48,6 +49,7 @@ WRONG_EXIT=0
 SETTINGS_DAMAGED=0
 CHECK_FAILURES=0
 FIRST_WRONG=""
+FIRST_STRAY=""
 
 learn() {
     local name changes starts
@@ -143,6 +145,13 @@ for ((cycle = 1; cycle <= CYCLES; cycle++)); do
         ft_say "cycle $cycle ($fault): settings damaged; restored"
         cp "$FT_WORK/settings.start" "$FT_PUBLIC/ZVCCMAIL.INI"
     fi
+    # a parcel that no queued message names is never picked up again
+    strays=$(perl "$FT_CHECK" strays "$FT_GATE" | grep -vxF -f "$FT_WORK/strays" 2>/dev/null)
+    if [ -n "$strays" ]; then
+        printf '%s\n' "$strays" >>"$FT_WORK/strays"
+        verdict+="${verdict:+; }stray parcels $(echo $strays)"
+        [ -z "$FIRST_STRAY" ] && FIRST_STRAY="cycle $cycle ($fault): $(echo $strays)"
+    fi
     ft_rand 10
     picked=$((FT_R < 7))
     ((picked)) && ft_pickup
@@ -170,6 +179,7 @@ ft_leftovers
 ft_verify
 ft_add
 [ -n "$FIRST_WRONG" ] && ft_say "first wrong exit code: $FIRST_WRONG"
+[ -n "$FIRST_STRAY" ] && ft_say "first stray parcel: $FIRST_STRAY"
 [ "$SETTINGS_DAMAGED" -gt 0 ] && ft_say "settings damaged in $SETTINGS_DAMAGED cycles"
 
 FT_KILLS=$KILLS
