@@ -12,6 +12,11 @@ P=$ZT_GATE/PUBLIC
 zt_run 0 check "$ZT_GATE"
 zv_expect_eq "$(cat "$ZT_OUT")" "zvtool check: $ZT_GATE is in order" "a sound site"
 
+# The same through relative paths, the mail root's as well.
+(cd "$ZV_SITE" && MAIL=mhs "$ZV_BIN/zvtool" check mhs/GATES/ccmail >"$ZV_SITE/relative" 2>&1) ||
+    zv_fail "relative paths: $(cat "$ZV_SITE/relative")"
+zv_expect_eq "$(cat "$ZV_SITE/relative")" "zvtool check: mhs/GATES/ccmail is in order" "relative paths"
+
 # The site after one cycle, with its stores and tables, is still in order.
 "$ZV_BIN/zvtool" store create "$P/HOST1" host >/dev/null &&
     "$ZV_BIN/zvtool" store put "$P/HOST1" "Lee, Ann" ALee >/dev/null || zv_fail "store set-up"

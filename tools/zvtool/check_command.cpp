@@ -313,8 +313,10 @@ void checkMailRoot(const std::string& gateway, Findings& findings) {
                      "run the gateway with a supported MHS");
     }
     const auto here = platform::canonicalPath(gateway);
-    const std::string name = gateway.substr(0, gateway.size() - 1)
-                                 .substr(gateway.find_last_of('\\', gateway.size() - 2) + 1);
+    const std::string trimmed = gateway.substr(0, gateway.size() - 1);
+    const std::size_t slash = trimmed.find_last_of("\\/:");
+    const std::string name =
+        common::toUpperAscii(slash == std::string::npos ? trimmed : trimmed.substr(slash + 1));
     const auto expected = platform::canonicalPath(*root + "GATES\\" + name + "\\");
     if (!here || !expected || *here != *expected) {
         findings.add(
