@@ -8,7 +8,8 @@
 //   ZVF_GROUP   1: kill the process group (a machine that stops), else the program
 //   ZVF_DIR     directory of the start counters and of the record "calls"
 // Each start of a program named in ZVF_DIR's counters appends "NAME RUN COUNT"
-// to ZVF_DIR/calls when it ends, and "NAME RUN KILLED AT" before a kill.
+// to ZVF_DIR/calls when it ends, and "NAME RUN KILLED AT before CALL FILE"
+// before a kill.
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -95,15 +96,30 @@ __attribute__((destructor)) void tearDown() {
     }
 }
 
-// Called in front of every change; stops the program before the chosen one.
-void changing() {
+// The file a descriptor stands for, for the record of a kill.
+void pathOf(int fd, char* out, std::size_t size) {
+    char link[64];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const long length = syscall(SYS_readlinkat, AT_FDCWD, link, out, size - 1);
+    out[length > 0 ? length : 0] = '\0';
+}
+
+// Called in front of every change (the call's name and the file it changes,
+// or its descriptor); stops the program before the chosen one.
+void changing(const char* call, const char* path, int fd = -1) {
     if (!g_active) {
         return;
     }
     ++g_count;
     if (g_target && g_count == g_at) {
-        char line[200];
-        snprintf(line, sizeof line, "%s %ld KILLED %ld\n", g_name, g_run, g_count);
+        char file[512] = "";
+        if (path == nullptr && fd >= 0) {
+            pathOf(fd, file, sizeof file);
+            path = file;
+        }
+        char line[800];
+        snprintf(line, sizeof line, "%s %ld KILLED %ld before %s %s\n", g_name, g_run, g_count,
+                 call, path != nullptr ? path : "");
         record(line);
         if (g_group) {
             kill(0, SIGKILL);
@@ -134,7 +150,7 @@ int open(const char* path, int flags, ...) {
         va_end(args);
     }
     if (writes(flags)) {
-        changing();
+        changing("open", path);
     }
     static auto real = next<int (*)(const char*, int, ...)>("open");
     return real(path, flags, mode);
@@ -149,7 +165,7 @@ int open64(const char* path, int flags, ...) {
         va_end(args);
     }
     if (writes(flags)) {
-        changing();
+        changing("open", path);
     }
     static auto real = next<int (*)(const char*, int, ...)>("open64");
     return real(path, flags, mode);
@@ -164,7 +180,7 @@ int openat(int dirfd, const char* path, int flags, ...) {
         va_end(args);
     }
     if (writes(flags)) {
-        changing();
+        changing("open", path);
     }
     static auto real = next<int (*)(int, const char*, int, ...)>("openat");
     return real(dirfd, path, flags, mode);
@@ -172,112 +188,112 @@ int openat(int dirfd, const char* path, int flags, ...) {
 
 ssize_t write(int fd, const void* data, size_t size) {
     if (fd > 2) {
-        changing();
+        changing("write", nullptr, fd);
     }
     static auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
     return real(fd, data, size);
 }
 
 ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
-    changing();
+    changing("pwrite", nullptr, fd);
     static auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
     return real(fd, data, size, offset);
 }
 
 ssize_t pwrite64(int fd, const void* data, size_t size, off_t offset) {
-    changing();
+    changing("pwrite", nullptr, fd);
     static auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64");
     return real(fd, data, size, offset);
 }
 
 ssize_t writev(int fd, const struct iovec* parts, int count) {
     if (fd > 2) {
-        changing();
+        changing("write", nullptr, fd);
     }
     static auto real = next<ssize_t (*)(int, const struct iovec*, int)>("writev");
     return real(fd, parts, count);
 }
 
 int rename(const char* from, const char* to) {
-    changing();
+    changing("rename", from);
     static auto real = next<int (*)(const char*, const char*)>("rename");
     return real(from, to);
 }
 
 int renameat(int fromDir, const char* from, int toDir, const char* to) {
-    changing();
+    changing("rename", from);
     static auto real = next<int (*)(int, const char*, int, const char*)>("renameat");
     return real(fromDir, from, toDir, to);
 }
 
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) {
-    changing();
+    changing("rename", from);
     static auto real = next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
     return real(fromDir, from, toDir, to, flags);
 }
 
 int unlink(const char* path) {
-    changing();
+    changing("unlink", path);
     static auto real = next<int (*)(const char*)>("unlink");
     return real(path);
 }
 
 int unlinkat(int dirfd, const char* path, int flags) {
-    changing();
+    changing("unlink", path);
     static auto real = next<int (*)(int, const char*, int)>("unlinkat");
     return real(dirfd, path, flags);
 }
 
 int remove(const char* path) {
-    changing();
+    changing("unlink", path);
     static auto real = next<int (*)(const char*)>("remove");
     return real(path);
 }
 
 int link(const char* from, const char* to) {
-    changing();
+    changing("link", to);
     static auto real = next<int (*)(const char*, const char*)>("link");
     return real(from, to);
 }
 
 int symlink(const char* from, const char* to) {
-    changing();
+    changing("symlink", to);
     static auto real = next<int (*)(const char*, const char*)>("symlink");
     return real(from, to);
 }
 
 int ftruncate(int fd, off_t length) {
-    changing();
+    changing("ftruncate", nullptr, fd);
     static auto real = next<int (*)(int, off_t)>("ftruncate");
     return real(fd, length);
 }
 
 int ftruncate64(int fd, off_t length) {
-    changing();
+    changing("ftruncate", nullptr, fd);
     static auto real = next<int (*)(int, off_t)>("ftruncate64");
     return real(fd, length);
 }
 
 int fsync(int fd) {
-    changing();
+    changing("fsync", nullptr, fd);
     static auto real = next<int (*)(int)>("fsync");
     return real(fd);
 }
 
 int fdatasync(int fd) {
-    changing();
+    changing("fsync", nullptr, fd);
     static auto real = next<int (*)(int)>("fdatasync");
     return real(fd);
 }
 
 int mkdir(const char* path, mode_t mode) {
-    changing();
+    changing("mkdir", path);
     static auto real = next<int (*)(const char*, mode_t)>("mkdir");
     return real(path, mode);
 }
 
 int rmdir(const char* path) {
-    changing();
+    changing("rmdir", path);
     static auto real = next<int (*)(const char*)>("rmdir");
     return real(path);
 }
