@@ -342,7 +342,7 @@ bool importTableDifferences(const control::RunContext& context, const std::strin
     return !writer.failed();
 }
 
-void runFullCcMailUpdate(const control::RunContext& context) {
+bool runFullCcMailUpdate(const control::RunContext& context) {
     const std::vector<std::string> subscribed = readSubscribedWorkgroups(context);
     control::logMessage("Generating full directory update to cc:Mail...\n");
     const std::string publicDirectory = context.publicDirectory();
@@ -384,6 +384,7 @@ void runFullCcMailUpdate(const control::RunContext& context) {
         smf71Store.close();
     }
     control::logMessage("cc:Mail Directory Update Complete.\n");
+    return !writer.failed();
 }
 
 void runDirectoryImport(const control::RunContext& context) {

@@ -71,8 +71,8 @@ bool importTableDifferences(const control::RunContext& context, const std::strin
                             const std::string& newTable);
 
 // Additions for every user of the received tables (*.TA2) and, when SMF-71
-// output is on, of the ZVCC71 store.
-void runFullCcMailUpdate(const control::RunContext& context);
+// output is on, of the ZVCC71 store. False when an entry could not be written.
+bool runFullCcMailUpdate(const control::RunContext& context);
 
 // Hands ZVCCMAIL.IMP to IMPORT.EXE when it holds a whole entry: deleted on 0
 // and 2, kept for a later run otherwise (work left undone). An incomplete

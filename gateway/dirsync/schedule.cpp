@@ -40,18 +40,21 @@ void runUserScanWhenDue(control::RunContext& context, const platform::DateTime& 
     }
 }
 
-// A full update on its schedule: the last-run date is written whatever the
-// update did, the force key cleared after it.
+// A full update on its schedule: the last-run date is written and the force
+// key cleared once the update was written whole; one that could not be
+// (work left undone) is due again at the next run.
 void runFullUpdateWhenDue(control::RunContext& context, const char* forceKey,
                           const char* frequencyKey, const char* frequencyDefault,
-                          const char* lastRunKey, void (*update)(const control::RunContext&),
+                          const char* lastRunKey, bool (*update)(const control::RunContext&),
                           const platform::DateTime& today) {
     const bool forced = !common::readSetting(forceKey).empty();
     if (!isFullUpdateDue(common::readSetting(frequencyKey, frequencyDefault), forced,
                          common::readSetting(lastRunKey), today)) {
         return;
     }
-    update(context);
+    if (!update(context)) {
+        return;
+    }
     control::writeGatewaySetting(lastRunKey, scheduleDate(today));
     if (forced) {
         control::writeGatewaySetting(forceKey, "");

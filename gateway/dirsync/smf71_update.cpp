@@ -81,6 +81,9 @@ void beginSmf71Update(const control::RunContext& context, bool full, const std::
     update.path = context.publicDirectory() + kSmf71UpdateFile;
     update.file = platform::createFile(update.path);
     if (!update.file.isOpen()) {
+        control::logPrintf("Error creating %s: the SMF-71 update is not sent\n", kSmf71UpdateFile);
+        control::noteWorkLeftUndone();
+        update.failed = true;
         return;
     }
     std::string preamble = "[PREAMBLE]\r\nOrigin=" + context.settings.smf71LongName +
@@ -112,15 +115,15 @@ void writeSmf71User(Smf71EntryMode mode, const store::HostUserRecord& record,
     ++update.entries;
 }
 
-void finishSmf71Update(const control::RunContext& context) {
+bool finishSmf71Update(const control::RunContext& context) {
     UpdateWriter& update = writer();
     if (!update.file.isOpen()) {
-        return;
+        return !update.failed;
     }
     const bool whole = !update.failed && update.file.flush();
     update.file.close();
     if (update.entries == 0) {
-        return;
+        return true;
     }
     const std::string parcelDirectory = context.gatewayDirectory + "IPARCEL\\";
     const std::string inDirectory = context.gatewayDirectory + "IN\\";
@@ -128,27 +131,29 @@ void finishSmf71Update(const control::RunContext& context) {
     if (!content) {
         control::logPrintf("Error writing %s: the SMF-71 update is not sent\n", kSmf71UpdateFile);
         control::noteWorkLeftUndone();
-        return;
+        return false;
     }
     // The parcel is in place before the message that names it.
     const std::string parcel = common::writeQueueFile(parcelDirectory, *content);
     if (parcel.empty()) {
         control::logPrintf("Error creating temp file in %s\n", parcelDirectory.c_str());
         control::noteWorkLeftUndone();
-        return;
+        return false;
     }
     if (common::writeQueueFile(inDirectory, informationMessage(context, parcel)).empty()) {
         control::logPrintf("Error creating temp file in %s\n", inDirectory.c_str());
         control::noteWorkLeftUndone();
         platform::removeFile(parcelDirectory + parcel);
+        return false;
     }
+    return true;
 }
 
-void runFullSmf71Update(const control::RunContext& context) {
+bool runFullSmf71Update(const control::RunContext& context) {
     const addressing::MappingTable mapping =
         addressing::loadMappingTable(context.publicDirectory());
     if (!mapping.readable) {
-        return;
+        return true;
     }
     control::logMessage("Generating full directory update to SMF-71...\n");
     // Rows without a workgroup route nothing and give no MHS address.
@@ -163,6 +168,7 @@ void runFullSmf71Update(const control::RunContext& context) {
         }
     }
     std::string record;
+    bool sent = true;
     for (const std::string& workgroup : workgroups) {
         beginSmf71Update(context, true, workgroup);
         for (const addressing::MappingRow& row : mapping.rows) {
@@ -185,9 +191,10 @@ void runFullSmf71Update(const control::RunContext& context) {
             }
             hostStore.close();
         }
-        finishSmf71Update(context);
+        sent = finishSmf71Update(context) && sent;
     }
     control::logMessage("SMF-71 Directory Update Complete.\n");
+    return sent;
 }
 
 }  // namespace zv::gateway::dirsync

@@ -21,18 +21,21 @@ inline constexpr const char* kSmf71UpdateFile = "ZVCCMAIL.T71";
 enum class Smf71EntryMode { Create, Delete };
 
 // Starts a new update (truncating ZVCCMAIL.T71). A full update names its
-// workgroup. With output off, or when the file cannot be created, the writer
-// stays idle: writeSmf71User and finishSmf71Update then do nothing.
+// workgroup. With output off, or when the file cannot be created (logged,
+// work left undone), the writer stays idle: writeSmf71User and
+// finishSmf71Update then do nothing.
 void beginSmf71Update(const control::RunContext& context, bool full, const std::string& workgroup);
 // Adds one user entry for the host user store record, at workgroup and host.
 void writeSmf71User(Smf71EntryMode mode, const store::HostUserRecord& record,
                     const std::string& workgroup, const std::string& host);
 // Sends the update when it holds at least one entry and was written whole.
-void finishSmf71Update(const control::RunContext& context);
+// False when it was to be sent and could not be (logged, work left undone).
+bool finishSmf71Update(const control::RunContext& context);
 
 // The full SMF-71 directory update: one full update per workgroup of the
-// mapping table with the users of every host mapped to it.
-void runFullSmf71Update(const control::RunContext& context);
+// mapping table with the users of every host mapped to it. False when an
+// update could not be sent.
+bool runFullSmf71Update(const control::RunContext& context);
 
 // Applies the received update whose parcel lies in OPARCEL\. NotHandled
 // (the message stays queued) only when the ZVCC71 store cannot be opened

@@ -3,8 +3,10 @@
 # table writes ZVCCMAIL.IMP (exact lines; a user of a served post office is
 # refused), and the import run at the end of the run hands it to IMPORT.EXE:
 # 0 and 2 delete it, 5 and 3 keep it for the next run (which appends and
-# imports both), an IMPORT.EXE that cannot be started ends the run with 1.
-# Finally the post office stand-in takes the entries into its directory.
+# imports both; the run ends with 2), an IMPORT.EXE that cannot be started
+# ends the run with 1. The post office stand-in takes the entries into its
+# directory; a file a stopped run left unfinished is given whole entries
+# only; a full update that could not be written is due again.
 FAKE_NOW="2026-12-22 10:30:00"
 source "$(dirname "$0")/dirsync_scan_lib.sh"
 
@@ -90,4 +92,18 @@ zv_expect_rc 0 "import after a stopped run"
 zv_expect_file_is "$ZV_SITE/seen.imp" "$ENTRIES" "import file after a stopped run"
 zv_expect_has "$ZV_LOG" 'ZVCCMAIL.IMP: an incomplete entry left by a stopped run is taken out.\n' \
     "import file after a stopped run"
+
+# A full update whose entries cannot be written (ZVCCMAIL.IMP is taken by a
+# directory): exit 2, and it is still due; the next run writes and imports it.
+mkdir "$IMP"
+full_update 0
+zv_expect_rc 2 "full update that cannot be written"
+zv_expect_has "$ZV_LOG" 'Error creating ZVCCMAIL.IMP\a\n' "full update that cannot be written"
+grep -aq '^cc:Mail-Force-Directory-Update=Y' "$ZV_INI" || zv_fail "force key cleared by a failed update"
+rmdir "$IMP"
+rm -f "$ZV_SITE/seen.imp"
+ds_run
+zv_expect_rc 0 "full update written at the next run"
+zv_expect_file_is "$ZV_SITE/seen.imp" "$ENTRIES" "full update written at the next run"
+grep -aq '^cc:Mail-Force-Directory-Update=' "$ZV_INI" && zv_fail "force key kept after the update"
 zv_done
