@@ -9,6 +9,8 @@
 #include "platform/dos_file.h"
 #include "sim/mhsim/file_bytes.h"
 #include "sim/mhsim/mail_root.h"
+#include "sim/mhsim/message_pickup.h"
+#include "sim/mhsim/smf_reader.h"
 #include "sim/mhsim/smf_writer.h"
 #include "sim/stop_point.h"
 
@@ -51,6 +53,37 @@ bool writeParcel(const std::string& source, const std::string& parcelDir,
             return true;
         }
     }
+}
+
+// A send stopped after its parcels were in place but before its message
+// left a message work file in OUT\ that names them: those parcels are
+// removed first, then the work file. Then the other abandoned work files go.
+void removeStoppedSends(const std::string& outDir, const std::string& parcelDir) {
+    platform::FileSearch search;
+    for (bool found = search.first(joinPath(outDir, "????????.$$$")); found;
+         found = search.next()) {
+        const std::string path = joinPath(outDir, search.entry().name);
+        platform::DosFile file =
+            platform::openFile(path, platform::Access::Read, platform::Sharing::Exclusive);
+        if (!file.isOpen()) {
+            continue;  // a live send holds it
+        }
+        const std::optional<std::string> bytes = readOpenFile(file);
+        file.close();
+        if (!bytes) {
+            continue;
+        }
+        const SmfFile draft = parseSmfFile(*bytes);
+        if (std::optional<std::string> value = smfFieldValue(draft, "Attachment:")) {
+            for (const std::string& parcel : splitParcelNames(*value)) {
+                if (isPlainFileName(parcel)) {
+                    platform::removeFile(joinPath(parcelDir, parcel));
+                }
+            }
+        }
+    }
+    removeAbandonedQueueWork(outDir);
+    removeAbandonedQueueWork(parcelDir);
 }
 
 std::string dateStamp(const platform::DateTime& when) {
@@ -143,9 +176,8 @@ bool queueMessage(const OutgoingMessage& message, QueuedMessage* queued, std::st
         attachments.push_back(attachment);
     }
 
-    // Work files of a send that was stopped are removed first.
-    removeAbandonedQueueWork(outDir);
-    removeAbandonedQueueWork(parcelDir);
+    // What a send that was stopped left is removed first.
+    removeStoppedSends(outDir, parcelDir);
     // Everything is written under work names first; then the parcels are put
     // in place, and the message that names them last.
     std::vector<std::unique_ptr<common::QueueFileWriter>> parcels;

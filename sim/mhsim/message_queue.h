@@ -3,7 +3,9 @@
 // gateway never takes) and flushed; then the parcels are renamed to their
 // final names in OPARCEL\ and the message to its final name in OUT\ last, so
 // the gateway never sees part of a file nor a message whose parcels are not
-// there yet. Work files that a stopped send left are removed by the next.
+// there yet. The next send removes what a stopped send left: its work files
+// and, when it stopped between the two renames, the parcels its message
+// work file names.
 #pragma once
 
 #include <string>

@@ -9,7 +9,8 @@ OUT="$GW/OUT"
 OPARCEL="$GW/OPARCEL"
 head -c 20000 /dev/urandom >"$SITE/chart.bin"
 
-# finished DIR: the names without extension in a queue directory.
+# finished DIR: the names without extension in a queue directory; work DIR:
+# the work files.
 finished() {
     find "$1" -maxdepth 1 -type f ! -name '*.*' -printf '%f\n' | sort
 }
@@ -33,9 +34,10 @@ code=0
 ZV_STOP_AT=mhsim-send-parcels send Stopped >/dev/null || code=$?
 expect_eq "$code" 137 "exit code of the send stopped before its message"
 expect_eq "$(finished "$OUT")" "" "a message before its send was done"
-orphan="$(finished "$OPARCEL")"
+[ -n "$(finished "$OPARCEL")" ] || fail "no parcel in place: the stop point was not reached"
 
-# Killed while it copies a large attachment (from a pipe that holds it back).
+# Killed while it copies a large attachment (from a pipe that holds it
+# back); it has removed the parcel of the send stopped before its message.
 mkfifo "$SITE/big.dat"
 "$MHSIM" send "$SITE/mhs" CCMAIL --from jsmith@SALES --to 'MAIL@CCMAIL {Jones, Ann}' \
     --subject Killed --attach "$SITE/big.dat" >/dev/null 2>&1 &
@@ -51,7 +53,7 @@ kill -9 "$pid"
 wait "$pid" 2>/dev/null || true
 exec 7>&-
 expect_eq "$(finished "$OUT")" "" "a message of the killed send"
-expect_eq "$(finished "$OPARCEL")" "$orphan" "a parcel of the killed send"
+expect_eq "$(finished "$OPARCEL")" "" "parcels of the stopped and the killed send"
 
 # The next send removes the work files and queues one whole message.
 send Whole >/dev/null
@@ -60,6 +62,7 @@ expect_eq "$(finished "$OUT" | wc -l)" 1 "messages after the next send"
 message="$OUT/$(finished "$OUT")"
 grep -q '^Subject: Whole$' "$message" || fail "the queued message is not the last one sent"
 parcel="$(sed -n 's/^Attachment: //p' "$message")"
+expect_eq "$(finished "$OPARCEL")" "$parcel" "parcels after the next send"
 cmp -s "$OPARCEL/$parcel" "$SITE/chart.bin" || fail "the parcel differs from its file"
 
 # A full disk (no file may grow beyond 8 KB): the send fails and leaves nothing.
