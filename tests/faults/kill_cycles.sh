@@ -107,7 +107,8 @@ for ((cycle = 1; cycle <= CYCLES; cycle++)); do
     draw=$FT_R
     target="" run=0 at=0 group=0 timer=""
     if ((timed)); then
-        timer=$(printf '0.%03d' $((draw % RUN_MS)))
+        ms=$((draw % RUN_MS))
+        timer=$(printf '%d.%03d' $((ms / 1000)) $((ms % 1000)))
         fault="timer ${timer}s"
     elif ((choice < 15)); then
         fault="none"
