@@ -302,7 +302,8 @@ ft_leftovers() {
     find "$FT_PO" -type f \( -name '*.$$$' -o -name '*.tmp' -o -name '*.TMP' \) >>"$FT_WORK/leftovers"
     FT_LEFTOVERS=$(wc -l <"$FT_WORK/leftovers")
     if [ "$FT_LEFTOVERS" -gt 0 ]; then
-        ft_say "left in the queues: $(head -5 "$FT_WORK/leftovers" | tr '\n' ' ')"
+        ft_say "left in the queues: $(sed "s|^$FT_WORK/||; s|/[^/]*$||" "$FT_WORK/leftovers" |
+            sort | uniq -c | tr -s ' \n' ' ')(first: $(head -3 "$FT_WORK/leftovers" | tr '\n' ' '))"
     fi
 }
 
