@@ -83,6 +83,18 @@ root=$(printf 'C:%s\\' "$ZV_SITE/other" | tr '/' '\\' | tr '[:lower:]' '[:upper:
 zt_has "${root}PUBLIC\\NETDIR.TAB does not name MHS 1.2 to 2.0 (version letter A, B, F or G), so every run ends with exit code 255; run the gateway with a supported MHS"
 zt_has "the gateway directory is not ${root}GATES\\CCMAIL\\ under the mail root; set MAIL to the mail root this gateway is installed in"
 
+# The network file, which holds the server passwords.
+export MAIL=$ZT_MHS
+printf 'login SERVER1\n' >"$ZV_SITE/network"
+chmod 644 "$ZV_SITE/network"
+ZV_NETWORK=$ZV_SITE/network zt_run 1 check "$ZT_GATE"
+zv_expect_eq "$(cat "$ZT_OUT")" "the network file $ZV_SITE/network holds the server passwords and other users may read it; chmod 600 it
+zvtool check: 1 problem in $ZT_GATE" "readable network file"
+chmod 600 "$ZV_SITE/network"
+ZV_NETWORK=$ZV_SITE/network zt_run 0 check "$ZT_GATE"
+ZV_NETWORK=$ZV_SITE/nothing zt_run 1 check "$ZT_GATE"
+zt_has "ZV_NETWORK names $ZV_SITE/nothing, which is no file; point ZV_NETWORK at the network file, or unset it"
+
 # Not a gateway directory at all.
 zt_run 2 check 'Q:\MHS\MAIL\GATES\CCMAIL'
 zv_expect_eq "$(cat "$ZT_ERR")" 'zvtool: Q:\MHS\MAIL\GATES\CCMAIL is on a drive ZV_DRIVES does not map' "unmapped drive"

@@ -19,6 +19,7 @@
 #include "gateway/store/table_check.h"
 #include "platform/dos_file.h"
 #include "platform/drives.h"
+#include "platform/environment.h"
 #include "platform/file_privacy.h"
 #include "tools/zvtool/commands.h"
 #include "tools/zvtool/record_text.h"
@@ -325,6 +326,23 @@ void checkMailRoot(const std::string& gateway, Findings& findings) {
     }
 }
 
+// The network file holds the server passwords, like the settings file.
+void checkNetworkFile(Findings& findings) {
+    const std::optional<std::string> path = platform::environmentValue("ZV_NETWORK");
+    if (!path || path->empty()) {
+        return;
+    }
+    const std::optional<bool> kept = platform::isPrivateFile(*path);
+    if (!kept || !platform::fileExists(*path)) {
+        findings.add("ZV_NETWORK names " + *path + ", which is no file",
+                     "point ZV_NETWORK at the network file, or unset it");
+    } else if (!*kept) {
+        findings.add(
+            "the network file " + *path + " holds the server passwords and other users may read it",
+            "chmod 600 it");
+    }
+}
+
 }  // namespace
 
 int checkCommand(const std::vector<std::string>& args, std::string& out, std::string& err) {
@@ -360,6 +378,7 @@ int checkCommand(const std::vector<std::string>& args, std::string& out, std::st
     checkStoresAndTables(publicDirectory, findings);
     checkPrograms(publicDirectory, findings);
     checkMailRoot(gateway, findings);
+    checkNetworkFile(findings);
     out += findings.text();
     if (findings.count() == 0) {
         out += "zvtool check: " + given + " is in order\n";
