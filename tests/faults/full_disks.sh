@@ -50,7 +50,7 @@ FT_WRONG_EXIT=0
 FT_OTHER=0
 FT_CHECKS_FAILED=0
 RESULTS=""
-FAILURE_WORDS='error|cannot|could not|unable|full|space|read-only|fail|denied|not written'
+FAILURE_WORDS='error|cannot|could not|unable|invalid|full|space|read-only|fail|denied|not written'
 
 # mount_full DIR: DIR on a small tmpfs that holds its files and nothing more
 # (no free blocks, no free inodes).
@@ -61,7 +61,7 @@ mount_full() {
     local need files
     need=$(du -sk "$stash" | cut -f1)
     files=$(find "$stash" | wc -l)
-    mount -t tmpfs -o size=$((need + 64))k,nr_inodes=$((files + 3)) tmpfs "$dir" || return 1
+    mount -t tmpfs -o size=$((need + 64))k,nr_inodes=$((files + 2)) tmpfs "$dir" || return 1
     cp -a "$stash/." "$dir/"
     dd if=/dev/zero of="$dir/zz.fil" bs=4k >/dev/null 2>&1
     dd if=/dev/zero of="$dir/zz2.fil" bs=1 >/dev/null 2>&1
