@@ -4,6 +4,8 @@
 // header, no end of header, no sender or recipient field).
 #include "tools/zvtool/message_file.h"
 
+#include <algorithm>
+
 #include "common/path_rules.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/inbound/smf_header.h"

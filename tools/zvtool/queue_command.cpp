@@ -3,6 +3,7 @@
 // messages parked in OUT\ as *.DIR, and IN\ (from the gateway, for MHS).
 // Read-only: files are opened deny-none, a file a writer holds is listed as
 // busy without being opened, and work files (*.$$$) are only counted.
+#include <cstdio>
 #include <ctime>
 
 #include "common/path_rules.h"

@@ -3,7 +3,6 @@
 // parcels (or detached files) with their names and sizes, and the text.
 // Bytes that are not printable ASCII are shown as \xNN.
 #include "common/path_rules.h"
-#include "gateway/inbound/smf_header.h"
 #include "platform/dos_file.h"
 #include "platform/drives.h"
 #include "tools/zvtool/commands.h"
