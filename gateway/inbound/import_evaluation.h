@@ -27,8 +27,9 @@ enum class EvaluationOutcome {
 // recipients: nobody is reported. Exit code 0 with CCMAIL.UND is how the
 // utility answers when it delivered to the recipients it knows and names the
 // others: those it does not name count as delivered. With a non-zero code
-// the named ones are still unknown, the others not delivered. Import again only while recipients remain
-// and this evaluation removed at least one of them, so the passes end.
+// the named ones are still unknown, the others not delivered. Import again
+// only while recipients remain and this evaluation removed at least one of
+// them, so the passes end.
 EvaluationOutcome evaluateImport(const control::RunContext& context,
                                  addressing::TranslationContext& translation,
                                  InboundMessage& message, platform::DosFile& messageFile,
