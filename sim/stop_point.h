@@ -7,6 +7,7 @@
 //   ccpo-message-aside     a new message file written aside, not in place
 //   ccpo-import-delivered  an import's messages stored, CCMAIL.UND not in place
 //   ccpo-export-aside      detached files, EXPORT.DAT and the message written aside
+//   ccpo-export-detached   detached files in place, EXPORT.DAT not yet
 //   ccpo-export-handed     detached files and EXPORT.DAT in place, message still queued
 //   ccpo-office-aside      CLANDATA written aside, not in place
 //   mhsim-send-aside       parcels and message written as work files

@@ -4,10 +4,13 @@
 #include <cstdio>
 
 #include "common/fixed_text.h"
+#include "platform/drives.h"
+#include "sim/ccpo/detach_journal.h"
 #include "sim/ccpo/exit_codes.h"
 #include "sim/ccpo/export_file.h"
 #include "sim/ccpo/file_access.h"
 #include "sim/ccpo/mail_date.h"
+#include "sim/ccpo/sha256.h"
 #include "sim/ccpo/text_rules.h"
 #include "sim/stop_point.h"
 
@@ -82,6 +85,10 @@ std::string variantName(const std::string& name, int n) {
 
 int exportOneMessage(UtilitySession& session, const std::string& responseFile, bool detachFiles) {
     const std::string& program = session.program;
+    if (const int removed = settleStoppedExport(session.directory)) {
+        std::printf("%s: %d file(s) detached by an export that was stopped removed\n",
+                    program.c_str(), removed);
+    }
     // A message damaged past its head is left alone (and named) like any other.
     std::optional<StoredMessage> oldest;
     for (const StoredMessage& head : loadMessageHeads(session.directory)) {
@@ -155,20 +162,41 @@ int exportOneMessage(UtilitySession& session, const std::string& responseFile, b
         reportProblem(program, failure.message + "; the message stays queued");
         return failure.exitCode;
     }
+    // The files about to be handed over are recorded first, so that the next
+    // export can remove them should this one stop half-way.
+    if (!detached.empty()) {
+        DetachRecord record;
+        record.responsePath = platform::hostPath(responseFile).value_or(responseFile);
+        for (std::size_t i = 0; i < detached.size(); ++i) {
+            const std::string& name = detached[i].target();
+            record.files.push_back(
+                {sha256Hex(waiting->files[i].content), platform::hostPath(name).value_or(name)});
+        }
+        if (!writeDetachRecord(session.directory, record, &error)) {
+            reportProblem(program, "cannot write the record of the detached files: " +
+                                       dosErrorText(error) + "; the message stays queued");
+            return kExitFailure;
+        }
+    }
     stopPoint("ccpo-export-aside");
 
     std::vector<std::string> handed;
+    auto takeBack = [&] {
+        removeAll(handed);
+        removeDetachRecord(session.directory);
+    };
     for (StagedFile& file : detached) {
         if (!file.publishTarget(&error)) {
-            removeAll(handed);
+            takeBack();
             reportProblem(program, "cannot detach the file " + file.target() + ": " +
                                        dosErrorText(error) + "; the message stays queued");
             return kExitFailure;
         }
         handed.push_back(file.target());
     }
+    stopPoint("ccpo-export-detached");
     if (!response.replaceTarget(&error)) {
-        removeAll(handed);
+        takeBack();
         reportProblem(program, "cannot write " + responseFile + ": " + dosErrorText(error) +
                                    "; the message stays queued");
         return kExitFailure;
@@ -176,11 +204,12 @@ int exportOneMessage(UtilitySession& session, const std::string& responseFile, b
     stopPoint("ccpo-export-handed");
     if (!commitMessageChange(change, &failure)) {
         // Not off the queue: take back what was handed over, so it is not sent twice.
-        removeAll(handed);
+        takeBack();
         platform::removeFile(responseFile);
         reportProblem(program, failure.message + "; the message stays queued");
         return failure.exitCode;
     }
+    removeDetachRecord(session.directory);
     std::printf("%s: message %s exported for %s with %zu file(s)\n", program.c_str(),
                 waiting->id.c_str(), session.gateway.c_str(), detached.size());
     return kExitOk;

@@ -3,7 +3,9 @@
 // working directory. Everything is written aside first (the detached files,
 // the response file and the message without this queue); then the detached
 // files and the response file are put in place, and only then is the
-// message taken off the queue, so a stop at any point leaves it queued.
+// message taken off the queue, so a stop at any point leaves it queued. The
+// detached files are recorded before they are put in place (detach_journal.h),
+// so the next export removes those of an export that stopped half-way.
 // Nothing waiting: the response file is left empty. A detached file never
 // replaces a file that is there already: its name gets "~N" in front of the
 // extension instead.

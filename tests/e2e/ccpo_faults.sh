@@ -90,6 +90,21 @@ rm EXPORT.DAT data.bin
 expect_code 0 "$EXPORT" "$ETAIL"
 [ ! -s EXPORT.DAT ] || fail "exported twice"
 
+# Export stopped with its files detached but no EXPORT.DAT yet: the next
+# export removes them and detaches them again under their own names.
+expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "kim@SALES at MHSGATE" --subject "Half" \
+    --attach "$WORK/data.bin"
+rm -f EXPORT.DAT
+ZV_STOP_AT=ccpo-export-detached expect_code 137 "$EXPORT" "$ETAIL"
+[ -e data.bin ] && [ ! -e EXPORT.DAT ] || fail "not stopped between the files and EXPORT.DAT: $(ls)"
+expect_code 0 "$EXPORT" "$ETAIL"
+expect_in "$WORK/out" "1 file(s) detached by an export that was stopped removed"
+expect_in EXPORT.DAT "Subject: Half"
+expect_in EXPORT.DAT "File item: data.bin "
+[ "$(LC_ALL=C ls | tr '\n' ' ')" = "EXPORT.DAT INPUT.DAT data.bin " ] ||
+    fail "files after the export that followed a stop: $(ls)"
+rm EXPORT.DAT data.bin
+
 # Export stopped after handing over, before the message left the queue: the
 # message is still queued and is exported again, whole, then no more.
 expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "kim@SALES at MHSGATE" --subject "Again" \
