@@ -101,9 +101,10 @@ for ((round = 2; round <= ROUNDS + 1; round++)); do
     rc_a=$?
     wait "$b"
     rc_b=$?
-    for rc in "$rc_a" "$rc_b"; do
-        if [ "$rc" -ne 0 ] && [ "$rc" -ne 3 ]; then
-            ft_say "FAIL: round $round: a run ended with $rc"
+    for run in "a $rc_a" "b $rc_b"; do
+        set -- $run
+        if [ "$2" -ne 0 ] && [ "$2" -ne 3 ]; then
+            ft_say "FAIL: round $round: a run ended with $2: $(tail -c 400 "$FT_WORK/$1.out")"
             FT_WRONG_EXIT=$((FT_WRONG_EXIT + 1))
         fi
     done
