@@ -50,6 +50,8 @@ SETTINGS_DAMAGED=0
 CHECK_FAILURES=0
 FIRST_WRONG=""
 FIRST_STRAY=""
+FIRST_CHECK=""
+STORES_FAULTY=0
 
 learn() {
     local name changes starts
@@ -156,10 +158,14 @@ for ((cycle = 1; cycle <= CYCLES; cycle++)); do
     ft_rand 10
     picked=$((FT_R < 7))
     ((picked)) && ft_pickup
-    if ((cycle % 100 == 0)); then
-        ft_store_checks
-        CHECK_FAILURES=$((CHECK_FAILURES + FT_CHECK_FAILURES))
+    # a store or table that turns faulty is counted once, in the cycle that did it
+    ft_store_checks 2>"$FT_WORK/check.err"
+    if [ "$FT_CHECK_FAILURES" -gt 0 ] && [ "$STORES_FAULTY" -eq 0 ]; then
+        CHECK_FAILURES=$((CHECK_FAILURES + 1))
+        verdict+="${verdict:+; }$(head -1 "$FT_WORK/check.err")"
+        [ -z "$FIRST_CHECK" ] && FIRST_CHECK="cycle $cycle ($fault): $(head -1 "$FT_WORK/check.err")"
     fi
+    STORES_FAULTY=$((FT_CHECK_FAILURES > 0))
     if [ -n "$PLAN" ]; then
         printf 'cycle %d: queued%s; fault %s; %s; exit %s (%d ms)%s\n' "$cycle" "${queued:- nothing}" \
             "$fault" "${FT_KILLED:-no kill}" "$FT_RC" "$elapsed" "${verdict:+ WRONG: $verdict}" >>"$PLAN"
@@ -174,13 +180,15 @@ if ! ft_queues_empty; then
     UNDRAINED=1
     ft_say "the queues did not drain in $FT_DRAIN_RUNS clean runs"
 fi
-ft_store_checks
-CHECK_FAILURES=$((CHECK_FAILURES + FT_CHECK_FAILURES))
+ft_store_checks 2>"$FT_WORK/check.err"
+[ "$FT_CHECK_FAILURES" -gt 0 ] && [ "$STORES_FAULTY" -eq 0 ] && CHECK_FAILURES=$((CHECK_FAILURES + 1))
+[ "$FT_CHECK_FAILURES" -gt 0 ] && ft_say "$(cat "$FT_WORK/check.err")"
 ft_leftovers
 ft_verify
 ft_add
 [ -n "$FIRST_WRONG" ] && ft_say "first wrong exit code: $FIRST_WRONG"
 [ -n "$FIRST_STRAY" ] && ft_say "first stray parcel: $FIRST_STRAY"
+[ -n "$FIRST_CHECK" ] && ft_say "first store or table check failure: $FIRST_CHECK"
 [ "$SETTINGS_DAMAGED" -gt 0 ] && ft_say "settings damaged in $SETTINGS_DAMAGED cycles"
 
 FT_KILLS=$KILLS
