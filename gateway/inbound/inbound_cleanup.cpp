@@ -1,18 +1,22 @@
 // Start-of-run clean-up of the inbound side. A second name in OPARCEL\ is
-// recognised by what it is: a file that no queued message names, whose
-// identity (device and inode) is that of a parcel a queued message names.
+// recognised by what it is: the display-name link of an attachment of a
+// queued message, a name no queued message names as a parcel, with the
+// identity (device and inode) of that attachment's parcel.
 // A handled message loses its second names before its file, so every
 // second name a stopped run leaves has its message still queued.
 #include "gateway/inbound/inbound_cleanup.h"
 
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/path_rules.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/inbound/attachment_fields.h"
 #include "gateway/inbound/delivery_journal.h"
 #include "gateway/inbound/inbound_import.h"
+#include "gateway/inbound/parcel_links.h"
 #include "gateway/inbound/smf_header.h"
 #include "gateway/inbound/smf_reader.h"
 #include "platform/dos_file.h"
@@ -20,14 +24,20 @@
 namespace zv::gateway::inbound {
 namespace {
 
-// Every parcel name the queued messages of OUT\ (parked ones included) name,
-// upper case.
-std::set<std::string> namedParcels(const control::RunContext& context) {
-    std::set<std::string> names;
+struct QueuedParcels {
+    std::set<std::string> names;  // every parcel name a queued message names, upper case
+    // The second name each attachment of a queued message would get, with
+    // the parcel it would name.
+    std::vector<std::pair<std::string, std::string>> links;
+};
+
+// What the messages of OUT\ (parked ones included) name.
+QueuedParcels queuedParcels(const control::RunContext& context) {
+    QueuedParcels queued;
     const std::string out = context.gatewayDirectory + "OUT\\";
     platform::FileSearch search;
     if (!search.first(out + "*.*")) {
-        return names;
+        return queued;
     }
     do {
         platform::DosFile file =
@@ -37,41 +47,37 @@ std::set<std::string> namedParcels(const control::RunContext& context) {
             continue;
         }
         readHeaderBytes(file, &header);
-        for (const std::string& name :
-             walkAttachmentField(splitHeaderLines(header), AttachmentItem::ParcelName)) {
-            names.insert(common::toUpperAscii(name));
+        std::vector<std::string> lines = splitHeaderLines(header);
+        for (const std::string& name : walkAttachmentField(lines, AttachmentItem::ParcelName)) {
+            queued.names.insert(common::toUpperAscii(name));
+        }
+        for (const Attachment& attachment : readAttachmentFields(lines).attachments) {
+            std::string link = parcelLinkName(attachment);
+            if (!link.empty()) {
+                queued.links.emplace_back(link, attachment.parcelName);
+            }
         }
     } while (search.next());
-    return names;
+    return queued;
 }
 
+// A second name is removed only when it is the name the gateway gives an
+// attachment of a queued message, no queued message names it as a parcel,
+// and it is that attachment's parcel under another name.
 void removeStaleParcelLinks(const control::RunContext& context) {
     const std::string directory = context.gatewayDirectory + "OPARCEL\\";
-    std::set<std::string> named = namedParcels(context);
-    std::set<platform::FileIdentity> parcels;
-    for (const std::string& name : named) {
-        if (auto identity = platform::fileIdentity(directory + name)) {
-            parcels.insert(*identity);
-        }
-    }
-    if (parcels.empty()) {
-        return;
-    }
-    platform::FileSearch search;
-    if (!search.first(directory + "*.*")) {
-        return;
-    }
-    do {
-        const std::string& name = search.entry().name;
-        if (named.count(common::toUpperAscii(name)) > 0) {
+    QueuedParcels queued = queuedParcels(context);
+    for (const auto& [link, parcel] : queued.links) {
+        if (queued.names.count(common::toUpperAscii(link)) > 0) {
             continue;
         }
-        auto identity = platform::fileIdentity(directory + name);
-        if (identity && parcels.count(*identity) > 0 && platform::removeFile(directory + name)) {
+        auto linked = platform::fileIdentity(directory + link);
+        auto original = platform::fileIdentity(directory + parcel);
+        if (linked && original && *linked == *original && platform::removeFile(directory + link)) {
             control::logPrintf("Removed %s%s: a second name of a queued parcel\n",
-                               directory.c_str(), name.c_str());
+                               directory.c_str(), link.c_str());
         }
-    } while (search.next());
+    }
 }
 
 // Reports that wait in PUBLIC\: queued when a journal names them, removed

@@ -27,15 +27,23 @@ std::string linkTarget(const std::string& displayName) {
 
 }  // namespace
 
+std::string parcelLinkName(const Attachment& attachment) {
+    if (attachment.displayName.empty() ||
+        common::equalsIgnoreCase(attachment.displayName, attachment.parcelName)) {
+        return {};
+    }
+    std::string target = linkTarget(attachment.displayName);
+    if (!isPlainFileName(target) || common::equalsIgnoreCase(target, attachment.parcelName)) {
+        return {};
+    }
+    return target;
+}
+
 void linkParcelsToDisplayNames(const control::RunContext& context, InboundMessage& message) {
     const std::string directory = parcelDirectory(context);
     for (Attachment& attachment : message.attachments) {
-        if (attachment.displayName.empty() ||
-            common::equalsIgnoreCase(attachment.displayName, attachment.parcelName)) {
-            continue;
-        }
-        std::string target = linkTarget(attachment.displayName);
-        if (!isPlainFileName(target) || common::equalsIgnoreCase(target, attachment.parcelName)) {
+        std::string target = parcelLinkName(attachment);
+        if (target.empty()) {
             continue;
         }
         if (platform::linkFile(directory + attachment.parcelName, directory + target)) {

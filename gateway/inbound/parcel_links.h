@@ -4,6 +4,8 @@
 // by its own name, so a message that stays queued loses nothing.
 #pragma once
 
+#include <string>
+
 #include "gateway/control/run_context.h"
 #include "gateway/inbound/inbound_message.h"
 
@@ -14,6 +16,10 @@ namespace zv::gateway::inbound {
 // parcel, when no file of that name exists. The attachment keeps its own
 // name when the link cannot be made.
 void linkParcelsToDisplayNames(const control::RunContext& context, InboundMessage& message);
+
+// The second name linkParcelsToDisplayNames gives the attachment's parcel,
+// or an empty string when it makes none.
+std::string parcelLinkName(const Attachment& attachment);
 
 // Removes the second names again (the message stays queued).
 void removeParcelLinks(const control::RunContext& context, InboundMessage& message);
