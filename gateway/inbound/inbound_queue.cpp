@@ -160,7 +160,13 @@ NextStep handleMessageFile(control::RunContext& context, const std::string& name
         handleDirectoryMessage(context, message, file, kind);
         return NextStep::NextFile;
     }
-    linkParcelsToDisplayNames(context, message);
+    if (!linkParcelsToDisplayNames(context, message)) {
+        removeParcelLinks(context, message);
+        control::logPrintf("Message %s stays queued: its attachments cannot get their names\n",
+                           message.fileName.c_str());
+        control::noteWorkLeftUndone();
+        return NextStep::NextFile;
+    }
     ImportOutcome outcome = importInboundMessage(context, message, file);
     switch (outcome) {
         case ImportOutcome::Handled:

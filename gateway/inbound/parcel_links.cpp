@@ -2,6 +2,7 @@
 #include "gateway/inbound/parcel_links.h"
 
 #include "common/path_rules.h"
+#include "gateway/control/activity_log.h"
 #include "gateway/inbound/dos_file_name.h"
 #include "platform/dos_file.h"
 
@@ -39,17 +40,24 @@ std::string parcelLinkName(const Attachment& attachment) {
     return target;
 }
 
-void linkParcelsToDisplayNames(const control::RunContext& context, InboundMessage& message) {
+bool linkParcelsToDisplayNames(const control::RunContext& context, InboundMessage& message) {
     const std::string directory = parcelDirectory(context);
     for (Attachment& attachment : message.attachments) {
         std::string target = parcelLinkName(attachment);
         if (target.empty()) {
             continue;
         }
-        if (platform::linkFile(directory + attachment.parcelName, directory + target)) {
+        int error = 0;
+        if (platform::linkFile(directory + attachment.parcelName, directory + target, &error)) {
             attachment.linkName = target;
+        } else if (error != platform::kDosFileExists && error != platform::kDosFileNotFound &&
+                   error != platform::kDosPathNotFound) {
+            control::logPrintf("Error linking %s%s to %s (DOS error %d)\n", directory.c_str(),
+                               attachment.parcelName.c_str(), target.c_str(), error);
+            return false;
         }
     }
+    return true;
 }
 
 void removeParcelLinks(const control::RunContext& context, InboundMessage& message) {

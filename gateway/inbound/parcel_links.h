@@ -14,8 +14,10 @@ namespace zv::gateway::inbound {
 // For every attachment whose display name differs from its parcel name: the
 // last 12 characters of the display name become a second name of the
 // parcel, when no file of that name exists. The attachment keeps its own
-// name when the link cannot be made.
-void linkParcelsToDisplayNames(const control::RunContext& context, InboundMessage& message);
+// name when that name is taken or the parcel is missing. False (logged) when
+// a link could not be made for another reason (a full or read-only
+// OPARCEL\): the message waits rather than reach cc:Mail under parcel names.
+bool linkParcelsToDisplayNames(const control::RunContext& context, InboundMessage& message);
 
 // The second name linkParcelsToDisplayNames gives the attachment's parcel,
 // or an empty string when it makes none.
