@@ -339,18 +339,21 @@ DosFile createFile(const std::string& path, Sharing sharing, Visibility visibili
     }
     mode_t mode = visibility == Visibility::Private ? 0600 : 0666;
     // Truncated only once the sharing lock is held, so a file another
-    // program holds exclusively is left as it is.
+    // program holds exclusively is left as it is; and only when it holds
+    // bytes: truncating an empty file (one just created among them) would
+    // make some file systems flush it to the disk when it is closed.
     DosFile file = openHost(*host, O_RDWR | O_CREAT, mode, sharing, error);
-    if (file.isOpen() && !file.truncate(0)) {
+    if (!file.isOpen()) {
+        return file;
+    }
+    struct stat info {};
+    if (::fstat(file.descriptor(), &info) != 0 || (info.st_size > 0 && !file.truncate(0))) {
         setError(error, kDosAccessDenied);
         return DosFile();
     }
     // An existing file that is to hold passwords loses its group and other bits.
-    if (file.isOpen() && visibility == Visibility::Private) {
-        struct stat info {};
-        if (::fstat(file.descriptor(), &info) == 0 && (info.st_mode & 077) != 0) {
-            ::fchmod(file.descriptor(), info.st_mode & 0700);
-        }
+    if (visibility == Visibility::Private && (info.st_mode & 077) != 0) {
+        ::fchmod(file.descriptor(), info.st_mode & 0700);
     }
     return file;
 }
