@@ -1,11 +1,16 @@
-// The settings file ZVCCMAIL.INI: read afresh at every lookup, so a value
-// written by the configuration program is seen at the gateway's next lookup.
+// The settings file ZVCCMAIL.INI: its lines are remembered with the file's
+// version and read again whenever the version differs at a lookup, so a
+// value written by the configuration program is seen at the gateway's next
+// lookup. Only a settled version is remembered (see isSettledVersion), so a
+// change within the file system's time granularity is never missed.
 // A write builds ZVCCMAIL.TMP beside it (mode 0600: the file holds
 // passwords), flushes it and renames it over ZVCCMAIL.INI, so a crash or a
 // full disk leaves either the old file or the new one, never half of one.
 #include "common/settings_file.h"
 
 #include <cstddef>
+#include <optional>
+#include <vector>
 
 #include "common/line_reader.h"
 #include "common/path_rules.h"
@@ -21,6 +26,48 @@ const char kTemporaryName[] = "ZVCCMAIL.TMP";
 std::string& directoryStore() {
     static std::string directory;
     return directory;
+}
+
+// The lines of the settings file as last read, and the version they were read at.
+struct RememberedLines {
+    bool valid = false;
+    std::string path;
+    platform::FileVersion version;
+    std::vector<std::string> lines;
+};
+
+RememberedLines& remembered() {
+    static RememberedLines lines;
+    return lines;
+}
+
+// The file's lines: remembered ones while the file is at their version,
+// else read afresh. Empty when the file cannot be opened; a read error
+// keeps the lines read before it.
+const std::vector<std::string>& settingsLines() {
+    RememberedLines& cache = remembered();
+    const std::string path = settingsDirectory() + kSettingsName;
+    const std::optional<platform::FileVersion> version = platform::fileVersion(path);
+    if (cache.valid && version && cache.path == path && cache.version == *version) {
+        return cache.lines;
+    }
+    cache.valid = false;
+    cache.lines.clear();
+    platform::DosFile file = platform::openFile(path, platform::Access::Read);
+    if (file.isOpen()) {
+        LineReader reader(file);
+        std::string line;
+        while (reader.readLine(line)) {
+            cache.lines.push_back(line);
+        }
+        // Taken before the read: a change during it shows as another version.
+        if (!reader.failed() && version && platform::isSettledVersion(*version)) {
+            cache.valid = true;
+            cache.path = path;
+            cache.version = *version;
+        }
+    }
+    return cache.lines;
 }
 
 // The value of a line that begins with the key: spaces and "=" after the
@@ -45,16 +92,10 @@ const std::string& settingsDirectory() {
 
 std::string readSetting(const std::string& key, const std::string& defaultValue) {
     std::string result;
-    platform::DosFile file =
-        platform::openFile(settingsDirectory() + kSettingsName, platform::Access::Read);
-    if (file.isOpen()) {
-        LineReader reader(file);
-        std::string line;
-        while (reader.readLine(line)) {
-            if (startsWithIgnoreCase(line, key)) {
-                result = valueAfterKey(line, key.size());
-                break;
-            }
+    for (const std::string& line : settingsLines()) {
+        if (startsWithIgnoreCase(line, key)) {
+            result = valueAfterKey(line, key.size());
+            break;
         }
     }
     return result.empty() ? defaultValue : result;
@@ -64,6 +105,8 @@ WriteSettingResult writeSetting(const std::string& key, const std::string& value
     if (equalsIgnoreCase(readSetting(key, ""), value)) {
         return WriteSettingResult::Unchanged;
     }
+    // Whatever happens below, the next lookup reads the file again.
+    remembered().valid = false;
     const std::string settingsPath = settingsDirectory() + kSettingsName;
     const std::string temporaryPath = settingsDirectory() + kTemporaryName;
     if (platform::fileExists(settingsPath) && platform::isReadOnly(settingsPath)) {

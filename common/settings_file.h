@@ -1,6 +1,7 @@
 // The settings file ZVCCMAIL.INI in a gateway's PUBLIC directory: key=value
-// lines read afresh at every lookup, so a value written by the configuration
-// program is seen at the next lookup of the gateway, and the other way round.
+// lines read again at a lookup whenever the file changed since they were
+// read, so a value written by the configuration program is seen at the next
+// lookup of the gateway, and the other way round.
 #pragma once
 
 #include <string>

@@ -692,4 +692,32 @@ std::optional<FileIdentity> fileIdentity(const std::string& path) {
                         static_cast<std::uint64_t>(info.st_ino)};
 }
 
+std::optional<FileVersion> fileVersion(const std::string& path) {
+    struct stat info {};
+    if (!hostStat(path, info) || S_ISDIR(info.st_mode)) {
+        return std::nullopt;
+    }
+    FileVersion version;
+    version.identity = FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                                    static_cast<std::uint64_t>(info.st_ino)};
+    version.length = static_cast<std::int64_t>(info.st_size);
+    version.modified = FileStamp{static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                                 static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+    version.changed = FileStamp{static_cast<std::int64_t>(info.st_ctim.tv_sec),
+                                static_cast<std::int64_t>(info.st_ctim.tv_nsec)};
+    return version;
+}
+
+bool isSettledVersion(const FileVersion& version) {
+    // Two seconds covers the coarsest file times kept (FAT's); a change
+    // time ahead of the clock is never settled.
+    timespec now{};
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0) {
+        return false;
+    }
+    const FileStamp settledBefore{static_cast<std::int64_t>(now.tv_sec) - 2,
+                                  static_cast<std::int64_t>(now.tv_nsec)};
+    return version.changed <= settledBefore;
+}
+
 }  // namespace zv::platform

@@ -151,6 +151,22 @@ struct FileIdentity {
     friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
 };
 std::optional<FileIdentity> fileIdentity(const std::string& path);
+// A file's version, from one look at it: identity, length, modification and
+// change times. Any change to the file's bytes or name gives another version,
+// except a change within the file system's time granularity of the last one.
+struct FileVersion {
+    FileIdentity identity;
+    std::int64_t length = 0;
+    FileStamp modified;
+    FileStamp changed;
+    friend bool operator==(const FileVersion&, const FileVersion&) = default;
+};
+std::optional<FileVersion> fileVersion(const std::string& path);
+// True when the version's change time lies two seconds or more in the past:
+// every later change then gives another version, even where the file system
+// keeps coarse times, so what was read of the file may be remembered as
+// long as the version stays the same.
+bool isSettledVersion(const FileVersion& version);
 
 struct FindEntry {
     std::string name;  // the name as it is on disk

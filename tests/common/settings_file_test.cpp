@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "tests/common/temp_drive.h"
 
@@ -61,6 +63,24 @@ TEST_F(SettingsFileTest, ReadsByTheRulesOfTheFile) {
         writeIni(c.file);
         EXPECT_EQ(readSetting(c.key, "DEF"), c.expected) << c.what;
     }
+}
+
+// A lookup sees the file as it is now: a rewrite of the same length right
+// after a lookup (within the file system's time granularity), and a rewrite
+// of a file that has not changed for a while.
+TEST_F(SettingsFileTest, EveryLookupSeesTheFileAsItIsNow) {
+    for (char n = '0'; n <= '9'; ++n) {
+        writeIni("A="s + n + "\r\nB=2\r\n");
+        EXPECT_EQ(readSetting("A", "DEF"), std::string(1, n));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    EXPECT_EQ(readSetting("A", "DEF"), "9");
+    writeIni("A=7\r\nB=2\r\n");
+    EXPECT_EQ(readSetting("A", "DEF"), "7");
+    EXPECT_EQ(writeSetting("B", "3"), WriteSettingResult::Written);
+    EXPECT_EQ(readSetting("B", "DEF"), "3");
+    std::filesystem::remove(drive.host("PUBLIC/ZVCCMAIL.INI"));
+    EXPECT_EQ(readSetting("A", "DEF"), "DEF");
 }
 
 TEST_F(SettingsFileTest, MissingFileGivesDefaults) {
