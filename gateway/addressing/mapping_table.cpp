@@ -125,10 +125,20 @@ MappingRow parseMappingRow(std::string_view line) {
 }
 
 MappingTable loadMappingTable(const std::string& publicDirectory) {
+    // The table last loaded, and the version of the file it was read at.
+    static std::optional<MappingTable> remembered;
+    static platform::FileVersion rememberedVersion;
+    const std::string path = publicDirectory + kMappingTableFile;
+    const std::optional<platform::FileVersion> version = platform::fileVersion(path);
+    if (remembered && version && remembered->directory == publicDirectory &&
+        rememberedVersion == *version) {
+        return *remembered;
+    }
+    remembered.reset();
     MappingTable table;
     table.directory = publicDirectory;
-    platform::DosFile file = platform::openFile(
-        publicDirectory + kMappingTableFile, platform::Access::Read, platform::Sharing::DenyNone);
+    platform::DosFile file =
+        platform::openFile(path, platform::Access::Read, platform::Sharing::DenyNone);
     if (!file.isOpen()) {
         return table;
     }
@@ -139,6 +149,11 @@ MappingTable loadMappingTable(const std::string& publicDirectory) {
         table.rows.push_back(parseMappingRow(line));
     }
     file.close();
+    // The version was taken before the read: a change during it shows as another.
+    if (!reader.failed() && version && platform::isSettledVersion(*version)) {
+        remembered = table;
+        rememberedVersion = *version;
+    }
     return table;
 }
 

@@ -1,9 +1,10 @@
 // The post office mapping table ZVCCMAIL.MAP (rows of post office, MHS host
 // and workgroup separated by 0xFF, CR LF ends) and the lookups made through
 // it in the hosts' user stores (HOST.ZVI/.ZVD) and user tables (HOST.TAB),
-// all in the gateway's PUBLIC directory. The table is loaded once into a
+// all in the gateway's PUBLIC directory. The table is loaded into a
 // MappingTable and every lookup works on that copy; stores and tables are
-// opened (read-only, deny-none) and closed again within each lookup.
+// opened (read-only, deny-none) and closed again within each lookup. A load
+// reads the file again only when its version changed since the last load.
 #pragma once
 
 #include <functional>
@@ -36,7 +37,8 @@ struct MappingTable {
 };
 
 // Reads directory + ZVCCMAIL.MAP front to back (lines of at most 149 bytes;
-// a missing field reads as empty).
+// a missing field reads as empty), or gives the rows read at the last load
+// while the file is still at that settled version (see isSettledVersion).
 MappingTable loadMappingTable(const std::string& publicDirectory);
 // Splits one line of the table into its fields.
 MappingRow parseMappingRow(std::string_view line);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "tests/addressing/addressing_site.h"
 
@@ -50,6 +51,25 @@ TEST(MappingTableTest, LoadsTheRowsInFileOrder) {
     EXPECT_EQ(table.rows[1].workgroup, "WG2");
     EXPECT_EQ(table.rows[2].host, "H3");
     EXPECT_EQ(table.rows[3].postOffice, "");
+}
+
+// A load gives the rows of the file as it is now: a rewrite of the same
+// length right after a load (within the file system's time granularity),
+// and a rewrite of a table that has not changed for a while.
+TEST(MappingTableTest, EveryLoadSeesTheTableAsItIsNow) {
+    AddressingSite site;
+    for (char n = '0'; n <= '9'; ++n) {
+        site.writeFile(kMappingTableFile, std::string("PO\xFFH\xFFWG") + n + "\r\n");
+        MappingTable table = site.mapping();
+        ASSERT_EQ(table.rows.size(), 1u);
+        EXPECT_EQ(table.rows[0].workgroup, std::string("WG") + n);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    EXPECT_EQ(site.mapping().rows.at(0).workgroup, "WG9");
+    site.writeFile(kMappingTableFile, "PO\xFFH\xFFWGX\r\n");
+    EXPECT_EQ(site.mapping().rows.at(0).workgroup, "WGX");
+    site.writeFile(kMappingTableFile, "");
+    EXPECT_TRUE(site.mapping().rows.empty());
 }
 
 TEST(MappingTableTest, FindsTheFirstRouteWithAWorkgroup) {
