@@ -449,6 +449,7 @@ bool removeFile(const std::string& path, int* error) {
         setError(error, dosErrorOf(errno, *host));
         return false;
     }
+    forgetHostName(*host);
     setError(error, kDosOk);
     return true;
 }
@@ -473,6 +474,7 @@ bool renameFile(const std::string& from, const std::string& to, int* error) {
                 return false;
             }
             if (::rename(source->c_str(), target->c_str()) == 0) {
+                forgetHostName(*source);
                 setError(error, kDosOk);
                 return true;
             }
@@ -481,6 +483,7 @@ bool renameFile(const std::string& from, const std::string& to, int* error) {
         setError(error, dosErrorOf(code, code == ENOENT ? *source : *target));
         return false;
     }
+    forgetHostName(*source);
     setError(error, kDosOk);
     return true;
 }
@@ -522,6 +525,7 @@ bool replaceFile(const std::string& temporary, const std::string& target, int* e
         setError(error, dosErrorOf(errno, *destination));
         return false;
     }
+    forgetHostName(*source);
     fsyncDirectoryOf(*destination);
     setError(error, kDosOk);
     return true;

@@ -1,7 +1,10 @@
 // The drive table and the mapping of DOS paths onto host paths. The table is
 // read from ZV_DRIVES and the host's current directory at first use; each
 // drive keeps its current directory as the on-disk names of its components
-// below the drive's root, so ".." can never leave the root.
+// below the drive's root, so ".." can never leave the root. The on-disk names
+// found for the directories of a path are remembered for the run; only the
+// last component is looked up every time, and a miss below a remembered
+// directory that no longer opens resolves the whole path again.
 #include "platform/drives.h"
 
 #include <limits.h>
@@ -11,6 +14,7 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ascii_case.h"
@@ -313,30 +317,89 @@ std::optional<Location> locate(const std::string& path) {
 
 // The on-disk name for `name` in host directory `directory`: the name itself
 // when it exists, else the first case-insensitive match in byte order.
-std::optional<std::string> matchName(const std::string& directory, const std::string& name) {
+// *opened (when given) is false when the directory could not be read.
+std::optional<std::string> matchName(const std::string& directory, const std::string& name,
+                                     bool* opened = nullptr) {
     struct stat info {};
     std::string exact = joinHost(directory, {name});
     if (::lstat(exact.c_str(), &info) == 0) {
+        if (opened != nullptr) {
+            *opened = true;
+        }
         return name;
     }
-    return firstEntryIgnoringCase(directory, name);
+    return firstEntryIgnoringCase(directory, name, {}, opened);
+}
+
+// On-disk names of path components that had more components below them:
+// the host path as written (the directory above already matched) -> the
+// name found. Names are only ever added as found on disk; what this process
+// removes or renames is forgotten (see forgetHostName).
+constexpr std::size_t kMaxRememberedNames = 4096;  // a bound for programs that walk many trees
+std::unordered_map<std::string, std::string>& rememberedNames() {
+    static std::unordered_map<std::string, std::string> names;
+    return names;
 }
 
 // Replaces each component by its on-disk name as far as the names exist.
-std::string matchComponents(const std::string& root, std::vector<std::string>& components) {
+// With `remember`, the names of the directories above the last component
+// are taken from and added to the remembered ones. *stale (when given) is
+// set when a remembered directory no longer opens.
+std::string matchComponents(const std::string& root, std::vector<std::string>& components,
+                            bool remember = false, bool* stale = nullptr) {
+    std::unordered_map<std::string, std::string>& names = rememberedNames();
     std::string current = root;
     bool matching = true;
-    for (std::string& part : components) {
+    bool usedRemembered = false;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        std::string& part = components[i];
+        const bool directory = remember && i + 1 < components.size();
+        std::string written;
+        if (matching && directory) {
+            written = joinHost(current, {part});
+            auto known = names.find(written);
+            if (known != names.end()) {
+                part = known->second;
+                usedRemembered = true;
+                current = joinHost(current, {part});
+                continue;
+            }
+        }
         if (matching) {
-            if (std::optional<std::string> found = matchName(current, part)) {
+            bool opened = true;
+            if (std::optional<std::string> found = matchName(current, part, &opened)) {
                 part = *found;
+                if (directory) {
+                    if (names.size() >= kMaxRememberedNames) {
+                        names.clear();
+                    }
+                    names[written] = part;
+                }
             } else {
                 matching = false;
+                if (!opened && usedRemembered && stale != nullptr) {
+                    *stale = true;
+                }
             }
         }
         current = joinHost(current, {part});
     }
     return current;
+}
+
+// matchComponents through the remembered names; when a remembered
+// directory has gone (another program removed or renamed it), every
+// component is looked up afresh.
+std::string matchRemembered(const std::string& root, std::vector<std::string>& components) {
+    std::vector<std::string> written = components;
+    bool stale = false;
+    std::string host = matchComponents(root, components, true, &stale);
+    if (!stale) {
+        return host;
+    }
+    rememberedNames().clear();
+    components = written;
+    return matchComponents(root, components, true);
 }
 
 bool isNulDevice(const std::vector<std::string>& components) {
@@ -365,7 +428,7 @@ bool setCurrentDrive(int number) {
         return false;
     }
     std::vector<std::string> components = drive->cwd;
-    std::string host = matchComponents(drive->host, components);
+    std::string host = matchRemembered(drive->host, components);
     if (::chdir(host.c_str()) != 0) {
         return false;
     }
@@ -386,7 +449,7 @@ bool changeDirectory(const std::string& path) {
     if (!location || location->drive == 0) {
         return false;
     }
-    std::string host = matchComponents(location->root, location->components);
+    std::string host = matchRemembered(location->root, location->components);
     if (!isHostDirectory(host)) {
         return false;
     }
@@ -469,7 +532,7 @@ std::optional<std::string> hostPath(const std::string& dosPath) {
     if (isNulDevice(location->components)) {
         return std::string("/dev/null");
     }
-    return matchComponents(location->root, location->components);
+    return matchRemembered(location->root, location->components);
 }
 
 std::optional<std::string> drivePathOfHostPath(const std::string& host) {
@@ -488,15 +551,32 @@ std::optional<std::string> canonicalPath(const std::string& dosPath) {
     if (!location) {
         return std::nullopt;
     }
-    matchComponents(location->root, location->components);
+    matchRemembered(location->root, location->components);
     std::string below = joinDos(location->components);
     std::string head = location->share.empty() ? std::string(1, driveLetter(location->drive)) + ":"
                                                : location->share;
     return upperAscii(head + "\\" + below);
 }
 
+void forgetHostName(const std::string& host) {
+    std::unordered_map<std::string, std::string>& names = rememberedNames();
+    for (auto entry = names.begin(); entry != names.end();) {
+        const std::string& written = entry->first;
+        const std::string onDisk = written.substr(0, written.rfind('/') + 1) + entry->second;
+        const bool below = onDisk.size() > host.size() &&
+                           onDisk.compare(0, host.size(), host) == 0 &&
+                           (onDisk[host.size()] == '/' || host == "/");
+        if (onDisk == host || below) {
+            entry = names.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+}
+
 void resetDrivesForTesting() {
     table() = loadTable();
+    rememberedNames().clear();
 }
 
 }  // namespace zv::platform

@@ -49,7 +49,9 @@ std::string drivesEnvironment();
 // regard to case (an exact match first, else the first case-insensitive
 // match in byte order); components that match nothing are kept as written.
 // UNC paths resolve through the network file. Empty when the drive does not
-// exist or the share is unknown.
+// exist or the share is unknown. The names found for a path's directories
+// are remembered for the run (a remembered directory that no longer opens
+// is looked up again); the last component is looked up every time.
 std::optional<std::string> hostPath(const std::string& dosPath);
 // A host path ("/srv/mhs/MAIL") written in drive form ("F:\MAIL"), on the
 // drive whose host directory holds it (longest match; C: as the root always does).
@@ -58,7 +60,13 @@ std::optional<std::string> drivePathOfHostPath(const std::string& host);
 // ("\\SERVER\VOLUME\DIR"), a local one as "X:\DIR", both upper case.
 std::optional<std::string> canonicalPath(const std::string& dosPath);
 
-// Re-reads ZV_DRIVES and the host's current directory; for unit tests.
+// Forgets the on-disk names remembered for a host path and everything below
+// it; the DOS file layer calls it for each name this process removes or
+// renames.
+void forgetHostName(const std::string& host);
+
+// Re-reads ZV_DRIVES and the host's current directory and forgets the
+// remembered names; for unit tests.
 void resetDrivesForTesting();
 
 }  // namespace zv::platform

@@ -9,8 +9,11 @@ namespace zv::platform {
 
 std::optional<std::string> firstEntryIgnoringCase(
     const std::string& directory, const std::string& name,
-    const std::function<bool(const std::string&)>& accept) {
+    const std::function<bool(const std::string&)>& accept, bool* opened) {
     DIR* listing = ::opendir(directory.c_str());
+    if (opened != nullptr) {
+        *opened = listing != nullptr;
+    }
     if (listing == nullptr) {
         return std::nullopt;
     }

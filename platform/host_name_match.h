@@ -10,9 +10,10 @@ namespace zv::platform {
 
 // The entry of host directory `directory` equal to `name` ignoring ASCII case
 // and accepted by `accept` (when given), the first in byte order; nullopt
-// when there is none or the directory cannot be read.
+// when there is none or the directory cannot be read (*opened, when given,
+// tells the two apart).
 std::optional<std::string> firstEntryIgnoringCase(
     const std::string& directory, const std::string& name,
-    const std::function<bool(const std::string&)>& accept = {});
+    const std::function<bool(const std::string&)>& accept = {}, bool* opened = nullptr);
 
 }  // namespace zv::platform

@@ -2,6 +2,7 @@
 // of DOS paths onto host paths.
 #include <unistd.h>
 
+#include "platform/dos_file.h"
 #include "tests/platform/platform_test_site.h"
 
 using namespace zv::platform;
@@ -156,4 +157,43 @@ TEST_F(DrivesTest, RedirectedDrivesJoinTheTable) {
     EXPECT_TRUE(removeRedirectedDrive(11));
     EXPECT_EQ(driveKind(11), DriveKind::Invalid);
     EXPECT_EQ(hostPath("K:\\ccdata"), std::nullopt);
+}
+
+// The names found for a path's directories are remembered; what other
+// programs change in those directories is still seen.
+TEST_F(DrivesTest, RemembersDirectoriesYetSeesWhatOtherProgramsChange) {
+    makeFile("Mail/Gates/old.txt");
+    const std::string gates = root + "/Mail/Gates";
+    ASSERT_EQ(hostPath("F:\\MAIL\\GATES\\OLD.TXT"), gates + "/old.txt");
+
+    // A file another program creates or renames below a remembered directory.
+    makeFile("Mail/Gates/New.Txt");
+    std::filesystem::rename(gates + "/old.txt", gates + "/OLD.TXT");
+    EXPECT_EQ(hostPath("F:\\MAIL\\GATES\\NEW.TXT"), gates + "/New.Txt");
+    EXPECT_EQ(hostPath("F:\\MAIL\\GATES\\old.txt"), gates + "/OLD.TXT");
+    EXPECT_EQ(hostPath("F:\\MAIL\\GATES\\NONE.TXT"), gates + "/NONE.TXT");
+
+    // A remembered directory another program renames to another case: the
+    // path is found again under the new name, files and misses alike.
+    std::filesystem::rename(gates, root + "/Mail/GATES");
+    EXPECT_EQ(hostPath("F:\\MAIL\\GATES\\NEW.TXT"), root + "/Mail/GATES/New.Txt");
+    std::filesystem::rename(root + "/Mail/GATES", root + "/Mail/gates");
+    EXPECT_EQ(hostPath("F:\\MAIL\\GATES\\NONE.TXT"), root + "/Mail/gates/NONE.TXT");
+    EXPECT_EQ(canonicalPath("F:\\mail\\gates\\new.txt"), "F:\\MAIL\\GATES\\NEW.TXT");
+    EXPECT_TRUE(changeDirectory("F:\\MAIL\\GATES"));
+    EXPECT_EQ(currentDirectory(6), "F:\\Mail\\gates");
+}
+
+// A directory this process renames: the old path names what is made under
+// the old name afterwards, in whatever case.
+TEST_F(DrivesTest, PathsFollowTheDirectoriesThisProcessRenames) {
+    makeFile("Queue/Work/a.txt");
+    ASSERT_EQ(hostPath("F:\\QUEUE\\WORK\\A.TXT"), root + "/Queue/Work/a.txt");
+    ASSERT_TRUE(renameFile("F:\\QUEUE", "F:\\OLDQUEUE"));
+    EXPECT_EQ(hostPath("F:\\OLDQUEUE\\WORK\\A.TXT"), root + "/OLDQUEUE/Work/a.txt");
+    makeFile("QUEUE/WORK/a.txt");
+    EXPECT_EQ(hostPath("F:\\QUEUE\\WORK\\A.TXT"), root + "/QUEUE/WORK/a.txt");
+    ASSERT_TRUE(removeFile("F:\\QUEUE\\WORK\\A.TXT"));
+    makeFile("QUEUE/WORK/A.TXT");
+    EXPECT_EQ(hostPath("F:\\QUEUE\\WORK\\a.txt"), root + "/QUEUE/WORK/A.TXT");
 }
