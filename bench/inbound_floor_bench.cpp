@@ -11,9 +11,10 @@
 // utility: started as IMPORT.EXE or EXPORT.EXE it ends at once with code 0.
 //
 //   bench_inbound_floor_bench ZVCCIN [ZVCCIN...] [--messages N] [--rounds R] [--strace]
+//                             [--keep-log]
 //
 // Several gateways (a build before a change and one after it) are measured
-// in the same rounds.
+// in the same rounds; --keep-log prints each gateway run's log.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -319,6 +320,10 @@ int main(int argc, char** argv) {
     const fs::path self = fs::canonical("/proc/self/exe");
     Site site = makeSite(self);
     ::setenv("MAIL", (site.root / "mhs").c_str(), 1);
+    // The settings and the mapping table as an installed gateway finds them:
+    // written a while before the run (a file changed within the last two
+    // seconds is read again at every lookup).
+    ::sleep(3);
 
     // Each round runs every gateway, the floor and the bare starts once, in
     // an order that rotates from round to round.
