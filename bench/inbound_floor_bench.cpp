@@ -149,22 +149,32 @@ int reap(pid_t child) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
 }
 
-// The child's own time on the processor (its children not counted), read
-// from /proc while it waits to be reaped.
-double ownCpuSeconds(pid_t child) {
-    siginfo_t info{};
-    ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT);
-    std::ifstream in("/proc/" + std::to_string(child) + "/schedstat");
-    double nanoseconds = 0;
-    in >> nanoseconds;
-    return nanoseconds / 1e9;
-}
-
 struct GatewayRun {
     double seconds = 0;
-    double cpuSeconds = 0;
+    double cpuSeconds = 0;     // its own time on the processor, children not counted
+    double systemSeconds = 0;  // the part of it spent in the kernel (clock-tick resolution)
     int exitCode = -1;
 };
+
+// The child's own processor time, read from /proc while it waits to be reaped.
+void readOwnCpu(pid_t child, GatewayRun& run) {
+    siginfo_t info{};
+    ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT);
+    const std::string proc = "/proc/" + std::to_string(child);
+    std::ifstream schedstat(proc + "/schedstat");
+    double nanoseconds = 0;
+    schedstat >> nanoseconds;
+    run.cpuSeconds = nanoseconds / 1e9;
+    // Fields 14 and 15 of stat, after the command name in parentheses.
+    std::string stat = readWhole(proc + "/stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    for (int n = 3; n <= 14 && fields >> field; ++n) {
+    }
+    double systemTicks = 0;
+    fields >> systemTicks;
+    run.systemSeconds = systemTicks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
 
 std::vector<std::string> gatewayCommand(const Site& site, const fs::path& zvccin) {
     return {zvccin.string(), "/NS", site.gateway.string(), site.temporary.string()};
@@ -174,7 +184,7 @@ GatewayRun runGateway(const Site& site, const fs::path& zvccin) {
     GatewayRun run;
     auto start = std::chrono::steady_clock::now();
     pid_t child = spawn(gatewayCommand(site, zvccin), site.root);
-    run.cpuSeconds = ownCpuSeconds(child);
+    readOwnCpu(child, run);
     run.exitCode = reap(child);
     run.seconds = secondsSince(start);
     return run;
@@ -329,7 +339,8 @@ int main(int argc, char** argv) {
     // an order that rotates from round to round.
     const int kinds = static_cast<int>(gateways.size()) + 2;
     const std::string loadBefore = loadAverage();
-    std::vector<std::vector<double>> gatewaySeconds(gateways.size()), gatewayCpu(gateways.size());
+    std::vector<std::vector<double>> gatewaySeconds(gateways.size()), gatewayCpu(gateways.size()),
+        gatewaySystem(gateways.size());
     std::vector<double> floor, bare;
     bool faulty = false;
     for (int round = 0; round < rounds; ++round) {
@@ -350,6 +361,7 @@ int main(int argc, char** argv) {
                 fs::remove(site.publicDirectory / "ZVCCMAIL.LOG");
                 gatewaySeconds[kind].push_back(run.seconds);
                 gatewayCpu[kind].push_back(run.cpuSeconds);
+                gatewaySystem[kind].push_back(run.systemSeconds);
             } else if (kind == kinds - 2) {
                 queueMessages(site, messages);
                 floor.push_back(runFloor(site, messages));
@@ -374,8 +386,9 @@ int main(int argc, char** argv) {
         std::printf("gateway %s\n", gateways[i].c_str());
         std::printf("  %8.3f ms a message   / floor %.2f   / bare start %.2f\n", g * perMessage,
                     g / f, g / b);
-        std::printf("  CPU %.3f ms a message (its own, children excluded)\n",
-                    median(gatewayCpu[i]) * perMessage);
+        std::printf(
+            "  CPU %.3f ms a message (its own, children excluded), %.3f of it in the kernel\n",
+            median(gatewayCpu[i]) * perMessage, median(gatewaySystem[i]) * perMessage);
         if (strace) {
             queueMessages(site, messages);
             SystemCalls loaded = countSystemCalls(site, gateways[i]);
