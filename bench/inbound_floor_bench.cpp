@@ -11,10 +11,12 @@
 // utility: started as IMPORT.EXE or EXPORT.EXE it ends at once with code 0.
 //
 //   bench_inbound_floor_bench ZVCCIN [ZVCCIN...] [--messages N] [--rounds R] [--strace]
-//                             [--keep-log]
+//                             [--keep-log] [--directory DIR]
 //
 // Several gateways (a build before a change and one after it) are measured
-// in the same rounds; --keep-log prints each gateway run's log.
+// in the same rounds; --keep-log prints each gateway run's log; the site is
+// made in DIR (/tmp by default; a tmpfs such as /dev/shm shows the cost of
+// everything but the flushes to the disk).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -60,10 +62,14 @@ std::string readWhole(const fs::path& path) {
 
 // A mail root with the gateway ZVGATE, its settings and mapping table, a post
 // office directory, and this program as the gateway's IMPORT.EXE and EXPORT.EXE.
-Site makeSite(const fs::path& self) {
+Site makeSite(const fs::path& self, const fs::path& under) {
     Site site;
-    char pattern[] = "/tmp/zv-inbound-floor-XXXXXX";
-    site.root = ::mkdtemp(pattern);
+    std::string pattern = (under / "zv-inbound-floor-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::fprintf(stderr, "cannot make a site in %s\n", under.c_str());
+        std::exit(2);
+    }
+    site.root = pattern;
     fs::path mailRoot = site.root / "mhs";
     site.gateway = mailRoot / "GATES" / "ZVGATE";
     site.publicDirectory = site.gateway / "PUBLIC";
@@ -301,6 +307,7 @@ int main(int argc, char** argv) {
     int rounds = 5;
     bool strace = false;
     bool keepLog = false;
+    fs::path under = "/tmp";
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         if (option == "--messages" && i + 1 < argc) {
@@ -309,6 +316,8 @@ int main(int argc, char** argv) {
             rounds = std::atoi(argv[++i]);
         } else if (option == "--strace") {
             strace = true;
+        } else if (option == "--directory" && i + 1 < argc) {
+            under = argv[++i];
         } else if (option == "--keep-log") {
             keepLog = true;
         } else {
@@ -316,10 +325,10 @@ int main(int argc, char** argv) {
         }
     }
     if (gateways.empty() || messages < 1 || rounds < 1) {
-        std::fprintf(
-            stderr,
-            "usage: %s ZVCCIN [ZVCCIN...] [--messages N] [--rounds R] [--strace] [--keep-log]\n",
-            argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s ZVCCIN [ZVCCIN...] [--messages N] [--rounds R] [--strace] "
+                     "[--keep-log] [--directory DIR]\n",
+                     argv[0]);
         return 2;
     }
     ::setenv("NONETWARE", "1", 1);
@@ -328,7 +337,7 @@ int main(int argc, char** argv) {
     ::unsetenv("MV");
     ::unsetenv("ZV_NETWORK");
     const fs::path self = fs::canonical("/proc/self/exe");
-    Site site = makeSite(self);
+    Site site = makeSite(self, under);
     ::setenv("MAIL", (site.root / "mhs").c_str(), 1);
     // The settings and the mapping table as an installed gateway finds them:
     // written a while before the run (a file changed within the last two
