@@ -1,9 +1,9 @@
 // DOS forms of display names and the plain-file-name test.
-#include "gateway/inbound/dos_file_name.h"
+#include "common/dos_file_name.h"
 
 #include "common/fixed_text.h"
 
-namespace zv::gateway::inbound {
+namespace zv::common {
 namespace {
 
 bool isKeptCharacter(char c) {
@@ -54,4 +54,4 @@ bool isPlainFileName(std::string_view name) {
     return true;
 }
 
-}  // namespace zv::gateway::inbound
+}  // namespace zv::common

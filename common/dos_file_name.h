@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace zv::gateway::inbound {
+namespace zv::common {
 
 // Drops any directory and drive part, keeps 8 characters of the name and the
 // whole text after the last "." as the extension, and turns every character
@@ -17,4 +17,4 @@ std::string makeDosFileName(std::string_view name);
 // or a control character.
 bool isPlainFileName(std::string_view name);
 
-}  // namespace zv::gateway::inbound
+}  // namespace zv::common

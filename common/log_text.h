@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace zv::gateway::inbound {
+namespace zv::common {
 
 inline std::string printableText(std::string_view text) {
     std::string shown(text);
@@ -17,4 +17,4 @@ inline std::string printableText(std::string_view text) {
     return shown;
 }
 
-}  // namespace zv::gateway::inbound
+}  // namespace zv::common

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/log_text.h"
 #include "gateway/addressing/ascii_text.h"
 #include "gateway/addressing/mapping_table.h"
 #include "gateway/addressing/mhs_address.h"
@@ -26,7 +27,6 @@
 #include "gateway/dirsync/directory_utility.h"
 #include "gateway/dirsync/queue_file.h"
 #include "gateway/dirsync/subscribed_workgroups.h"
-#include "gateway/inbound/log_text.h"
 #include "gateway/store/host_user_table.h"
 #include "gateway/store/keyed_store.h"
 #include "gateway/store/record_fields.h"
@@ -38,7 +38,7 @@ namespace zv::gateway::dirsync {
 namespace {
 
 using addressing::sameIgnoringCase;
-using inbound::printableText;
+using common::printableText;
 
 constexpr std::int8_t kReceivedUserKind = 8;
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/dos_file_name.h"
 #include "common/queue_file.h"
 #include "gateway/addressing/ascii_text.h"
 #include "gateway/addressing/mapping_table.h"
@@ -17,7 +18,6 @@
 #include "gateway/dirsync/directory_import.h"
 #include "gateway/dirsync/partner_list.h"
 #include "gateway/dirsync/queue_file.h"
-#include "gateway/inbound/dos_file_name.h"
 #include "gateway/store/host_user_table.h"
 #include "gateway/store/record_fields.h"
 #include "platform/dos_file.h"
@@ -288,7 +288,7 @@ void broadcastChangedTable(const control::RunContext& context, const std::string
 
 DirectoryResult receiveHostDirectory(const control::RunContext& context,
                                      const std::string& parcelName, const std::string& host) {
-    if (!parcelName.empty() && !inbound::isPlainFileName(parcelName)) {
+    if (!parcelName.empty() && !common::isPlainFileName(parcelName)) {
         control::logMessage("Directory message refused: its parcel name is not a file name.\n");
         return DirectoryResult::Done;
     }

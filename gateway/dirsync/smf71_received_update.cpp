@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/dos_file_name.h"
 #include "common/fixed_text.h"
 #include "gateway/addressing/ascii_text.h"
 #include "gateway/addressing/mhs_address.h"
@@ -18,7 +19,6 @@
 #include "gateway/dirsync/directory_import.h"
 #include "gateway/dirsync/smf71_update.h"
 #include "gateway/dirsync/subscribed_workgroups.h"
-#include "gateway/inbound/dos_file_name.h"
 #include "gateway/store/positioned_io.h"
 #include "gateway/store/smf71_user_store.h"
 #include "platform/dos_file.h"
@@ -310,7 +310,7 @@ DirectoryResult applySmf71Update(const control::RunContext& context,
     if (!openSmf71Store(context, smf71Store)) {
         return DirectoryResult::NotHandled;
     }
-    if (!parcelName.empty() && !inbound::isPlainFileName(parcelName)) {
+    if (!parcelName.empty() && !common::isPlainFileName(parcelName)) {
         control::logMessage("Directory message refused: its parcel name is not a file name.\n");
     } else if (!parcelName.empty()) {
         platform::DosFile parcel =

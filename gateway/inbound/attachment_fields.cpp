@@ -2,8 +2,8 @@
 // (dates by commas only) and go on over continuation lines.
 #include "gateway/inbound/attachment_fields.h"
 
+#include "common/dos_file_name.h"
 #include "common/fixed_text.h"
-#include "gateway/inbound/dos_file_name.h"
 #include "gateway/inbound/smf_header.h"
 
 namespace zv::gateway::inbound {
@@ -116,14 +116,14 @@ AttachmentFields readAttachmentFields(const std::vector<std::string>& lines) {
             fields.beyondLimit = parcels.size() - kMaxAttachments;
             break;
         }
-        if (!isPlainFileName(parcels[i])) {
+        if (!common::isPlainFileName(parcels[i])) {
             fields.refusedNames.push_back(parcels[i]);
             continue;
         }
         Attachment attachment;
         attachment.parcelName = parcels[i];
-        attachment.displayName =
-            makeDosFileName(withoutQuotes(i < names.size() ? names[i] : std::string("UNKNOWN")));
+        attachment.displayName = common::makeDosFileName(
+            withoutQuotes(i < names.size() ? names[i] : std::string("UNKNOWN")));
         attachment.date = i < dates.size() ? dates[i] : std::string();
         fields.attachments.push_back(std::move(attachment));
     }

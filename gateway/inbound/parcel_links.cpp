@@ -1,9 +1,9 @@
 // Second names for parcels, and their removal.
 #include "gateway/inbound/parcel_links.h"
 
+#include "common/dos_file_name.h"
 #include "common/path_rules.h"
 #include "gateway/control/activity_log.h"
-#include "gateway/inbound/dos_file_name.h"
 #include "platform/dos_file.h"
 
 namespace zv::gateway::inbound {
@@ -34,7 +34,8 @@ std::string parcelLinkName(const Attachment& attachment) {
         return {};
     }
     std::string target = linkTarget(attachment.displayName);
-    if (!isPlainFileName(target) || common::equalsIgnoreCase(target, attachment.parcelName)) {
+    if (!common::isPlainFileName(target) ||
+        common::equalsIgnoreCase(target, attachment.parcelName)) {
         return {};
     }
     return target;

@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "common/fixed_text.h"
+#include "common/log_text.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/inbound/address_list.h"
 #include "gateway/inbound/attachment_fields.h"
-#include "gateway/inbound/log_text.h"
 #include "gateway/inbound/smf_date.h"
 #include "gateway/inbound/smf_header.h"
 #include "platform/clock.h"
@@ -66,7 +66,7 @@ void readAttachments(const std::vector<std::string>& lines, InboundMessage& mess
     AttachmentFields fields = readAttachmentFields(lines);
     for (const std::string& name : fields.refusedNames) {
         control::logPrintf("Attachment %s refused: not a plain file name\n",
-                           printableText(name).c_str());
+                           common::printableText(name).c_str());
     }
     if (fields.beyondLimit > 0) {
         control::logPrintf("More than %zu attachments: %zu attachments refused\n", kMaxAttachments,

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "common/dos_file_name.h"
 #include "gateway/inbound/attachment_fields.h"
-#include "gateway/inbound/dos_file_name.h"
 #include "gateway/inbound/smf_date.h"
 
 namespace zv::gateway::inbound {
@@ -87,16 +87,16 @@ TEST(DosFileName, Cases) {
         {"\xE9t\xE9.txt", "-t-.txt"},
     };
     for (auto& c : cases) {
-        EXPECT_EQ(makeDosFileName(c.in), c.out) << c.in;
+        EXPECT_EQ(common::makeDosFileName(c.in), c.out) << c.in;
     }
 }
 
 TEST(PlainFileName, Cases) {
     for (const char* good : {"A1B2C3D4", "REPORT.DOC", "UNKNOWN", "x-y.z"}) {
-        EXPECT_TRUE(isPlainFileName(good)) << good;
+        EXPECT_TRUE(common::isPlainFileName(good)) << good;
     }
     for (const char* bad : {"", ".", "..", "..X", "A\\B", "A/B", "C:X", "a\tb"}) {
-        EXPECT_FALSE(isPlainFileName(bad)) << bad;
+        EXPECT_FALSE(common::isPlainFileName(bad)) << bad;
     }
 }
 

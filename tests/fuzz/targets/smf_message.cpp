@@ -2,8 +2,8 @@
 // file as the inbound run reads it (every attachment's parcel name and any
 // display name a plain file name), then every recipient translated into its
 // cc:Mail form on the site's (empty) mapping table.
+#include "common/dos_file_name.h"
 #include "gateway/addressing/address_translation.h"
-#include "gateway/inbound/dos_file_name.h"
 #include "gateway/inbound/inbound_message.h"
 #include "gateway/inbound/smf_date.h"
 #include "gateway/inbound/smf_reader.h"
@@ -27,9 +27,9 @@ ZV_FUZZ_TARGET(smf_message) {
         // Parcel and display names become file names in OPARCEL\: never
         // anything that reaches outside it (an empty display name makes no link).
         for (const auto& attachment : message.attachments) {
-            if (!gateway::inbound::isPlainFileName(attachment.parcelName) ||
+            if (!common::isPlainFileName(attachment.parcelName) ||
                 (!attachment.displayName.empty() &&
-                 !gateway::inbound::isPlainFileName(attachment.displayName))) {
+                 !common::isPlainFileName(attachment.displayName))) {
                 __builtin_trap();
             }
         }
