@@ -5,12 +5,12 @@
 #include <functional>
 
 #include "common/queue_file.h"
+#include "common/smf_header_lines.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/control/run_outcome.h"
 #include "gateway/inbound/delivery_journal.h"
 #include "gateway/inbound/file_stream.h"
 #include "gateway/inbound/large_body.h"
-#include "gateway/outbound/smf_header_lines.h"
 
 namespace zv::gateway::inbound {
 namespace {
@@ -19,14 +19,15 @@ std::string reportSender(const control::RunContext& context) {
     const std::string& longName = context.settings.smf71LongName.empty()
                                       ? context.gatewayName
                                       : context.settings.smf71LongName;
-    return "From: -MaiSer-@" + longName + "\n";
+    return common::smfField("From:", "-MaiSer-@" + longName);
 }
 
 std::string replyLines(const InboundMessage& message) {
     if (message.messageId.empty()) {
         return {};
     }
-    return "In-reply-to: " + message.messageId + "\nRet-Message: <" + message.messageId + ">\n";
+    return common::smfField("In-reply-to:", message.messageId) +
+           common::smfField("Ret-Message:", "<" + message.messageId + ">");
 }
 
 std::string writeReport(const control::RunContext& context,
@@ -56,12 +57,12 @@ std::string writeReport(const control::RunContext& context,
 void putReturnedMessage(CheckedWriter& out, const control::RunContext& context,
                         const InboundMessage& message, platform::DosFile& messageFile,
                         const std::string& why) {
-    out.put("To: " + message.from + "\n");
+    out.put(common::smfField("To:", message.from));
     out.put(reportSender(context));
-    out.put("Subject: Message not delivered\n");
-    out.put("Error-report: 101\n");
-    out.put("MCB-Type: 1\n");
-    out.put(outbound::smfList("Addresses-referred-to:", message.undeliverableList));
+    out.put(common::smfField("Subject:", "Message not delivered"));
+    out.put(common::smfField("Error-report:", "101"));
+    out.put(common::smfField("MCB-Type:", "1"));
+    out.put(common::smfList("Addresses-referred-to:", message.undeliverableList));
     out.put(replyLines(message));
     out.put("\n");
     out.put(why);
@@ -103,11 +104,11 @@ std::string writeReturnReport(const control::RunContext& context, const InboundM
 std::string writeDeliveryConfirmation(const control::RunContext& context,
                                       const InboundMessage& message) {
     return writeReport(context, [&](CheckedWriter& out) {
-        out.put("To: " + message.from + "\n");
+        out.put(common::smfField("To:", message.from));
         out.put(reportSender(context));
-        out.put("Subject: Delivered: " + message.subject + "\n");
-        out.put("Error-report: 0\n");
-        out.put("MCB-Type: 1\n");
+        out.put(common::smfField("Subject:", "Delivered: " + message.subject));
+        out.put(common::smfField("Error-report:", "0"));
+        out.put(common::smfField("MCB-Type:", "1"));
         out.put(replyLines(message));
         out.put("\n");
         out.put("The message you sent has been delivered to a cc:Mail Post Office.\r\n");

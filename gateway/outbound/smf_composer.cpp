@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "common/queue_file.h"
+#include "common/smf_header_lines.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/outbound/buffered_writer.h"
 #include "gateway/outbound/export_date.h"
 #include "gateway/outbound/export_reader.h"
 #include "gateway/outbound/message_text.h"
 #include "gateway/outbound/parcel_maker.h"
-#include "gateway/outbound/smf_header_lines.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
 
@@ -48,27 +48,27 @@ ComposeOutcome composeOutboundSmf(const control::RunContext& context, OutboundMe
     out.put(context.smfVersionLine);
     const std::string from = convert(message.sender);
     control::logPrintf("%s %s\n", "From:", from.c_str());
-    out.put(smfField("From:", from));
+    out.put(common::smfField("From:", from));
     if (message.toList.empty()) {
-        out.put(smfField("To:", from));
+        out.put(common::smfField("To:", from));
     }
     control::logPrintf("%s %s\n", "Subject:", message.subject.c_str());
-    out.put(smfField("Subject:",
-                     message.receiptFor.empty() ? message.subject : "RCPT: " + message.subject));
-    out.put(smfField("Date:",
-                     message.dateText.empty() ? "" : convertExportDate(message.dateText, today)));
-    out.put(smfField("MCB-options:", message.receiptRequested ? "NYYNDDD" : "NNYNDDD"));
-    out.put(smfList("To:", convertAll(message.toList, convert)));
-    out.put(smfList("Copies-to:", convertAll(message.copiesToList, convert)));
+    out.put(common::smfField(
+        "Subject:", message.receiptFor.empty() ? message.subject : "RCPT: " + message.subject));
+    out.put(common::smfField(
+        "Date:", message.dateText.empty() ? "" : convertExportDate(message.dateText, today)));
+    out.put(common::smfField("MCB-options:", message.receiptRequested ? "NYYNDDD" : "NNYNDDD"));
+    out.put(common::smfList("To:", convertAll(message.toList, convert)));
+    out.put(common::smfList("Copies-to:", convertAll(message.copiesToList, convert)));
     const std::vector<std::string> sendTo = convertAll(message.sendToList, convert);
     for (const std::string& address : sendTo) {
         control::logPrintf("%s %s\n", "Send-to:", address.c_str());
     }
-    out.put(smfList("Send-to:", sendTo));
+    out.put(common::smfList("Send-to:", sendTo));
     if (!message.receiptFor.empty()) {
-        out.put(smfField("In-reply-to:", message.receiptFor));
-        out.put(smfField("Ret-Message:", "<" + message.receiptFor + ">"));
-        out.put(smfField("MCB-Type:", "1"));
+        out.put(common::smfField("In-reply-to:", message.receiptFor));
+        out.put(common::smfField("Ret-Message:", "<" + message.receiptFor + ">"));
+        out.put(common::smfField("MCB-Type:", "1"));
     }
 
     collectFileItems(exportFile, message);
@@ -88,9 +88,9 @@ ComposeOutcome composeOutboundSmf(const control::RunContext& context, OutboundMe
             names.push_back(item.fileName);
             dates.push_back(convertExportDate(item.dateText, today));
         }
-        out.put(smfList("Attachment:", parcelNames));
-        out.put(smfList("Attachment-name:", names));
-        out.put(smfList("Attachment-date:", dates));
+        out.put(common::smfList("Attachment:", parcelNames));
+        out.put(common::smfList("Attachment-name:", names));
+        out.put(common::smfList("Attachment-date:", dates));
     }
     out.put("\n");
 

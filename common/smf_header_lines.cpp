@@ -1,7 +1,7 @@
 // SMF header line formats.
-#include "gateway/outbound/smf_header_lines.h"
+#include "common/smf_header_lines.h"
 
-namespace zv::gateway::outbound {
+namespace zv::common {
 
 std::string smfField(const std::string& name, const std::string& value) {
     return name + " " + value + "\n";
@@ -18,4 +18,4 @@ std::string smfList(const std::string& name, const std::vector<std::string>& ent
     return lines;
 }
 
-}  // namespace zv::gateway::outbound
+}  // namespace zv::common
