@@ -14,7 +14,6 @@ constexpr int kExitPostOfficeDown = 4;
 constexpr int kExitFatal = 255;
 
 constexpr char kProgramTitle[] = "Pellam for cc:Mail Gateway v1.10";
-constexpr char kHostDescription[] = "Pellamcc:Mail";
 
 struct ConfigSession {
     std::string mailRoot;     // upper case, one trailing backslash

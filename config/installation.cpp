@@ -5,7 +5,7 @@
 
 #include "common/copy_file.h"
 #include "config/console_input.h"
-#include "config/host_registration.h"
+#include "mhs/host_registration.h"
 #include "platform/dos_file.h"
 
 namespace zv::config {
@@ -54,7 +54,7 @@ void makeGatewayTree(ConfigSession& session) {
     if (session.globalMhs) {
         return;
     }
-    registerHost(session.mailRoot, session.gatewayName, kHostDescription);
+    mhs::registerHost(session.mailRoot, session.gatewayName, mhs::kHostDescription);
     makeDirectoryWithFlag(session.gatewayDir());
     for (const char* sub : {"IN", "OUT", "OPARCEL", "IPARCEL", "PUBLIC"}) {
         makeDirectoryWithFlag(session.gatewayDir() + sub + "\\");

@@ -12,8 +12,8 @@
 #include "config/ccmail_check.h"
 #include "config/console_input.h"
 #include "config/database_connection.h"
-#include "config/host_registration.h"
 #include "config/installation.h"
+#include "mhs/host_registration.h"
 #include "platform/dos_file.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
@@ -241,17 +241,18 @@ void locateHostAndGateway(ConfigSession& session, const std::vector<std::string>
         session.netwareOn = platform::directoryHandleOfDrive(drive) != 0;
     }
 
-    std::string netdir = netdirPath(session.mailRoot);
+    std::string netdir = mhs::netdirPath(session.mailRoot);
     platform::DosFile table = platform::openFile(netdir, platform::Access::Read);
     if (!table.isOpen()) {
         consoleOut("Error opening file " + netdir + "\n");
         endProgram(session, kExitFatal);
     }
-    std::string header(kNetdirRecordSize, '\0');
+    std::string header(mhs::kNetdirRecordSize, '\0');
     long count = table.read(header.data(), header.size());
     table.close();
-    char version =
-        count == static_cast<long>(kNetdirRecordSize) ? header[kNetdirVersionOffset] : '\0';
+    char version = count == static_cast<long>(mhs::kNetdirRecordSize)
+                       ? header[mhs::kNetdirVersionOffset]
+                       : '\0';
     if (version != 'A' && version != 'B' && version != 'F' && version != 'G') {
         consoleOut("This program only supports MHS versions 1.2 thru 2.0.\n\n\a");
         endProgram(session, kExitFatal);

@@ -10,9 +10,9 @@ std::string netdirHeaderRecord(char versionLetter) {
 }
 
 std::string netmgrHeader(std::uint16_t slotCount) {
-    std::string header(config::kNetmgrHeaderSize, '\0');
-    header[config::kNetmgrSlotCountOffset] = static_cast<char>(slotCount & 0xFF);
-    header[config::kNetmgrSlotCountOffset + 1] = static_cast<char>(slotCount >> 8);
+    std::string header(mhs::kNetmgrHeaderSize, '\0');
+    header[mhs::kNetmgrSlotCountOffset] = static_cast<char>(slotCount & 0xFF);
+    header[mhs::kNetmgrSlotCountOffset + 1] = static_cast<char>(slotCount >> 8);
     return header;
 }
 

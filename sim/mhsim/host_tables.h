@@ -1,18 +1,18 @@
 // The empty MHS host tables that mhsim makes in a new mail root's PUBLIC
 // directory: the NETDIR.TAB header record with the MHS version letter and the
 // NETMGR.QUE header with its slot count. Hosts are registered in them by the
-// configuration program's own registration (config/host_registration.h).
+// host registration the configuration program uses too (mhs/host_registration.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "config/host_registration.h"
+#include "mhs/host_registration.h"
 
 namespace zv::sim {
 
-using config::kNetdirRecordSize;
-using config::kNetdirVersionOffset;
+using mhs::kNetdirRecordSize;
+using mhs::kNetdirVersionOffset;
 
 // The header record of NETDIR.TAB: zeros, the version letter at offset 117.
 std::string netdirHeaderRecord(char versionLetter);

@@ -4,8 +4,7 @@
 #include <optional>
 
 #include "common/path_rules.h"
-#include "config/config_session.h"
-#include "config/host_registration.h"
+#include "mhs/host_registration.h"
 #include "platform/dos_file.h"
 #include "platform/drives.h"
 #include "sim/mhsim/file_bytes.h"
@@ -15,8 +14,7 @@ namespace zv::sim {
 
 namespace {
 
-// The mail root in the DOS form the configuration program's registration
-// works on ("C:\SRV\MHS\").
+// The mail root in the DOS form the host registration works on ("C:\SRV\MHS\").
 std::string dosMailRoot(const std::string& root) {
     std::optional<std::string> drivePath = platform::drivePathOfHostPath(root);
     std::string dos = drivePath ? *drivePath : root;
@@ -83,8 +81,8 @@ bool initMailRoot(const std::string& root, char versionLetter, std::string* prob
 
 bool registerGatewayHost(const std::string& root, const std::string& hostName, std::string* report,
                          std::string* problem) {
-    // The configuration program's registration, so both tools write the
-    // tables alike; what was added is reported here instead of printed.
+    // The host registration the configuration program uses too, so both
+    // tools write the tables alike; what was added is reported here instead of printed.
     for (const std::string& path : {netdirPathOf(root), netmgrPathOf(root)}) {
         if (!readFileBytes(path)) {
             *problem = "cannot read " + path + " (run mhsim init first)";
@@ -93,17 +91,17 @@ bool registerGatewayHost(const std::string& root, const std::string& hostName, s
     }
     const std::string dosRoot = dosMailRoot(root);
     const std::string name = common::toUpperAscii(hostName);
-    if (!config::findNetdirEntry(dosRoot, config::kHostEntryType, name)) {
-        config::addNetdirEntry(dosRoot, config::netdirHostEntry(name, config::kHostDescription));
-        if (!config::findNetdirEntry(dosRoot, config::kHostEntryType, name)) {
+    if (!mhs::findNetdirEntry(dosRoot, mhs::kHostEntryType, name)) {
+        mhs::addNetdirEntry(dosRoot, mhs::netdirHostEntry(name, mhs::kHostDescription));
+        if (!mhs::findNetdirEntry(dosRoot, mhs::kHostEntryType, name)) {
             *problem = "cannot write " + netdirPathOf(root);
             return false;
         }
         *report += "Added host " + name + " to NETDIR.TAB.\n";
     }
-    if (!config::findNetmgrSlot(dosRoot, name)) {
-        config::writeNetmgrSlot(dosRoot, config::netmgrGatewaySlot(name, 0));
-        if (!config::findNetmgrSlot(dosRoot, name)) {
+    if (!mhs::findNetmgrSlot(dosRoot, name)) {
+        mhs::writeNetmgrSlot(dosRoot, mhs::netmgrGatewaySlot(name, 0));
+        if (!mhs::findNetmgrSlot(dosRoot, name)) {
             *problem = "cannot write " + netmgrPathOf(root);
             return false;
         }

@@ -2,7 +2,7 @@
 // input is NETDIR.TAB, a line "==", then NETMGR.QUE. The gateway's host is
 // looked up and registered in both, the way installation does it, and
 // looked up again.
-#include "config/host_registration.h"
+#include "mhs/host_registration.h"
 #include "tests/fuzz/fuzz_target.h"
 
 using namespace zv;
@@ -14,12 +14,12 @@ ZV_FUZZ_TARGET(host_records) {
     site.write("MAIL/PUBLIC/NETMGR.QUE", parts.size() > 1 ? parts[1] : "");
     const std::string mailRoot = site.context().mailRoot;
 
-    config::findNetdirEntry(mailRoot, config::kHostEntryType, "CCMAIL");
-    config::findNetmgrSlot(mailRoot, "CCMAIL");
+    mhs::findNetdirEntry(mailRoot, mhs::kHostEntryType, "CCMAIL");
+    mhs::findNetmgrSlot(mailRoot, "CCMAIL");
     std::string host = "ccmail";
-    config::registerHost(mailRoot, host, "cc:Mail gateway");
-    config::findNetdirEntry(mailRoot, config::kHostEntryType, "CCMAIL");
-    config::findNetmgrSlot(mailRoot, "CCMAIL");
-    config::writeNetmgrSlot(mailRoot, config::netmgrGatewaySlot("SECOND", 0));
-    config::addNetdirEntry(mailRoot, config::netdirHostEntry("SECOND", "another"));
+    mhs::registerHost(mailRoot, host, "cc:Mail gateway");
+    mhs::findNetdirEntry(mailRoot, mhs::kHostEntryType, "CCMAIL");
+    mhs::findNetmgrSlot(mailRoot, "CCMAIL");
+    mhs::writeNetmgrSlot(mailRoot, mhs::netmgrGatewaySlot("SECOND", 0));
+    mhs::addNetdirEntry(mailRoot, mhs::netdirHostEntry("SECOND", "another"));
 }

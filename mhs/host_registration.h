@@ -1,15 +1,17 @@
-// Registration of a gateway's host in the MHS host's shared tables in the
-// mail root's PUBLIC directory: NETDIR.TAB (128-byte records, a header with
-// the version letter, then entries in (type, name) order) and NETMGR.QUE (a
-// 128-byte header counting the 384-byte slots behind it). Every change is
-// made in place, record by record, under the lock files of ZVCFG\.
+// The MHS host's shared tables in the mail root's PUBLIC directory and the
+// registration of a gateway's host in them, for the configuration program
+// and the MHS host stand-in alike: NETDIR.TAB (128-byte records, a header
+// with the version letter, then entries in (type, name) order) and
+// NETMGR.QUE (a 128-byte header counting the 384-byte slots behind it).
+// Every change is made in place, record by record, under the lock files of
+// ZVCFG\.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-namespace zv::config {
+namespace zv::mhs {
 
 constexpr std::size_t kNetdirRecordSize = 128;
 constexpr std::size_t kNetdirVersionOffset = 117;
@@ -18,6 +20,8 @@ constexpr std::size_t kNetmgrSlotSize = 384;
 constexpr std::size_t kNetmgrSlotCountOffset = 10;
 constexpr std::size_t kNetmgrSlotNumberOffset = 9;
 constexpr int kHostEntryType = 4;
+// The description a cc:Mail gateway's host entry carries.
+constexpr char kHostDescription[] = "Pellamcc:Mail";
 
 std::string netdirPath(const std::string& mailRoot);  // mailRoot + "PUBLIC\NETDIR.TAB"
 std::string netmgrPath(const std::string& mailRoot);  // mailRoot + "PUBLIC\NETMGR.QUE"
@@ -49,4 +53,4 @@ void writeNetmgrSlot(const std::string& mailRoot, std::string record);
 void registerHost(const std::string& mailRoot, std::string& hostName,
                   const std::string& description);
 
-}  // namespace zv::config
+}  // namespace zv::mhs

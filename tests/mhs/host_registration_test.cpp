@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "config/host_registration.h"
+#include "mhs/host_registration.h"
 #include "tests/common/temp_drive.h"
 
-namespace zv::config {
+namespace zv::mhs {
 namespace {
 
 const std::string kRoot = "F:\\MHS\\";
@@ -226,4 +226,4 @@ TEST_F(HostRegistration, MissingTablesAndLockDirectoryAreNoObstacle) {
 }
 
 }  // namespace
-}  // namespace zv::config
+}  // namespace zv::mhs

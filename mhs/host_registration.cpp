@@ -2,7 +2,7 @@
 // update takes its table's lock file, waiting up to 1080 clock ticks for it
 // and then going on without it. Read and write errors inside an update end
 // its scan as if the end of the file had been reached.
-#include "config/host_registration.h"
+#include "mhs/host_registration.h"
 
 #include <chrono>
 #include <cstdio>
@@ -14,7 +14,7 @@
 #include "platform/clock.h"
 #include "platform/dos_file.h"
 
-namespace zv::config {
+namespace zv::mhs {
 
 namespace {
 
@@ -313,4 +313,4 @@ void registerHost(const std::string& mailRoot, std::string& hostName,
     }
 }
 
-}  // namespace zv::config
+}  // namespace zv::mhs
