@@ -1,7 +1,9 @@
-// Start of a child program without a shell and the wait for it. The child
-// gets argv[0] = the name as written and argv[1] = the whole argument text
-// (always, also when it is empty); its output is not piped, so a child that
-// writes much or closes its descriptors cannot block the wait.
+// Start of a child program without a shell and the wait for it. A DOS-style
+// child gets argv[0] = the name as written and argv[1] = the whole argument
+// text (always, also when it is empty); a host-style child gets its own
+// argument vector and changes into its working directory before the exec.
+// Output is never piped, so a child that writes much or closes its
+// descriptors cannot block the wait.
 #include "platform/child_program.h"
 
 #include <fcntl.h>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/drives.h"
@@ -129,6 +132,84 @@ int runChildProgram(const std::string& programName, const std::string& argumentT
         return WEXITSTATUS(status);
     }
     return 255;
+}
+
+int runChildProgram(const ChildRun& run, std::string* problem) {
+    if (::access(run.programPath.c_str(), X_OK) != 0) {
+        *problem = run.programPath + ": " + std::strerror(errno);
+        return -1;
+    }
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        std::string text = *entry;
+        bool replaced = false;
+        for (const auto& [name, value] : run.environment) {
+            replaced = replaced || text.compare(0, name.size() + 1, name + "=") == 0;
+        }
+        if (!replaced) {
+            environment.push_back(text);
+        }
+    }
+    for (const auto& [name, value] : run.environment) {
+        environment.push_back(name + "=" + value);
+    }
+    std::vector<char*> argv;
+    for (const std::string& argument : run.arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+
+    // The pipe tells the parent whether the exec happened: it is closed on
+    // exec, or carries the child's errno when chdir or exec failed.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        *problem = std::string("pipe: ") + std::strerror(errno);
+        return -1;
+    }
+    pid_t child = ::fork();
+    if (child < 0) {
+        *problem = std::string("fork: ") + std::strerror(errno);
+        ::close(report[0]);
+        ::close(report[1]);
+        return -1;
+    }
+    if (child == 0) {
+        ::close(report[0]);
+        int error = 0;
+        if (::chdir(run.workingDirectory.c_str()) != 0) {
+            error = errno;
+        } else {
+            ::execve(run.programPath.c_str(), argv.data(), envp.data());
+            error = errno;
+        }
+        ssize_t written = ::write(report[1], &error, sizeof error);
+        (void)written;
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    int childError = 0;
+    ssize_t got;
+    do {
+        got = ::read(report[0], &childError, sizeof childError);
+    } while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (got == static_cast<ssize_t>(sizeof childError)) {
+        *problem = run.programPath + ": " + std::strerror(childError);
+        return -1;
+    }
+    if (WIFSIGNALED(status)) {
+        *problem = run.programPath + " ended by signal " + std::to_string(WTERMSIG(status));
+        return 255;
+    }
+    return WEXITSTATUS(status);
 }
 
 }  // namespace zv::platform

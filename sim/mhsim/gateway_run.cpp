@@ -1,6 +1,7 @@
 // Starting a gateway's INPOST.EXE the way the MHS host does.
 #include "sim/mhsim/gateway_run.h"
 
+#include "platform/child_program.h"
 #include "platform/dos_file.h"
 #include "platform/drives.h"
 #include "sim/mhsim/file_bytes.h"
@@ -55,13 +56,15 @@ int runGatewayCycle(const std::string& root, const std::string& gateway, std::st
         *problem = "the mail root or the temporary directory lies on no drive of ZV_DRIVES";
         return -1;
     }
-    HostProgramRun run;
+    // The MHS host passes the gateway and temporary directories as two
+    // arguments, not as one DOS command tail.
+    platform::ChildRun run;
     run.programPath = *program;
     run.arguments = {"INPOST.EXE", *gatewayArg, *tempArg};
     run.workingDirectory = *publicDir;
     run.environment = {{"MAIL", *mailArg}, {"ZV_DRIVES", platform::drivesEnvironment()}};
     stopPoint("mhsim-run-ready");
-    int code = runHostProgram(run, problem);
+    int code = platform::runChildProgram(run, problem);
     removeScratchDirectory(*scratch);
     return code;
 }

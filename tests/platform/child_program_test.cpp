@@ -1,5 +1,6 @@
 // Child programs: lookup in the current directory ignoring case, argv as
-// written, the drive table in ZV_DRIVES, exit codes, -1 and 255. The test
+// written, the drive table in ZV_DRIVES, exit codes, -1 and 255; host-style
+// runs with their own arguments, directory and environment. The test
 // program itself serves as a probe child: started with ZV_CHILD_PROBE set, it
 // records its command line, ZV_DRIVES and directory there and exits.
 #include "platform/child_program.h"
@@ -145,4 +146,49 @@ TEST_F(ChildProgramTest, DiscardedOutputNeverReachesOurStreams) {
     }
     ::dup2(savedInput, STDIN_FILENO);
     ::close(savedInput);
+}
+
+TEST_F(ChildProgramTest, HostStyleChildGetsItsArgumentsDirectoryAndEnvironment) {
+    makeDirectory("PUBLIC");
+    const std::string record = root + "/probe.txt";
+    ChildRun run;
+    run.programPath = selfExecutable();
+    run.arguments = {"INPOST.EXE", "F:\\GATES\\CCMAIL\\", "F:\\TEMP\\"};
+    run.workingDirectory = root + "/PUBLIC";
+    run.environment = {{"ZV_CHILD_PROBE", record}, {"ZV_DRIVES", "F=/elsewhere"}};
+    std::string problem;
+    EXPECT_EQ(runChildProgram(run, &problem), 42);
+    const std::string expected = std::string("INPOST.EXE") + '\0' + "F:\\GATES\\CCMAIL\\" + '\0' +
+                                 "F:\\TEMP\\" + '\0' + "|F=/elsewhere|" + root + "/PUBLIC";
+    EXPECT_EQ(readHost("probe.txt"), expected);
+    EXPECT_EQ(std::getenv("ZV_CHILD_PROBE"), nullptr) << "our own environment is left alone";
+}
+
+TEST_F(ChildProgramTest, HostStyleChildThatCannotStartOrIsKilledSaysWhy) {
+    makeScript("KILLED.EXE", "kill -9 $$");
+    makeScript("PLAIN.EXE", "exit 0", 0644);
+    makeScript("SEVEN.EXE", "exit 7");
+    struct Case {
+        const char* program;
+        const char* directory;
+        int result;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"SEVEN.EXE", "", 7, ""},
+        {"KILLED.EXE", "", 255, "/KILLED.EXE ended by signal 9"},
+        {"PLAIN.EXE", "", -1, "/PLAIN.EXE: Permission denied"},
+        {"MISSING.EXE", "", -1, "/MISSING.EXE: No such file or directory"},
+        {"SEVEN.EXE", "/NO-SUCH-DIR", -1, "/SEVEN.EXE: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " in " + c.directory);
+        ChildRun run;
+        run.programPath = root + "/" + c.program;
+        run.arguments = {c.program};
+        run.workingDirectory = root + c.directory;
+        std::string problem;
+        EXPECT_EQ(runChildProgram(run, &problem), c.result);
+        EXPECT_EQ(problem, c.problem[0] == '\0' ? "" : root + c.problem);
+    }
 }
