@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/date_forms.h"
 #include "common/queue_file.h"
 #include "gateway/addressing/ascii_text.h"
 #include "gateway/addressing/mapping_table.h"
@@ -49,12 +50,9 @@ bool outputOn(const control::RunContext& context) {
 }
 
 std::string dateLine(const platform::DateTime& when) {
-    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const char* month = when.month >= 1 && when.month <= 12 ? kMonths[when.month - 1] : "Jan";
     char line[80];
-    std::snprintf(line, sizeof line, "Date=%2d-%s-%d %2d:%02d:%02d\r\n", when.day, month, when.year,
-                  when.hour, when.minute, when.second);
+    std::snprintf(line, sizeof line, "Date=%2d-%s-%d %2d:%02d:%02d\r\n", when.day,
+                  common::monthName(when.month), when.year, when.hour, when.minute, when.second);
     return line;
 }
 

@@ -41,14 +41,6 @@ std::vector<long> digitRuns(std::string_view text, std::size_t count, std::size_
 
 }  // namespace
 
-std::string formatCcMailDate(const platform::DateTime& when) {
-    const int hour12 = when.hour % 12 == 0 ? 12 : when.hour % 12;
-    char text[64];
-    std::snprintf(text, sizeof text, "%d/%d/%02d %d:%02d%s", when.month, when.day, when.year % 100,
-                  hour12, when.minute, when.hour < 12 ? "AM" : "PM");
-    return text;
-}
-
 std::optional<platform::DateTime> parseCcMailDate(std::string_view text) {
     std::size_t end = 0;
     const std::vector<long> runs = digitRuns(text, 5, &end);

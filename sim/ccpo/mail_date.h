@@ -7,12 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "common/date_forms.h"
 #include "platform/clock.h"
 
 namespace zv::sim {
 
-// "12/22/26 2:34PM": month, day, year modulo 100, hour on the 12-hour clock.
-std::string formatCcMailDate(const platform::DateTime& when);
+// "12/22/26 2:34PM": the cc:Mail form the gateway writes into the import
+// file, month, day, year modulo 100, hour on the 12-hour clock.
+using common::formatCcMailDate;
 // Month, day, year, hour and minute as runs of digits, then AM or PM. A
 // two-digit year below 80 is 20YY, otherwise 19YY. None when a field is out
 // of range or missing.

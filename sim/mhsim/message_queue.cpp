@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/date_forms.h"
 #include "common/queue_file.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
@@ -149,7 +150,7 @@ bool queueMessage(const OutgoingMessage& message, QueuedMessage* queued, std::st
     }
     draft.subject = message.subject;
     platform::DateTime now = platform::now();
-    draft.date = message.date.empty() ? smfDateText(now) : message.date;
+    draft.date = message.date.empty() ? common::formatSmfDate(now) : message.date;
     draft.mcbOptions = message.mcbOptions;
     if (!message.bodyFile.empty()) {
         std::optional<std::string> body = readFileBytes(message.bodyFile);
@@ -172,7 +173,7 @@ bool queueMessage(const OutgoingMessage& message, QueuedMessage* queued, std::st
             *problem = "cannot read the attachment " + file;
             return false;
         }
-        attachment.date = smfDateText(*stamp);
+        attachment.date = common::formatSmfDate(*stamp);
         attachments.push_back(attachment);
     }
 

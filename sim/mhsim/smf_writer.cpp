@@ -1,16 +1,7 @@
 // Building the bytes of a queued SMF message; see smf_writer.h.
 #include "sim/mhsim/smf_writer.h"
 
-#include <cstdio>
-
 namespace zv::sim {
-
-namespace {
-
-constexpr const char* kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-}  // namespace
 
 std::string smfVersionLine(int version) {
     return version == 71 ? std::string("SMF-71\n") : std::string("\x03\n");
@@ -38,14 +29,6 @@ std::string attachmentNameItem(const std::string& displayName) {
         return displayName;
     }
     return "\"" + displayName + "\"";
-}
-
-std::string smfDateText(const platform::DateTime& when) {
-    const char* month = when.month >= 1 && when.month <= 12 ? kMonthNames[when.month - 1] : "Jan";
-    char text[40];
-    std::snprintf(text, sizeof text, "%d-%s-%02d %d:%02d", when.day, month, when.year % 100,
-                  when.hour, when.minute);
-    return text;
 }
 
 std::string withCrLfLineEnds(const std::string& text) {

@@ -8,14 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-
 namespace zv::sim {
 
 struct SmfAttachment {
     std::string parcelName;   // file name in OPARCEL\ (eight hex digits)
     std::string displayName;  // the name the user gave the file
-    std::string date;         // in the form of smfDateText
+    std::string date;         // in the SMF form of common::formatSmfDate
 };
 
 struct SmfDraft {
@@ -42,9 +40,6 @@ std::string smfListLines(const std::string& name, const std::vector<std::string>
 // A display name as it stands in Attachment-name:, in double quotes when it
 // holds a space.
 std::string attachmentNameItem(const std::string& displayName);
-// "15-Mar-96 22:30": day, month name, two-digit year, hour, minute; the form
-// the gateway itself writes, free of commas so it fits Attachment-date:.
-std::string smfDateText(const platform::DateTime& when);
 // Every LF that has no CR in front of it gets one; a CR LF stays as it is.
 std::string withCrLfLineEnds(const std::string& text);
 // The whole file.

@@ -78,13 +78,6 @@ TEST(SmfWriter, TextGetsCrLfLineEnds) {
     }
 }
 
-TEST(SmfWriter, DatesInTheGatewaysOwnForm) {
-    platform::DateTime late{1996, 3, 15, 22, 30, 0, 5};
-    platform::DateTime early{2026, 3, 5, 9, 5, 59, 4};
-    EXPECT_EQ(smfDateText(late), "15-Mar-96 22:30");
-    EXPECT_EQ(smfDateText(early), "5-Mar-26 9:05");
-}
-
 TEST(SmfWriter, AddressesThatWouldBreakTheListAreRefused) {
     const std::pair<std::string, bool> cases[] = {
         {"jsmith@SALES (Smith, John)", true},
