@@ -6,13 +6,13 @@ PO="$WORK/po"
 make_post_office "$PO"
 
 # The post office file holds no password, and only its owner may read it.
-[ -f "$PO/CLANDATA" ] || fail "no CLANDATA"
+[ -f "$PO/CLANDATA" ] || zv_fail "no CLANDATA"
 expect_not_in "$PO/CLANDATA" "Secret"
 expect_not_in "$PO/CLANDATA" "GwPass"
-[ "$(stat -c %a "$PO/CLANDATA")" = 600 ] || fail "CLANDATA is not mode 0600"
+[ "$(stat -c %a "$PO/CLANDATA")" = 600 ] || zv_fail "CLANDATA is not mode 0600"
 
 expect_code 0 "$CCPO" user list "$PO"
-printf 'Jones, Ann\nSmith, Bob\n' | cmp -s - "$WORK/out" || fail "user list: $(cat "$WORK/out")"
+printf 'Jones, Ann\nSmith, Bob\n' | cmp -s - "$WORK/out" || zv_fail "user list: $(cat "$WORK/out")"
 
 # Refusals: exit code (2 for a usage error, 1 for a refused request) and a
 # message that says what is wrong; nothing changes.
@@ -39,8 +39,8 @@ expect_code 2 "$CCPO" frobnicate "$PO"
 expect_code 2 "$CCPO" user list "$PO" --verbose
 expect_in "$WORK/err" "unknown option --verbose"
 expect_code 2 "$CCPO"
-cmp -s "$PO/CLANDATA" "$WORK/before" || fail "a refused command changed CLANDATA"
-[ "$(message_count "$PO" "Smith, Bob")" = 0 ] || fail "a refused send delivered"
+cmp -s "$PO/CLANDATA" "$WORK/before" || zv_fail "a refused command changed CLANDATA"
+[ "$(message_count "$PO" "Smith, Bob")" = 0 ] || zv_fail "a refused send delivered"
 
 mkdir "$WORK/empty"
 expect_code 6 "$CCPO" user list "$WORK/empty"
@@ -60,18 +60,18 @@ expect_in "$WORK/out" "From: Jones, Ann"
 expect_in "$WORK/out" "Subject: Lunch"
 expect_in "$WORK/out" "  Line two"
 expect_code 0 "$CCPO" user remove "$PO" "Jones, Ann"
-[ "$(message_count "$PO" "Smith, Bob")" = 1 ] || fail "message lost with its sender"
+[ "$(message_count "$PO" "Smith, Bob")" = 1 ] || zv_fail "message lost with its sender"
 expect_code 0 "$CCPO" user remove "$PO" "Smith, Bob"
-[ -z "$(ls "$PO/MSGS")" ] || fail "message of a removed user kept: $(ls "$PO/MSGS")"
+[ -z "$(ls "$PO/MSGS")" ] || zv_fail "message of a removed user kept: $(ls "$PO/MSGS")"
 
 # Directory listing and shut-down marker.
 expect_code 0 "$CCPO" directory "$PO"
 expect_in "$WORK/out" "Post office ACCOUNTING"
 expect_in "$WORK/out" "Gateway  MHSGATE"
 expect_code 0 "$CCPO" down "$PO"
-[ -f "$PO/CCPODOWN" ] || fail "down left no CCPODOWN"
+[ -f "$PO/CCPODOWN" ] || zv_fail "down left no CCPODOWN"
 expect_code 0 "$CCPO" up "$PO"
-[ ! -e "$PO/CCPODOWN" ] || fail "up left CCPODOWN"
+[ ! -e "$PO/CCPODOWN" ] || zv_fail "up left CCPODOWN"
 
 # Concurrent senders never lose or mangle a message.
 expect_code 0 "$CCPO" user add "$PO" "Lee, Kim"
@@ -79,8 +79,8 @@ for i in $(seq 1 12); do
     "$CCPO" send "$PO" --from "Lee, Kim" --to "Lee, Kim" --subject "parallel $i" >/dev/null &
 done
 wait
-[ "$(message_count "$PO" "Lee, Kim")" = 12 ] || fail "parallel sends: $(message_count "$PO" "Lee, Kim") of 12"
+[ "$(message_count "$PO" "Lee, Kim")" = 12 ] || zv_fail "parallel sends: $(message_count "$PO" "Lee, Kim") of 12"
 for i in $(seq 1 12); do
-    "$CCPO" inbox "$PO" "Lee, Kim" | grep -qx "Subject: parallel $i" || fail "parallel $i missing"
+    "$CCPO" inbox "$PO" "Lee, Kim" | grep -qx "Subject: parallel $i" || zv_fail "parallel $i missing"
 done
-echo "ccpo_admin: ok"
+zv_done

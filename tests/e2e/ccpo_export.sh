@@ -8,7 +8,7 @@ PUB="$WORK/PUBLIC"
 mkdir -p "$PUB"
 make_post_office "$PO"
 export ZV_DRIVES="C=/,K=$PO"
-cd "$PUB" || fail "no PUBLIC"
+cd "$PUB" || { zv_fail "no PUBLIC"; exit 1; }
 
 EXPORT="$ZV_BIN/EXPORT.EXE"
 TAIL='NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/1 FORMAT/FAN'
@@ -32,7 +32,7 @@ expect_code 0 "$CCPO" send "$PO" --from "Smith, Bob" --to "Jones, Ann" --subject
 # message queued and nothing detached.
 expect_code 7 bash -c 'trap "" XFSZ; ulimit -f 4; exec "$0" "$1"' "$EXPORT" "$TAIL"
 expect_in "$WORK/err" "the message stays queued"
-[ "$(ls | sort | tr '\n' ' ')" = "ZVCCMAIL.INI " ] || fail "a failed export left files: $(ls)"
+[ "$(ls | sort | tr '\n' ' ')" = "ZVCCMAIL.INI " ] || zv_fail "a failed export left files: $(ls)"
 
 expect_code 0 "$EXPORT" "$TAIL"
 tr -d '\r' <EXPORT.DAT >"$WORK/export.txt"
@@ -44,15 +44,15 @@ expect_in "$WORK/export.txt" "Bcc: secret@X at MHSGATE"
 expect_in "$WORK/export.txt" "Subject: Figures"
 expect_in "$WORK/export.txt" "Receipt Requested"
 expect_in "$WORK/export.txt" "  indented line"
-grep -q $'^Date: [0-9]*/[0-9]*/[0-9][0-9] [0-9]*:[0-9][0-9][AP]M\r$' EXPORT.DAT || fail "bad Date: line"
-[ "$(grep -c $'\r$' EXPORT.DAT)" = "$(wc -l <EXPORT.DAT)" ] || fail "a line of EXPORT.DAT without CR LF"
+grep -q $'^Date: [0-9]*/[0-9]*/[0-9][0-9] [0-9]*:[0-9][0-9][AP]M\r$' EXPORT.DAT || zv_fail "bad Date: line"
+[ "$(grep -c $'\r$' EXPORT.DAT)" = "$(wc -l <EXPORT.DAT)" ] || zv_fail "a line of EXPORT.DAT without CR LF"
 items=$(sed -n 's/^File item: \([^ ]*\) .*/\1/p' "$WORK/export.txt" | tr '\n' ' ')
-[ "$items" = "data.bin my_report.doc ZVCCMAIL~1.INI EXPORT~1.DAT " ] || fail "file items: $items"
-cmp -s data.bin "$WORK/data.bin" || fail "data.bin differs"
-cmp -s my_report.doc "$WORK/my report.doc" || fail "my_report.doc differs"
-cmp -s ZVCCMAIL~1.INI "$WORK/ZVCCMAIL.INI" || fail "ZVCCMAIL~1.INI differs"
-cmp -s EXPORT~1.DAT "$WORK/EXPORT.DAT" || fail "EXPORT~1.DAT differs"
-[ "$(cat ZVCCMAIL.INI)" = "Gateway=settings" ] || fail "a detached file replaced ZVCCMAIL.INI"
+[ "$items" = "data.bin my_report.doc ZVCCMAIL~1.INI EXPORT~1.DAT " ] || zv_fail "file items: $items"
+cmp -s data.bin "$WORK/data.bin" || zv_fail "data.bin differs"
+cmp -s my_report.doc "$WORK/my report.doc" || zv_fail "my_report.doc differs"
+cmp -s ZVCCMAIL~1.INI "$WORK/ZVCCMAIL.INI" || zv_fail "ZVCCMAIL~1.INI differs"
+cmp -s EXPORT~1.DAT "$WORK/EXPORT.DAT" || zv_fail "EXPORT~1.DAT differs"
+[ "$(cat ZVCCMAIL.INI)" = "Gateway=settings" ] || zv_fail "a detached file replaced ZVCCMAIL.INI"
 rm -f EXPORT.DAT data.bin my_report.doc ZVCCMAIL~1.INI EXPORT~1.DAT
 
 # The local recipient keeps the message; the blind copy to MHS is not shown.
@@ -66,8 +66,8 @@ expect_code 0 "$EXPORT" "$TAIL"
 expect_in EXPORT.DAT "Subject: Second"
 echo "left over" >EXPORT.DAT
 expect_code 0 "$EXPORT" "$TAIL"
-[ -f EXPORT.DAT ] && [ ! -s EXPORT.DAT ] || fail "nothing waiting: EXPORT.DAT not empty"
-[ "$(message_count "$PO" "Jones, Ann")" = 1 ] || fail "the local message was touched"
+[ -f EXPORT.DAT ] && [ ! -s EXPORT.DAT ] || zv_fail "nothing waiting: EXPORT.DAT not empty"
+[ "$(message_count "$PO" "Jones, Ann")" = 1 ] || zv_fail "the local message was touched"
 
 # A message for two gateways leaves each queue once.
 expect_code 0 "$CCPO" gateway add "$PO" GATE2 --password Two
@@ -79,14 +79,14 @@ expect_code 0 "$EXPORT" "$TAIL"
 expect_in EXPORT.DAT "To: a@X at MHSGATE"
 expect_in EXPORT.DAT "*To: b@Y at GATE2"
 expect_code 0 "$EXPORT" 'NAME/1 GATE2 Two K:\ @EXPORT.DAT FILES/DETACH END/1 FORMAT/FAN'
-[ ! -s EXPORT.DAT ] || fail "a message left a queue twice"
-[ "$(ls "$PO/MSGS" | wc -l)" = 2 ] || fail "store: $(ls "$PO/MSGS")"
+[ ! -s EXPORT.DAT ] || zv_fail "a message left a queue twice"
+[ "$(ls "$PO/MSGS" | wc -l)" = 2 ] || zv_fail "store: $(ls "$PO/MSGS")"
 
 # An address named twice is delivered once.
 expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "twice@X at MHSGATE" --cc "TWICE@x at mhsgate" \
     --bcc "twice@X at MHSGATE" --subject "Twice"
 expect_code 0 "$EXPORT" "$TAIL"
-[ "$(grep -ci '^to: twice@x at mhsgate' EXPORT.DAT)" = 1 ] || fail "twice: $(cat EXPORT.DAT)"
+[ "$(grep -ci '^to: twice@x at mhsgate' EXPORT.DAT)" = 1 ] || zv_fail "twice: $(cat EXPORT.DAT)"
 expect_in EXPORT.DAT "*Cc: TWICE@x at MHSGATE"
 expect_not_in EXPORT.DAT "Bcc:"
 
@@ -114,12 +114,12 @@ expect_code 0 "$EXPORT" 'NAME/1 ACCOUNTING Secret K:\ @ZVCCMAIL.EXP DIRECTORY/PR
 printf '%s\r\n' "Name: Jones, Ann" "Locn: L" "Addr: ACCOUNTING" "Cmts:" "" \
     "Name: Smith, Bob" "Locn: L" "Addr: ACCOUNTING" "Cmts:" "" \
     "Name: John Smith" "Locn: R" "Addr: MHSGATE JSMITH@SALES" "Cmts:" "" |
-    cmp -s - ZVCCMAIL.EXP || fail "directory export: $(cat -A ZVCCMAIL.EXP)"
+    cmp -s - ZVCCMAIL.EXP || zv_fail "directory export: $(cat -A ZVCCMAIL.EXP)"
 
 # Account checks: only the exit code counts, nothing is written.
 check() {
     expect_code "$1" "$EXPORT" "$2"
-    [ ! -e NUL ] || fail "a file named NUL was written"
+    [ ! -e NUL ] || zv_fail "a file named NUL was written"
 }
 for function in "DIRECTORY/LL" "DIRECTORY/PROP" "HEADINGS"; do
     check 0 "NAME/1 ACCOUNTING Secret K:\\ @NUL $function"
@@ -133,4 +133,4 @@ check 4 'NAME/1 ACCOUNTING Secret K:\ @NUL DIRECTORY/LL'
 check 4 'NAME/1 ACCOUNTING wrong K:\ @NUL DIRECTORY/LL'
 expect_code 0 "$CCPO" up "$PO"
 check 6 "NAME/1 ACCOUNTING Secret C:${WORK//\//\\}\\ @NUL DIRECTORY/LL"
-echo "ccpo_export: ok"
+zv_done

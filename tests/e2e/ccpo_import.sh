@@ -10,7 +10,7 @@ PUB="$ROOT/GATES/MHSGATE/PUBLIC"
 mkdir -p "$PUB" "$ROOT/GATES/MHSGATE/OPARCEL"
 make_post_office "$PO"
 export ZV_DRIVES="C=/,F=$ROOT,K=$PO"
-cd "$PUB" || fail "no PUBLIC"
+cd "$PUB" || { zv_fail "no PUBLIC"; exit 1; }
 
 IMPORT="$ZV_BIN/IMPORT.EXE"
 TAIL='NAME/1 ACCOUNTING SECRET K:\ @INPUT.DAT'
@@ -27,11 +27,11 @@ printf '%s\r\n' "Message:" "From: jsmith@SALES (John Smith) at MHSGATE" "Date: 1
     "Message larger than 64KB converted to file attachment:  MESSAGE.TXT" "" \
     "File item: MESSAGE.TXT " "" 'File item: F:\GATES\MHSGATE\OPARCEL\0000A1B2 ' "" >INPUT.DAT
 expect_code 0 "$IMPORT" "$TAIL"
-[ -f CCMAIL.UND ] || fail "no CCMAIL.UND for the unknown recipient"
+[ -f CCMAIL.UND ] || zv_fail "no CCMAIL.UND for the unknown recipient"
 # The line before the report line names the recipient behind its first word.
 name=$(grep -B1 "Unknown message recipient" CCMAIL.UND | head -1 | tr -d '\r' | sed 's/^[^ ]* *//')
-[ "$name" = "Nobody, Zed" ] || fail "CCMAIL.UND names \"$name\""
-[ "$(grep -c "Unknown message recipient" CCMAIL.UND)" = 1 ] || fail "CCMAIL.UND: $(cat CCMAIL.UND)"
+[ "$name" = "Nobody, Zed" ] || zv_fail "CCMAIL.UND names \"$name\""
+[ "$(grep -c "Unknown message recipient" CCMAIL.UND)" = 1 ] || zv_fail "CCMAIL.UND: $(cat CCMAIL.UND)"
 expect_code 0 "$CCPO" inbox "$PO" "Jones, Ann"
 expect_in "$WORK/out" "Mailbox of Jones, Ann: 1 message(s)"
 expect_in "$WORK/out" "From: jsmith@SALES (John Smith) at MHSGATE"
@@ -49,7 +49,7 @@ expect_code 0 "$ZV_BIN/EXPORT.EXE" 'NAME/1 MHSGATE GWPASS K:\ @EXPORT.DAT FILES/
 expect_in EXPORT.DAT "Cc: audit@HQ at MHSGATE"
 # MESSAGE.TXT is still in the working directory, so the detached copy gets another name.
 expect_in EXPORT.DAT "File item: MESSAGE~1.TXT "
-cmp -s MESSAGE.TXT MESSAGE~1.TXT || fail "detached large body differs from MESSAGE.TXT"
+cmp -s MESSAGE.TXT MESSAGE~1.TXT || zv_fail "detached large body differs from MESSAGE.TXT"
 rm -f EXPORT.DAT MESSAGE~1.TXT 0000A1B2
 
 # All recipients known: a CCMAIL.UND left from before does not survive.
@@ -57,7 +57,7 @@ echo "stale" >CCMAIL.UND
 printf '%s\r\n' "Message:" "From: a@B at MHSGATE" "To: Smith, Bob" "Subject: short" "Contents:" "" \
     "Text item: Text_1" "" "Hello Bob" "" >INPUT.DAT
 expect_code 0 "$IMPORT" "$TAIL"
-[ ! -e CCMAIL.UND ] || fail "stale CCMAIL.UND kept"
+[ ! -e CCMAIL.UND ] || zv_fail "stale CCMAIL.UND kept"
 expect_code 0 "$CCPO" inbox "$PO" "Smith, Bob"
 expect_in "$WORK/out" "  Hello Bob"
 
@@ -66,8 +66,8 @@ messages_before=$(ls "$PO/MSGS" | wc -l)
 bad_input() {
     expect_code 5 "$IMPORT" "$TAIL"
     expect_in "$WORK/err" "$1"
-    [ "$(ls "$PO/MSGS" | wc -l)" = "$messages_before" ] || fail "a bad import file delivered"
-    [ ! -e CCMAIL.UND ] || fail "a bad import file left CCMAIL.UND"
+    [ "$(ls "$PO/MSGS" | wc -l)" = "$messages_before" ] || zv_fail "a bad import file delivered"
+    [ ! -e CCMAIL.UND ] || zv_fail "a bad import file left CCMAIL.UND"
 }
 printf '%s\r\n' "Message:" "From: a" "To: Smith, Bob" "Bcc: Nobody, Zed" "Subject: s" "Contents:" "" \
     "Text item: Text_1" "" "text" "" 'File item: F:\GATES\MHSGATE\OPARCEL\MISSING ' "" >INPUT.DAT
@@ -82,7 +82,7 @@ bad_input "cannot read the import file INPUT.DAT"
 # Every recipient unknown: nothing stored, all of them in CCMAIL.UND.
 printf '%s\r\n' "Message:" "From: a" "To: Ghost, One" "Cc: Ghost, Two at ACCOUNTING" "Subject: s" >INPUT.DAT
 expect_code 0 "$IMPORT" "$TAIL"
-[ "$(ls "$PO/MSGS" | wc -l)" = "$messages_before" ] || fail "a message without known recipients was kept"
+[ "$(ls "$PO/MSGS" | wc -l)" = "$messages_before" ] || zv_fail "a message without known recipients was kept"
 expect_in CCMAIL.UND "To: Ghost, One"
 expect_in CCMAIL.UND "Cc: Ghost, Two at ACCOUNTING"
 rm CCMAIL.UND
@@ -92,7 +92,7 @@ printf '%s\r\n' "Message:" "From: a" "To: Smith, Bob" "Subject: s" >INPUT.DAT
 echo "stale" >CCMAIL.UND
 expect_code 3 "$IMPORT" 'NAME/1 ACCOUNTING WRONG K:\ @INPUT.DAT'
 expect_not_in "$WORK/err" "WRONG"
-[ ! -e CCMAIL.UND ] || fail "a CCMAIL.UND of an earlier run outlived a rejected import"
+[ ! -e CCMAIL.UND ] || zv_fail "a CCMAIL.UND of an earlier run outlived a rejected import"
 expect_code 3 "$IMPORT" 'NAME/1 NOSUCHPO SECRET K:\ @INPUT.DAT'
 expect_code 0 "$CCPO" down "$PO"
 expect_code 4 "$IMPORT" "$TAIL"
@@ -105,13 +105,13 @@ expect_in "$WORK/err" 'unknown keyword "/VERBOSE"'
 expect_code 1 "$IMPORT" 'NAME/1 ACCOUNTING SECRET @INPUT.DAT'
 expect_code 1 "$IMPORT"
 expect_code 0 "$IMPORT" 'NAME/1 ACCOUNTING SECRET K:\ @NUL'
-[ "$(ls "$PO/MSGS" | wc -l)" = "$messages_before" ] || fail "a refused import delivered"
+[ "$(ls "$PO/MSGS" | wc -l)" = "$messages_before" ] || zv_fail "a refused import delivered"
 
 # The tail split over several arguments, and a copy of the program under a
 # lower-case name in the working directory, as an installation makes it.
 cp "$ZV_BIN/ccpo" ./import.exe
 expect_code 0 ./import.exe NAME/1 ACCOUNTING SECRET 'K:\' @INPUT.DAT
-[ "$(message_count "$PO" "Smith, Bob")" = 2 ] || fail "split tail: not delivered"
+[ "$(message_count "$PO" "Smith, Bob")" = 2 ] || zv_fail "split tail: not delivered"
 rm import.exe
 
 # Directory import: additions (L), a removal (DL), refused entries (exit 2),
@@ -137,4 +137,4 @@ expect_code 0 "$CCPO" send "$PO" --from "Smith, Bob" --to "John Smith" --subject
 expect_in "$WORK/out" "0 mailbox(es), 1 gateway queue(s)"
 expect_code 0 "$ZV_BIN/EXPORT.EXE" 'NAME/1 MHSGATE GWPASS K:\ @EXPORT.DAT FILES/DETACH END/1 FORMAT/FAN'
 expect_in EXPORT.DAT "To: JSMITH@SALES at MHSGATE"
-echo "ccpo_import: ok"
+zv_done

@@ -23,24 +23,24 @@ for n in 1 2 3 4 5 6 7 8 9 10; do
     ids="$ids $(sent_id "Note $n")"
 done
 [ "$ids" = " 00000001 00000003 00000004 00000005 00000006 00000007 00000008 00000009 0000000B 0000000C" ] ||
-    fail "message numbers:$ids"
+    zv_fail "message numbers:$ids"
 expect_code 0 "$CCPO" inbox "$PO" "Smith, Bob"
 expect_in "$WORK/out" "Mailbox of Smith, Bob: 10 message(s)"
 expect_in "$WORK/out" "Subject: Note 10"
 for junk in FFFFFFF0 00000002 0000000a; do
-    [ "$(cat "$MSGS/$junk")" = "not a message" ] || fail "the stray file $junk was changed"
+    [ "$(cat "$MSGS/$junk")" = "not a message" ] || zv_fail "the stray file $junk was changed"
 done
-[ -e "$MSGS/README.TXT" ] || fail "the stray file README.TXT was removed"
-[ -e "$PO/JUNK" ] || fail "a stray file of the post office was removed"
+[ -e "$MSGS/README.TXT" ] || zv_fail "the stray file README.TXT was removed"
+[ -e "$PO/JUNK" ] || zv_fail "a stray file of the post office was removed"
 # A message file cut short behind a whole head is left alone and named; the
 # export takes the next waiting message.
 printf 'ccpo message 1\nFrom: x\nDate: 2026-12-22 10:00\nSubject: Cut\nQueue: MHSGATE\nText: 100\nshort' \
     >"$MSGS/00000000"
 expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "kim@SALES at MHSGATE" --subject Whole
 mkdir "$WORK/PUBLIC"
-cd "$WORK/PUBLIC" || fail "no PUBLIC"
+cd "$WORK/PUBLIC" || { zv_fail "no PUBLIC"; exit 1; }
 export ZV_DRIVES="C=/,K=$PO"
 expect_code 0 "$ZV_BIN/EXPORT.EXE" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/1'
 expect_in EXPORT.DAT "Subject: Whole"
 expect_in "$WORK/err" "00000000 is damaged"
-echo "ccpo_junk_names: ok"
+zv_done

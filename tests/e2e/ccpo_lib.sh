@@ -1,18 +1,13 @@
-# Helpers of the ccpo end-to-end tests: a temporary work area, a post office
-# in it, and checks that stop the script with a message.
-set -u
+# Helpers of the ccpo end-to-end tests, on lib.sh: a temporary work area, a
+# post office in it, and checks that report through zv_fail (the script ends
+# with zv_done).
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-: "${ZV_BIN:?ZV_BIN must name the directory of the built programs}"
 export ZV_TICK_MS=0
 
 CCPO="$ZV_BIN/ccpo"
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+zv_scratch_dir
+WORK=$ZV_SCRATCH_LAST
 
 # expect_code CODE COMMAND...: runs the command (output to $WORK/out and
 # $WORK/err) and checks its exit code.
@@ -26,19 +21,19 @@ expect_code() {
         cat "$WORK/out" >&2
         echo "--- stderr" >&2
         cat "$WORK/err" >&2
-        fail "exit code $got, expected $want: $*"
+        zv_fail "exit code $got, expected $want: $*"
     fi
 }
 
 # expect_in FILE TEXT: the file holds the text (fixed string).
 expect_in() {
-    grep -qF -- "$2" "$1" || { cat "$1" >&2; fail "\"$2\" not in $1"; }
+    grep -qF -- "$2" "$1" || { cat "$1" >&2; zv_fail "\"$2\" not in $1"; }
 }
 
 expect_not_in() {
     if grep -qF -- "$2" "$1"; then
         cat "$1" >&2
-        fail "\"$2\" unexpectedly in $1"
+        zv_fail "\"$2\" unexpectedly in $1"
     fi
 }
 

@@ -10,7 +10,7 @@ PO="$WORK/po"
 mkdir -p "$WORK/PUBLIC"
 make_post_office "$PO"
 export ZV_DRIVES="C=/,K=$PO"
-cd "$WORK/PUBLIC" || fail "no PUBLIC"
+cd "$WORK/PUBLIC" || { zv_fail "no PUBLIC"; exit 1; }
 TAIL='NAME/1 ACCOUNTING Secret K:\ @INPUT.DAT'
 
 # input_dat CC-PREFIX TEXT: a message to Ann, with a copy to an unknown user
@@ -31,24 +31,24 @@ mv CCMAIL.UND "$WORK/first.und"
 # run: nothing delivered, the recipient named as the first time.
 input_dat "*Cc:" "The figures."
 expect_code 0 "$ZV_BIN/IMPORT.EXE" "$TAIL"
-[ ! -e CCMAIL.UND ] || fail "a recipient shown only was named unknown"
-[ "$(message_count "$PO" "Jones, Ann")" = 1 ] || fail "delivered twice (*Cc:)"
+[ ! -e CCMAIL.UND ] || zv_fail "a recipient shown only was named unknown"
+[ "$(message_count "$PO" "Jones, Ann")" = 1 ] || zv_fail "delivered twice (*Cc:)"
 input_dat "Cc:" "The figures."
 expect_code 0 "$ZV_BIN/IMPORT.EXE" "$TAIL"
-cmp -s CCMAIL.UND "$WORK/first.und" || fail "the repeat named other recipients: $(cat CCMAIL.UND)"
+cmp -s CCMAIL.UND "$WORK/first.und" || zv_fail "the repeat named other recipients: $(cat CCMAIL.UND)"
 rm CCMAIL.UND
-[ "$(message_count "$PO" "Jones, Ann")" = 1 ] || fail "delivered twice (Cc:)"
+[ "$(message_count "$PO" "Jones, Ann")" = 1 ] || zv_fail "delivered twice (Cc:)"
 expect_code 0 "$ZV_BIN/EXPORT.EXE" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/1'
 expect_in EXPORT.DAT "Bcc: audit@HQ at MHSGATE"
 expect_code 0 "$ZV_BIN/EXPORT.EXE" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/1'
-[ ! -s EXPORT.DAT ] || fail "queued twice"
+[ ! -s EXPORT.DAT ] || zv_fail "queued twice"
 
 # The same message with one more recipient reaches only that one.
 printf '%s\r\n' "Message:" "From: jsmith@SALES at MHSGATE" "Date: 12/22/26 9:15AM" \
     "To: Jones, Ann" "To: late@SALES at MHSGATE" "*Cc: Nobody, Nemo" "Bcc: audit@HQ at MHSGATE" \
     "Subject: Figures" "Contents:" "" "Text item: Text_1" "" "The figures." "" >INPUT.DAT
 expect_code 0 "$ZV_BIN/IMPORT.EXE" "$TAIL"
-[ "$(message_count "$PO" "Jones, Ann")" = 1 ] || fail "delivered twice with a new recipient"
+[ "$(message_count "$PO" "Jones, Ann")" = 1 ] || zv_fail "delivered twice with a new recipient"
 expect_code 0 "$ZV_BIN/EXPORT.EXE" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/1'
 expect_in EXPORT.DAT "To: late@SALES at MHSGATE"
 expect_in EXPORT.DAT "*To: Jones, Ann"
@@ -67,10 +67,10 @@ expect_code 0 "$ZV_BIN/EXPORT.EXE" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/
 expect_in EXPORT.DAT "To: relay@HQ at MHSGATE"
 only_gateway
 expect_code 0 "$ZV_BIN/EXPORT.EXE" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/1'
-[ ! -s EXPORT.DAT ] || fail "an exported message was queued again by a repeat"
+[ ! -s EXPORT.DAT ] || zv_fail "an exported message was queued again by a repeat"
 
 # Another text is another message.
 input_dat "*Cc:" "Corrected figures."
 expect_code 0 "$ZV_BIN/IMPORT.EXE" "$TAIL"
-[ "$(message_count "$PO" "Jones, Ann")" = 2 ] || fail "a different message was not delivered"
-echo "ccpo_reimport: ok"
+[ "$(message_count "$PO" "Jones, Ann")" = 2 ] || zv_fail "a different message was not delivered"
+zv_done

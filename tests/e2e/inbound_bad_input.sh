@@ -40,31 +40,31 @@ set +e
 flock "$GW/OUT/AAAA0005" "$ZV_BIN/zvccin" /NS "$GW" "$SITE/tmp" >"$SITE/out.txt" 2>&1
 RUN_CODE=$?
 set -e
-[ "$RUN_CODE" -eq 2 ] || fail "exit code $RUN_CODE"
-[ "$(ls "$GW/OUT" | tr '\n' ' ')" = "AAAA0001.BAD AAAA0004 AAAA0005 " ] || fail "OUT holds $(ls "$GW/OUT")"
-cmp -s "$SITE/junk.1" "$GW/OUT/AAAA0001.BAD" || fail "the junk set aside is not the queued file"
+[ "$RUN_CODE" -eq 2 ] || zv_fail "exit code $RUN_CODE"
+[ "$(ls "$GW/OUT" | tr '\n' ' ')" = "AAAA0001.BAD AAAA0004 AAAA0005 " ] || zv_fail "OUT holds $(ls "$GW/OUT")"
+cmp -s "$SITE/junk.1" "$GW/OUT/AAAA0001.BAD" || zv_fail "the junk set aside is not the queued file"
 log_has "Message AAAA0001 names no sender to return it to: set aside as AAAA0001.BAD"
-[ -f "$PUB/ZVCCMAIL.INI" ] || fail "an unsafe parcel name reached the settings file"
-[ "$(cat "$REC/count")" -eq 2 ] || fail "expected two imports"
+[ -f "$PUB/ZVCCMAIL.INI" ] || zv_fail "an unsafe parcel name reached the settings file"
+[ "$(cat "$REC/count")" -eq 2 ] || zv_fail "expected two imports"
 
 # Message 2: all header, so the text item is empty and no header line
 # after the 31744th byte is lost; the overlong subject is cut to 99
 # characters; the garbage date gives the clock.
 grep -q $'^Text item: Text_1\r$' "$REC/input.1" &&
     [ "$(sed -n '/^Text item: Text_1/,$p' "$REC/input.1" | cat -A | tr -d '\n')" = 'Text item: Text_1^M$^M$^M$' ] ||
-    fail "the body of a header without end is not empty: $(cat -A "$REC/input.1" | tail -3)"
-grep -q "^Subject: $(head -c 99 /dev/zero | tr '\0' s)"$'\r$' "$REC/input.1" || fail "subject not cut to 99"
-grep -qE $'^Date: [0-9]{1,2}/[0-9]{1,2}/[0-9]{2} [0-9]{1,2}:[0-9]{2}(AM|PM)\r$' "$REC/input.1" || fail "date line: $(grep '^Date' "$REC/input.1")"
+    zv_fail "the body of a header without end is not empty: $(cat -A "$REC/input.1" | tail -3)"
+grep -q "^Subject: $(head -c 99 /dev/zero | tr '\0' s)"$'\r$' "$REC/input.1" || zv_fail "subject not cut to 99"
+grep -qE $'^Date: [0-9]{1,2}/[0-9]{1,2}/[0-9]{2} [0-9]{1,2}:[0-9]{2}(AM|PM)\r$' "$REC/input.1" || zv_fail "date line: $(grep '^Date' "$REC/input.1")"
 log_has "Header lines cut to 1024 characters: 1"
 
 # Message 3: all 1005 recipients kept, NUL bytes read as spaces, 64
 # attachments at most, the unsafe names refused, a missing parcel reported
 # with 0 bytes.
-[ "$(grep -c '^Bcc: ' "$REC/input.2")" -eq 1005 ] || fail "expected 1005 Bcc lines"
-grep -q $'^Bcc: u1004\r$' "$REC/input.2" || fail "the last recipient is missing"
-grep -q $'^Bcc: ann\r$' "$REC/input.2" || fail "NUL bytes not read as spaces"
-[ "$(grep -c '^File item: ' "$REC/input.2")" -eq 61 ] || fail "expected 61 file items"
-! grep -q 'ZVCCMAIL.INI\|EVIL\|\.\./' "$REC/input.2" || fail "an unsafe parcel name was used"
+[ "$(grep -c '^Bcc: ' "$REC/input.2")" -eq 1005 ] || zv_fail "expected 1005 Bcc lines"
+grep -q $'^Bcc: u1004\r$' "$REC/input.2" || zv_fail "the last recipient is missing"
+grep -q $'^Bcc: ann\r$' "$REC/input.2" || zv_fail "NUL bytes not read as spaces"
+[ "$(grep -c '^File item: ' "$REC/input.2")" -eq 61 ] || zv_fail "expected 61 file items"
+! grep -q 'ZVCCMAIL.INI\|EVIL\|\.\./' "$REC/input.2" || zv_fail "an unsafe parcel name was used"
 log_lacks "Too many addresses"
 log_has "Attachment ..\\..\\PUB refused: not a plain file name"
 log_has "Attachment ../IN/X refused: not a plain file name"
@@ -73,7 +73,7 @@ log_has "More than 64 attachments: 9 attachments refused"
 log_has "$(printf 'Attachment: UNKNOWN (0 bytes)\r')"
 # The parcels of the refused attachments beyond the limit are left alone.
 [ "$(ls "$GW/OPARCEL" | tr '\n' ' ')" = "P0000062 P0000063 P0000064 P0000065 P0000066 P0000067 P0000068 P0000069 P0000070 " ] ||
-    fail "OPARCEL holds $(ls "$GW/OPARCEL" | tr '\n' ' ')"
+    zv_fail "OPARCEL holds $(ls "$GW/OPARCEL" | tr '\n' ' ')"
 
 # More than 1000 header lines: every line is read, the Send-to: field behind
 # them too, and the message is delivered.
@@ -84,9 +84,9 @@ reset_run
     printf 'Send-to: ann@CCWG\nFrom: jones@SALES\n\nB\r\n'
 } >"$GW/OUT/AAAA0006"
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE"
+[ "$RUN_CODE" -eq 0 ] || zv_fail "exit code $RUN_CODE"
 [ "$(cat "$REC/count")" -eq 1 ] && [ "$(count_files "$GW/OUT")" -eq 0 ] ||
-    fail "the message was not imported or was kept"
-grep -q $'^Bcc: ann\r$' "$REC/input.1" || fail "recipient: $(grep -a Bcc "$REC/input.1")"
-grep -q $'^From: jones@SALES at MHSGATE\r$' "$REC/input.1" || fail "sender lost behind the 1000th line"
-echo "inbound_bad_input: ok"
+    zv_fail "the message was not imported or was kept"
+grep -q $'^Bcc: ann\r$' "$REC/input.1" || zv_fail "recipient: $(grep -a Bcc "$REC/input.1")"
+grep -q $'^From: jones@SALES at MHSGATE\r$' "$REC/input.1" || zv_fail "sender lost behind the 1000th line"
+zv_done

@@ -20,16 +20,16 @@ ln -sf "$ZV_BIN/ccpo" "$PUB/IMPORT.EXE"
     printf ',\n MAIL@GATE1 {Brown, Bob}\n\nTo all\r\n'
 } >"$GW/OUT/AAAA0001"
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || fail "2000 recipients: exit code $RUN_CODE"
+[ "$RUN_CODE" -eq 0 ] || zv_fail "2000 recipients: exit code $RUN_CODE"
 for user in "Jones, Ann" "Brown, Bob"; do
-    "$ZV_BIN/ccpo" inbox "$PO" "$user" | grep -q 'Many' || fail "not delivered to $user"
+    "$ZV_BIN/ccpo" inbox "$PO" "$user" | grep -q 'Many' || zv_fail "not delivered to $user"
 done
 report=$(only_report)
 [ "$(sed '/^$/q' "$report" | grep -c 'User [0-9]\{4\}')" -eq 1998 ] ||
-    fail "the report's header lists $(sed '/^$/q' "$report" | grep -c 'User [0-9]') addresses, not 1998"
-grep -q $'^MAIL@GATE1 {User 1999}\r$' "$report" || fail "the last unknown recipient is not listed"
-! grep -q 'Jones, Ann\|Brown, Bob' "$report" || fail "a known recipient was reported"
-[ "$(count_files "$GW/OUT")" -eq 0 ] || fail "2000 recipients: message not removed"
+    zv_fail "the report's header lists $(sed '/^$/q' "$report" | grep -c 'User [0-9]') addresses, not 1998"
+grep -q $'^MAIL@GATE1 {User 1999}\r$' "$report" || zv_fail "the last unknown recipient is not listed"
+! grep -q 'Jones, Ann\|Brown, Bob' "$report" || zv_fail "a known recipient was reported"
+[ "$(count_files "$GW/OUT")" -eq 0 ] || zv_fail "2000 recipients: message not removed"
 
 # A 64 KB header.
 reset_run
@@ -38,11 +38,11 @@ reset_run
     for i in $(seq 1 1300); do printf 'X-Pad-%04d: %s\n' "$i" "$(head -c 38 /dev/zero | tr '\0' p)"; done
     printf 'Send-to: MAIL@GATE1 {Jones, Ann}\n\nPadded text\r\n'
 } >"$GW/OUT/AAAA0002"
-[ "$(stat -c %s "$GW/OUT/AAAA0002")" -gt 65536 ] || fail "the fixture is not 64 KB"
+[ "$(stat -c %s "$GW/OUT/AAAA0002")" -gt 65536 ] || zv_fail "the fixture is not 64 KB"
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || fail "64 KB header: exit code $RUN_CODE"
-"$ZV_BIN/ccpo" inbox "$PO" "Jones, Ann" | grep -q 'Padded text' || fail "64 KB header not delivered"
-[ "$(count_files "$GW/IN")" -eq 0 ] && [ "$(count_files "$GW/OUT")" -eq 0 ] || fail "64 KB header: files left"
+[ "$RUN_CODE" -eq 0 ] || zv_fail "64 KB header: exit code $RUN_CODE"
+"$ZV_BIN/ccpo" inbox "$PO" "Jones, Ann" | grep -q 'Padded text' || zv_fail "64 KB header not delivered"
+[ "$(count_files "$GW/IN")" -eq 0 ] && [ "$(count_files "$GW/OUT")" -eq 0 ] || zv_fail "64 KB header: files left"
 
 # More than 256 KB of header: returned, the reason in the report, nothing
 # of the header quoted.
@@ -53,12 +53,12 @@ reset_run
     printf '\n\nHuge text\r\n'
 } >"$GW/OUT/AAAA0003"
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || fail "huge header: exit code $RUN_CODE"
-[ ! -e "$REC/count" ] || fail "a huge header was imported"
+[ "$RUN_CODE" -eq 0 ] || zv_fail "huge header: exit code $RUN_CODE"
+[ ! -e "$REC/count" ] || zv_fail "a huge header was imported"
 report=$(only_report)
 printf '\x03\nTo: jsmith@SALES\nFrom: -MaiSer-@GATE1\nSubject: Message not delivered\nError-report: 101\nMCB-Type: 1\nIn-reply-to: H-1\nRet-Message: <H-1>\n\nMessage could not be delivered: its header is larger than the gateway\r\nreads (262144 bytes).\r\n\r\nOriginal Message Follows:\r\n=========================\r\n' \
     >"$SITE/huge"
 same_bytes "$SITE/huge" "$report" "report of a huge header"
 log_has "Message AAAA0003 has a header larger than 262144 bytes"
-[ "$(count_files "$GW/OUT")" -eq 0 ] || fail "huge header: message not removed"
-echo "inbound_big_headers: ok"
+[ "$(count_files "$GW/OUT")" -eq 0 ] || zv_fail "huge header: message not removed"
+zv_done

@@ -20,20 +20,20 @@ printf 'numbers' >"$GW/OPARCEL/PARCEL01"
 # says it left work undone (exit code 2).
 sed -i 's/^cc:Mail-Post-Office-Password=.*/cc:Mail-Post-Office-Password=wrong\r/' "$PUB/ZVCCMAIL.INI"
 run_gateway
-[ "$RUN_CODE" -eq 2 ] || fail "exit code $RUN_CODE"
+[ "$RUN_CODE" -eq 2 ] || zv_fail "exit code $RUN_CODE"
 log_has "IMPORT returned error 3 (3h)"
-[ -f "$GW/OUT/AAAA0001" ] && [ -f "$GW/OPARCEL/PARCEL01" ] || fail "message or parcel gone after a refused login"
-[ "$(count_files "$GW/IN")" -eq 0 ] || fail "a report after a refused login"
+[ -f "$GW/OUT/AAAA0001" ] && [ -f "$GW/OPARCEL/PARCEL01" ] || zv_fail "message or parcel gone after a refused login"
+[ "$(count_files "$GW/IN")" -eq 0 ] || zv_fail "a report after a refused login"
 
 sed -i 's/^cc:Mail-Post-Office-Password=.*/cc:Mail-Post-Office-Password=popass\r/' "$PUB/ZVCCMAIL.INI"
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE"
+[ "$RUN_CODE" -eq 0 ] || zv_fail "exit code $RUN_CODE"
 inbox=$("$ZV_BIN/ccpo" inbox "$PO" "Jones, Ann")
-echo "$inbox" | grep -q 'Figures' || fail "not delivered: $inbox"
-echo "$inbox" | grep -q 'q1-figur.xls' || fail "attachment not under its display name: $inbox"
-echo "$inbox" | grep -q 'Hello Ann' || fail "text missing: $inbox"
+echo "$inbox" | grep -q 'Figures' || zv_fail "not delivered: $inbox"
+echo "$inbox" | grep -q 'q1-figur.xls' || zv_fail "attachment not under its display name: $inbox"
+echo "$inbox" | grep -q 'Hello Ann' || zv_fail "text missing: $inbox"
 report=$(only_report)
-grep -q '^Addresses-referred-to: MAIL@GATE1 {Nobody, Known}$' "$report" || fail "report: $(cat "$report")"
-grep -q '^In-reply-to: ID-9$' "$report" || fail "report lacks In-reply-to"
-[ "$(count_files "$GW/OUT")" -eq 0 ] && [ "$(count_files "$GW/OPARCEL")" -eq 0 ] || fail "not removed"
-echo "inbound_ccpo: ok"
+grep -q '^Addresses-referred-to: MAIL@GATE1 {Nobody, Known}$' "$report" || zv_fail "report: $(cat "$report")"
+grep -q '^In-reply-to: ID-9$' "$report" || zv_fail "report lacks In-reply-to"
+[ "$(count_files "$GW/OUT")" -eq 0 ] && [ "$(count_files "$GW/OPARCEL")" -eq 0 ] || zv_fail "not removed"
+zv_done

@@ -21,22 +21,22 @@ for how in 7 kill; do
         code=7
     fi
     run_gateway
-    [ "$RUN_CODE" -eq 2 ] || fail "$how: exit code $RUN_CODE"
-    [ "$(cat "$REC/count")" -eq 2 ] || fail "$how: the next message was not imported"
-    [ "$(ls "$GW/OUT" | tr '\n' ' ')" = "AAAA0001 " ] || fail "$how: OUT holds $(ls "$GW/OUT")"
+    [ "$RUN_CODE" -eq 2 ] || zv_fail "$how: exit code $RUN_CODE"
+    [ "$(cat "$REC/count")" -eq 2 ] || zv_fail "$how: the next message was not imported"
+    [ "$(ls "$GW/OUT" | tr '\n' ' ')" = "AAAA0001 " ] || zv_fail "$how: OUT holds $(ls "$GW/OUT")"
     same_bytes "$SITE/q1" "$GW/OUT/AAAA0001" "$how: the queued message"
-    [ "$(ls "$GW/OPARCEL")" = "PARCEL01" ] || fail "$how: OPARCEL holds $(ls "$GW/OPARCEL")"
-    [ "$(count_files "$GW/IN")" -eq 0 ] || fail "$how: a report was written"
+    [ "$(ls "$GW/OPARCEL")" = "PARCEL01" ] || zv_fail "$how: OPARCEL holds $(ls "$GW/OPARCEL")"
+    [ "$(count_files "$GW/IN")" -eq 0 ] || zv_fail "$how: a report was written"
     log_has "IMPORT returned error $code ($(printf '%X' $code)h)"
     log_has "Message AAAA0001 stays queued: the import failed"
 
     rm -f "$REC/import-hook"
     run_gateway
-    [ "$RUN_CODE" -eq 0 ] || fail "$how: exit code $RUN_CODE of the next run"
-    [ "$(cat "$REC/count")" -eq 3 ] || fail "$how: the next run imported $(cat "$REC/count")"
-    grep -qx 'notes.txt' "$REC/parcels.3" || fail "$how: attachment missing on the next run"
+    [ "$RUN_CODE" -eq 0 ] || zv_fail "$how: exit code $RUN_CODE of the next run"
+    [ "$(cat "$REC/count")" -eq 3 ] || zv_fail "$how: the next run imported $(cat "$REC/count")"
+    grep -qx 'notes.txt' "$REC/parcels.3" || zv_fail "$how: attachment missing on the next run"
     [ "$(count_files "$GW/OUT")" -eq 0 ] && [ "$(count_files "$GW/IN")" -eq 0 ] ||
-        fail "$how: the next run left files"
-    [ -z "$(waiting_in_public)" ] || fail "$how: left in PUBLIC: $(waiting_in_public)"
+        zv_fail "$how: the next run left files"
+    [ -z "$(waiting_in_public)" ] || zv_fail "$how: left in PUBLIC: $(waiting_in_public)"
 done
-echo "inbound_failed_import: ok"
+zv_done

@@ -28,8 +28,8 @@ date -r ../OPARCEL/notes.txt "+%Y-%m-%d %H:%M:%S" >"$ZVTEST_REC/stamp2.$1" 2>/de
 HOOK
 
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || fail "zvccin exit code $RUN_CODE"
-[ "$(cat "$REC/count")" -eq 2 ] || fail "expected two import runs"
+[ "$RUN_CODE" -eq 0 ] || zv_fail "zvccin exit code $RUN_CODE"
+[ "$(cat "$REC/count")" -eq 2 ] || zv_fail "expected two import runs"
 
 printf 'Message:\r\nFrom: jones@SALES (Bob Jones) at MHSGATE\r\nDate: 1/12/96 1:30PM\r\nTo: ann at ACCOUNTING\r\n*To: peter@SALES (Peter Brown) at MHSGATE\r\n*Cc: mary@SALES at MHSGATE\r\nBcc: bob at ACCOUNTING\r\nSubject: Quarterly figures\r\nRRQ: ID-42\r\nContents:\r\n\r\nText item: Text_1\r\n\r\nHello Ann,\r\nthe figures.\r\n\r\nFile item: %sOPARCEL\\figures.xls \r\n\r\nFile item: %sOPARCEL\\notes.txt \r\n\r\n' \
     "$DOSGW" "$DOSGW" >"$SITE/expected.1"
@@ -40,19 +40,19 @@ same_bytes "$SITE/expected.2" "$REC/input.2" "import file of the second message"
 
 DOSPO="C:$(printf '%s' "$PO" | tr / '\\')\\"
 [ "$(cat "$REC/args.1")" = "NAME/1 ACCOUNTING popass $DOSPO @INPUT.DAT LOG/ON" ] ||
-    fail "command line: $(cat "$REC/args.1")"
+    zv_fail "command line: $(cat "$REC/args.1")"
 grep -qx 'figures.xls' "$REC/parcels.1" && grep -qx 'A1B2C3D4' "$REC/parcels.1" ||
-    fail "the parcel was not under both names during the import"
-[ "$(cat "$REC/stamp.1")" = "1996-01-12 10:30:00" ] || fail "parcel date $(cat "$REC/stamp.1")"
-[ "$(cat "$REC/stamp2.1")" = "2001-02-03 04:05:06" ] || fail "undated parcel's time changed: $(cat "$REC/stamp2.1")"
+    zv_fail "the parcel was not under both names during the import"
+[ "$(cat "$REC/stamp.1")" = "1996-01-12 10:30:00" ] || zv_fail "parcel date $(cat "$REC/stamp.1")"
+[ "$(cat "$REC/stamp2.1")" = "2001-02-03 04:05:06" ] || zv_fail "undated parcel's time changed: $(cat "$REC/stamp2.1")"
 
-[ "$(ls "$GW/OUT")" = "NOTES.TXT" ] || fail "OUT holds $(ls "$GW/OUT")"
-[ "$(count_files "$GW/OPARCEL")" -eq 0 ] || fail "OPARCEL holds $(ls "$GW/OPARCEL")"
+[ "$(ls "$GW/OUT")" = "NOTES.TXT" ] || zv_fail "OUT holds $(ls "$GW/OUT")"
+[ "$(count_files "$GW/OPARCEL")" -eq 0 ] || zv_fail "OPARCEL holds $(ls "$GW/OPARCEL")"
 printf '\x03\nTo: x@Y\nFrom: -MaiSer-@GATE1\nSubject: Message not delivered\nError-report: 101\nMCB-Type: 1\n\nMessage could not be delivered: no recipient could be found in its\r\nheader (it has no Send-to: address).\r\n\r\nOriginal Message Follows:\r\n=========================\r\nnothing\r\n' \
     >"$SITE/returned.3"
 same_bytes "$SITE/returned.3" "$(only_report)" "report of the message without Send-to:"
 log_has "Message AAAA0003 names no recipient (no Send-to: address)"
-[ ! -e "$PUB/INPUT.DAT" ] || fail "INPUT.DAT left behind"
+[ ! -e "$PUB/INPUT.DAT" ] || zv_fail "INPUT.DAT left behind"
 log_has "Processing Message from MHS..."
 log_has "From: jones@SALES (Jones, Bob)"
 log_has "Subject: Quarterly figures"
@@ -73,15 +73,15 @@ for p in P1 P2 P3; do printf '%s' "$p" >"$GW/OPARCEL/$p"; done
 printf 'Recipient: bob at ACCOUNTING\r\nUnknown message recipient\r\n' >"$REC/und"
 printf '0 und\n0\n' >"$REC/plan"
 run_gateway
-[ "$(cat "$REC/count")" -eq 2 ] || fail "expected an import-again pass"
+[ "$(cat "$REC/count")" -eq 2 ] || zv_fail "expected an import-again pass"
 printf 'Message:\r\nFrom: jones@SALES at MHSGATE\r\nDate: 1/12/96 12:00PM\r\nTo: ann at ACCOUNTING\r\nCc: BOB at ACCOUNTING\r\nSubject: Names\r\nContents:\r\n\r\nText item: Text_1\r\n\r\nx\r\n\r\nFile item: %sOPARCEL\\ylongfi.html \r\n\r\nFile item: %sOPARCEL\\UNKNOWN \r\n\r\nFile item: %sOPARCEL\\P3 \r\n\r\n' \
     "$DOSGW" "$DOSGW" "$DOSGW" >"$SITE/expected.4"
 same_bytes "$SITE/expected.4" "$REC/input.1" "import file with a delivered Copies-to: recipient"
 [ "$(tr '\n' ' ' <"$REC/parcels.1")" = "P1 P2 P3 UNKNOWN ylongfi.html " ] ||
-    fail "parcels during the import: $(cat "$REC/parcels.1")"
+    zv_fail "parcels during the import: $(cat "$REC/parcels.1")"
 [ "$(cat "$REC/args.1")" = "NAME/1 ACCOUNTING popass $DOSPO @INPUT.DAT" ] ||
-    fail "command line without ImportMsgParms: $(cat "$REC/args.1")"
-grep -q $'^\*Cc: BOB@ccwg at MHSGATE\r$' "$REC/input.2" || fail "second import: $(cat -A "$REC/input.2")"
-grep -qx 'Addresses-referred-to: BOB@ccwg' "$(only_report)" || fail "report: $(cat -A "$(only_report)")"
-[ "$(count_files "$GW/OPARCEL")" -eq 0 ] || fail "OPARCEL holds $(ls "$GW/OPARCEL")"
-echo "inbound_import_file: ok"
+    zv_fail "command line without ImportMsgParms: $(cat "$REC/args.1")"
+grep -q $'^\*Cc: BOB@ccwg at MHSGATE\r$' "$REC/input.2" || zv_fail "second import: $(cat -A "$REC/input.2")"
+grep -qx 'Addresses-referred-to: BOB@ccwg' "$(only_report)" || zv_fail "report: $(cat -A "$(only_report)")"
+[ "$(count_files "$GW/OPARCEL")" -eq 0 ] || zv_fail "OPARCEL holds $(ls "$GW/OPARCEL")"
+zv_done

@@ -24,15 +24,15 @@ for c in "${cases[@]}"; do
     printf '\x03\nTo: ann@CCWG,\n zed@CCWG\nSend-to: ann@CCWG,\n zed@CCWG\nFrom: jones@SALES\nSubject: Plans\nMessage-ID: ID-7\n\nBody line\r\n' \
         >"$GW/OUT/AAAA0001"
     run_gateway
-    [ "$RUN_CODE" -eq 137 ] || fail "kill at $at: the gateway was not killed ($RUN_CODE)"
-    [ -f "$GW/OUT/AAAA0001" ] || fail "kill at $at: the message left the queue"
+    [ "$RUN_CODE" -eq 137 ] || zv_fail "kill at $at: the gateway was not killed ($RUN_CODE)"
+    [ -f "$GW/OUT/AAAA0001" ] || zv_fail "kill at $at: the message left the queue"
     rm -f "$REC/import-hook"
     run_gateway
-    [ "$RUN_CODE" -eq 0 ] || fail "kill at $at: exit code $RUN_CODE of the next run"
-    [ "$(cat "$REC/count")" -eq "$total" ] || fail "kill at $at: $(cat "$REC/count") imports, expected $total"
+    [ "$RUN_CODE" -eq 0 ] || zv_fail "kill at $at: exit code $RUN_CODE of the next run"
+    [ "$(cat "$REC/count")" -eq "$total" ] || zv_fail "kill at $at: $(cat "$REC/count") imports, expected $total"
     report=$(only_report)
-    grep -qx 'Addresses-referred-to: zed@CCWG' "$report" || fail "kill at $at: report: $(cat "$report")"
-    [ "$(count_files "$GW/OUT")" -eq 0 ] || fail "kill at $at: the message stayed queued"
-    [ -z "$(waiting_in_public)" ] || fail "kill at $at: left in PUBLIC: $(waiting_in_public)"
+    grep -qx 'Addresses-referred-to: zed@CCWG' "$report" || zv_fail "kill at $at: report: $(cat "$report")"
+    [ "$(count_files "$GW/OUT")" -eq 0 ] || zv_fail "kill at $at: the message stayed queued"
+    [ -z "$(waiting_in_public)" ] || zv_fail "kill at $at: left in PUBLIC: $(waiting_in_public)"
 done
-echo "inbound_killed_run: ok"
+zv_done

@@ -33,7 +33,7 @@ same_bytes "$SITE/expected.1" "$REC/input.1" "import file of a 65535-byte body"
 { expected_head Big 'Bcc: ann at ACCOUNTING\r\n'; printf "$NOTICE"; printf '\r\nFile item: MESSAGE.TXT \r\n\r\nFile item: %sOPARCEL\\my-repor.doc \r\n\r\n' "$DOSGW"; } >"$SITE/expected.2"
 same_bytes "$SITE/expected.2" "$REC/input.2" "import file of a 65536-byte body"
 same_bytes "$SITE/body.2" "$REC/message.2" "MESSAGE.TXT"
-[ ! -e "$PUB/MESSAGE.TXT" ] || fail "MESSAGE.TXT left behind"
+[ ! -e "$PUB/MESSAGE.TXT" ] || zv_fail "MESSAGE.TXT left behind"
 log_has "$(printf 'Message larger than 64KB converted to file attachment:  MESSAGE.TXT\r')"
 log_has "$(printf 'Attachment: MESSAGE.TXT (65536 bytes)\r')"
 
@@ -46,13 +46,13 @@ printf 'x' >"$GW/OPARCEL/PARCEL01"
 printf 'Name: zed at ACCOUNTING\nUnknown message recipient\n' >"$REC/und"
 printf '0 und\n0\n' >"$REC/plan"
 run_gateway
-[ "$(cat "$REC/count")" -eq 2 ] || fail "no import-again pass"
+[ "$(cat "$REC/count")" -eq 2 ] || zv_fail "no import-again pass"
 { expected_head Again 'Bcc: ann at ACCOUNTING\r\n'; printf "$NOTICE"; printf '\r\nFile item: MESSAGE.TXT \r\n\r\nFile item: %sOPARCEL\\my-repor.doc \r\n\r\n' "$DOSGW"; } >"$SITE/expected.3"
 same_bytes "$SITE/expected.3" "$REC/input.2" "second import file of a converted body"
 same_bytes "$SITE/body.3" "$REC/message.2" "MESSAGE.TXT of the second import"
 printf "=========================\r\n$NOTICE" >"$SITE/quoted"
 tail -c "$(stat -c %s "$SITE/quoted")" "$(only_report)" | cmp -s - "$SITE/quoted" ||
-    fail "the report does not quote the notice"
+    zv_fail "the report does not quote the notice"
 
 # 3. The import utility cannot be started: exit code 1, the queued file is
 # byte for byte what MHS queued, the parcel keeps its own name only.
@@ -63,17 +63,17 @@ cp "$GW/OUT/AAAA0004" "$SITE/queued.4"
 printf 'attachment' >"$GW/OPARCEL/PARCEL01"
 mv "$PUB/IMPORT.EXE" "$SITE/IMPORT.EXE"
 run_gateway
-[ "$RUN_CODE" -eq 1 ] || fail "exit code $RUN_CODE without the import utility"
+[ "$RUN_CODE" -eq 1 ] || zv_fail "exit code $RUN_CODE without the import utility"
 log_has "Error Executing IMPORT.EXE."
 same_bytes "$SITE/queued.4" "$GW/OUT/AAAA0004" "the queued message after a failed start"
-[ "$(ls "$GW/OPARCEL")" = "PARCEL01" ] || fail "OPARCEL holds $(ls "$GW/OPARCEL")"
+[ "$(ls "$GW/OPARCEL")" = "PARCEL01" ] || zv_fail "OPARCEL holds $(ls "$GW/OPARCEL")"
 mv "$SITE/IMPORT.EXE" "$PUB/IMPORT.EXE"
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE on the next run"
+[ "$RUN_CODE" -eq 0 ] || zv_fail "exit code $RUN_CODE on the next run"
 same_bytes "$SITE/body.4" "$REC/message.1" "MESSAGE.TXT on the next run"
-grep -qx 'my-repor.doc' "$REC/parcels.1" || fail "attachment lost on the next run"
+grep -qx 'my-repor.doc' "$REC/parcels.1" || zv_fail "attachment lost on the next run"
 log_has "$(printf 'Attachment: my-repor.doc (10 bytes)\r')"
-[ "$(count_files "$GW/OUT")" -eq 0 ] && [ "$(count_files "$GW/OPARCEL")" -eq 0 ] || fail "not removed"
+[ "$(count_files "$GW/OUT")" -eq 0 ] && [ "$(count_files "$GW/OPARCEL")" -eq 0 ] || zv_fail "not removed"
 
 # 4. A 100 MB body: streamed, peak memory of the gateway under 32 MB.
 reset_run
@@ -93,12 +93,12 @@ sys.exit(code)
 PEAK
 RUN_CODE=$?
 set -e
-[ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE with a 100 MB body"
-[ "$(cat "$REC/size.1")" -eq 100000000 ] || fail "MESSAGE.TXT holds $(cat "$REC/size.1") bytes"
+[ "$RUN_CODE" -eq 0 ] || zv_fail "exit code $RUN_CODE with a 100 MB body"
+[ "$(cat "$REC/size.1")" -eq 100000000 ] || zv_fail "MESSAGE.TXT holds $(cat "$REC/size.1") bytes"
 peak=$(tail -1 "$SITE/peak")
 echo "peak memory with a 100 MB body: ${peak} KB"
 # A sanitizer build carries its shadow memory: the bound holds for plain builds.
 if ! ldd "$ZV_BIN/zvccin" 2>/dev/null | grep -q 'libasan'; then
-    [ "$peak" -lt 32768 ] || fail "peak memory ${peak} KB"
+    [ "$peak" -lt 32768 ] || zv_fail "peak memory ${peak} KB"
 fi
-echo "inbound_large_body: ok"
+zv_done

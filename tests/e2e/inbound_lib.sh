@@ -1,16 +1,19 @@
 # Helpers of the inbound end-to-end tests: a temporary MHS mail root with one
 # gateway (ZVGATE) and a post office directory, test utilities in the
-# gateway's PUBLIC directory, and byte-for-byte checks. Sourced, not run.
+# gateway's PUBLIC directory, and byte-for-byte checks, on lib.sh: checks
+# report through zv_fail and the script ends with zv_done; set -e stops it
+# where a step fails that later steps depend on. Sourced, not run.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 set -euo pipefail
-: "${ZV_BIN:?ZV_BIN must name the directory of the built programs}"
 export ZV_TICK_MS=0 NONETWARE=1
 unset MV ZV_NETWORK ZV_DRIVES
 
 # make_site: sets SITE ROOT GW PUB PO REC and DOSGW (the gateway directory in
-# the gateway's own drive form) and removes the site at exit.
+# the gateway's own drive form) and removes the site at exit; the log is
+# shown when the script fails.
 make_site() {
-    SITE=$(mktemp -d)
-    trap 'rm -rf "$SITE"' EXIT
+    zv_scratch_dir
+    SITE=$ZV_SCRATCH_LAST
     ROOT=$SITE/mhs
     GW=$ROOT/GATES/ZVGATE
     PUB=$GW/PUBLIC
@@ -32,6 +35,7 @@ make_site() {
     install_import_utility
     install_export_utility
     export MAIL=$ROOT ZVTEST_REC=$REC
+    ZV_SHOW_ON_FAILURE=("$PUB/ZVCCMAIL.LOG")
 }
 
 set_setting() { printf '%s=%s\r\n' "$1" "$2" >>"$PUB/ZVCCMAIL.INI"; }
@@ -74,27 +78,25 @@ run_gateway() {
     set -e
 }
 
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$PUB/ZVCCMAIL.LOG" ] && { echo "--- log" >&2; cat -A "$PUB/ZVCCMAIL.LOG" >&2; }
-    exit 1
-}
-
 # same_bytes EXPECTED_FILE ACTUAL_FILE WHAT
 same_bytes() {
     if ! cmp -s "$1" "$2"; then
         diff <(cat -A "$1") <(cat -A "$2") >&2 || true
-        fail "$3 differs from what is expected"
+        zv_fail "$3 differs from what is expected"
     fi
 }
 
-log_has() { grep -qF -- "$1" "$PUB/ZVCCMAIL.LOG" || fail "log lacks: $1"; }
-log_lacks() { ! grep -qF -- "$1" "$PUB/ZVCCMAIL.LOG" || fail "log has: $1"; }
+log_has() { grep -qF -- "$1" "$PUB/ZVCCMAIL.LOG" || zv_fail "log lacks: $1"; }
+log_lacks() { ! grep -qF -- "$1" "$PUB/ZVCCMAIL.LOG" || zv_fail "log has: $1"; }
 
-# The only report queued in IN\ (fails unless there is exactly one).
+# The only report queued in IN\ (a failure, and status 1, unless there is
+# exactly one).
 only_report() {
     local files=("$GW"/IN/*)
-    [ ${#files[@]} -eq 1 ] && [ -f "${files[0]}" ] || fail "expected one report in IN, found: $(ls "$GW/IN")"
+    if ! [ ${#files[@]} -eq 1 ] || ! [ -f "${files[0]}" ]; then
+        zv_fail "expected one report in IN, found: $(ls "$GW/IN")"
+        return 1
+    fi
     printf '%s' "${files[0]}"
 }
 

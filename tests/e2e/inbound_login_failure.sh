@@ -20,22 +20,22 @@ for code in 3 4; do
     printf 'Name: ann\nUnknown message recipient\n' >"$REC/und"
     printf '%s und\n' "$code" >"$REC/plan"
     run_gateway
-    [ "$RUN_CODE" -eq 2 ] || fail "exit code $RUN_CODE after import code $code"
-    [ "$(cat "$REC/count")" -eq 1 ] || fail "the rest of the queue was imported after code $code"
-    [ "$(ls "$GW/OUT" | tr '\n' ' ')" = "AAAA0001 AAAA0002 " ] || fail "OUT holds $(ls "$GW/OUT")"
+    [ "$RUN_CODE" -eq 2 ] || zv_fail "exit code $RUN_CODE after import code $code"
+    [ "$(cat "$REC/count")" -eq 1 ] || zv_fail "the rest of the queue was imported after code $code"
+    [ "$(ls "$GW/OUT" | tr '\n' ' ')" = "AAAA0001 AAAA0002 " ] || zv_fail "OUT holds $(ls "$GW/OUT")"
     same_bytes "$SITE/q1" "$GW/OUT/AAAA0001" "queued message after code $code"
-    [ "$(ls "$GW/OPARCEL")" = "PARCEL01" ] || fail "OPARCEL holds $(ls "$GW/OPARCEL") after code $code"
-    [ "$(count_files "$GW/IN")" -eq 0 ] || fail "a report was written after code $code"
-    [ ! -e "$PUB/CCMAIL.UND" ] || fail "CCMAIL.UND of the refused import left behind"
+    [ "$(ls "$GW/OPARCEL")" = "PARCEL01" ] || zv_fail "OPARCEL holds $(ls "$GW/OPARCEL") after code $code"
+    [ "$(count_files "$GW/IN")" -eq 0 ] || zv_fail "a report was written after code $code"
+    [ ! -e "$PUB/CCMAIL.UND" ] || zv_fail "CCMAIL.UND of the refused import left behind"
     log_has "IMPORT returned error $code (${code}h)"
     log_has "$(printf 'Invalid post office name, password, or post office is down.\a')"
 
     # The next run delivers both, with the attachment.
     rm -f "$REC"/*
     run_gateway
-    [ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE of the run that delivers"
-    [ "$(cat "$REC/count")" -eq 2 ] || fail "next run imported $(cat "$REC/count") messages"
-    grep -qx 'notes.txt' "$REC/parcels.1" || fail "attachment missing on the next run"
-    [ "$(count_files "$GW/OUT")" -eq 0 ] && [ "$(count_files "$GW/IN")" -eq 0 ] || fail "next run left files"
+    [ "$RUN_CODE" -eq 0 ] || zv_fail "exit code $RUN_CODE of the run that delivers"
+    [ "$(cat "$REC/count")" -eq 2 ] || zv_fail "next run imported $(cat "$REC/count") messages"
+    grep -qx 'notes.txt' "$REC/parcels.1" || zv_fail "attachment missing on the next run"
+    [ "$(count_files "$GW/OUT")" -eq 0 ] && [ "$(count_files "$GW/IN")" -eq 0 ] || zv_fail "next run left files"
 done
-echo "inbound_login_failure: ok"
+zv_done

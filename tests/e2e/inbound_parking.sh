@@ -27,22 +27,22 @@ cp "$GW/OUT/AAAA0002" "$SITE/update"
 
 outside_window
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE"
+[ "$RUN_CODE" -eq 0 ] || zv_fail "exit code $RUN_CODE"
 [ "$(ls "$GW/OUT" | tr '\n' ' ')" = "00000001.DIR 00000002.DIR 00000003.DIR " ] ||
-    fail "parked names: $(ls "$GW/OUT")"
+    zv_fail "parked names: $(ls "$GW/OUT")"
 same_bytes "$SITE/post" "$GW/OUT/00000002.DIR" "parked -POST- message"
 same_bytes "$SITE/update" "$GW/OUT/00000003.DIR" "parked NME-CMP- message"
-[ "$(ls "$GW/OPARCEL" | tr '\n' ' ')" = "TAB00001 UPD00001 " ] || fail "parcels: $(ls "$GW/OPARCEL")"
-[ "$(cat "$REC/count")" -eq 1 ] || fail "the ordinary message was not imported"
+[ "$(ls "$GW/OPARCEL" | tr '\n' ' ')" = "TAB00001 UPD00001 " ] || zv_fail "parcels: $(ls "$GW/OPARCEL")"
+[ "$(cat "$REC/count")" -eq 1 ] || zv_fail "the ordinary message was not imported"
 [ "$(grep -c 'Queueing Dir Sync Message for Later Processing.' "$PUB/ZVCCMAIL.LOG")" -eq 2 ] ||
-    fail "expected two parking lines"
+    zv_fail "expected two parking lines"
 log_lacks "Retrieving Previously Queued Dir Sync Messages."
 
 # A second run outside the window: nothing is found again.
 rm -f "$PUB/ZVCCMAIL.LOG"
 run_gateway
 log_lacks "Processing Message from MHS..."
-[ "$(count_files "$GW/OUT")" -eq 3 ] || fail "parked messages changed"
+[ "$(count_files "$GW/OUT")" -eq 3 ] || zv_fail "parked messages changed"
 
 # Inside the window: released under the first free names, then read by the
 # same run's scan and handed to directory synchronisation, which applies each
@@ -51,20 +51,20 @@ rm -f "$PUB/ZVCCMAIL.LOG"
 inside_window
 run_gateway
 [ "$(grep -c 'Retrieving Previously Queued Dir Sync Messages.' "$PUB/ZVCCMAIL.LOG")" -eq 1 ] ||
-    fail "expected one retrieving line"
+    zv_fail "expected one retrieving line"
 [ "$(sed -n '/Retrieving Previously Queued/,$p' "$PUB/ZVCCMAIL.LOG" | grep -c 'Processing Message from MHS...')" -eq 3 ] ||
-    fail "the released messages were not read by the same run"
+    zv_fail "the released messages were not read by the same run"
 log_has "Processing SMF-71 Directory Update..."
 log_lacks "Queueing Dir Sync Message"
 for name in $(ls "$GW/OUT"); do
     case $name in
     00000001 | 00000002 | 00000003) log_has "Directory message $name stays queued" ;;
-    *) fail "unexpected name in OUT: $name" ;;
+    *) zv_fail "unexpected name in OUT: $name" ;;
     esac
 done
 if [ -f "$GW/OUT/00000002" ]; then
     same_bytes "$SITE/post" "$GW/OUT/00000002" "released -POST- message"
-    [ -f "$GW/OPARCEL/TAB00001" ] || fail "the parcel of a message still queued is gone"
+    [ -f "$GW/OPARCEL/TAB00001" ] || zv_fail "the parcel of a message still queued is gone"
 fi
 
 # A further run inside the window with nothing parked logs nothing of parking.
@@ -82,7 +82,7 @@ set_setting cc:Mail-Last-User-Scan 1996-5-17-22
 run_gateway
 log_has "Retrieving Previously Queued Dir Sync Messages."
 ! grep -qi '^Force-Interim-Dir-Sync\|^cc:Mail-Last-User-Scan=1996-5-17-22' "$PUB/ZVCCMAIL.INI" ||
-    fail "force keys not cleared"
+    zv_fail "force keys not cleared"
 # Inside the window a -POST- message with any other subject is dropped with
 # its parcels; a table request is answered or stays queued.
 rm -f "$GW"/OUT/* "$GW"/OPARCEL/* "$PUB/ZVCCMAIL.LOG"
@@ -91,9 +91,9 @@ printf '\x03\nSend-to: -post-@ZVGATE\nFrom: x@HOSTB\nSubject: Hello\nAttachment:
 printf 'junk' >"$GW/OPARCEL/JUNK0001"
 printf '\x03\nSend-to: -POST-@ZVGATE\nFrom: x@HOSTB\nSubject: send directory for host ZVGATE\n\n' >"$GW/OUT/AAAA0002"
 run_gateway
-[ ! -e "$GW/OUT/AAAA0001" ] && [ ! -e "$GW/OPARCEL/JUNK0001" ] || fail "the dropped message or its parcel is left"
+[ ! -e "$GW/OUT/AAAA0001" ] && [ ! -e "$GW/OPARCEL/JUNK0001" ] || zv_fail "the dropped message or its parcel is left"
 [ ! -e "$GW/OUT/AAAA0002" ] || log_has "Directory message AAAA0002 stays queued"
-[ "$(grep -c -- '^----------$' "$PUB/ZVCCMAIL.LOG")" -eq 2 ] || fail "expected two separator lines"
+[ "$(grep -c -- '^----------$' "$PUB/ZVCCMAIL.LOG")" -eq 2 ] || zv_fail "expected two separator lines"
 # A table whose first attachment name is refused: the message is refused, and
 # no other attachment is taken for the table.
 rm -f "$GW"/OUT/* "$GW"/OPARCEL/* "$PUB/ZVCCMAIL.LOG"
@@ -102,4 +102,4 @@ printf 'table' >"$GW/OPARCEL/TAB00001"
 run_gateway
 log_has "Attachment ../T refused: not a plain file name"
 log_has "Directory message refused: its parcel name is not a file name."
-echo "inbound_parking: ok"
+zv_done

@@ -7,7 +7,7 @@
 source "$(dirname "$0")/inbound_lib.sh"
 make_site
 mounted=""
-trap '[ -n "$mounted" ] && umount "$mounted" 2>/dev/null; rm -rf "$SITE"' EXIT
+zv_at_exit '[ -n "$mounted" ] && umount "$mounted" 2>/dev/null'
 printf 'ACCOUNTING\xffCCHOST\xffCCWG\r\n' >"$PUB/ZVCCMAIL.MAP"
 
 if ! { mount --bind "$GW/IN" "$GW/IN" 2>/dev/null && mounted=$GW/IN &&
@@ -21,18 +21,18 @@ printf '\x03\nTo: ann@CCWG,\n zed@CCWG\nSend-to: ann@CCWG,\n zed@CCWG\nFrom: jon
 printf 'Recipient: zed at ACCOUNTING\r\n    Unknown message recipient\r\n' >"$REC/und"
 printf '0 und\n0\n0 und\n0\n' >"$REC/plan"
 run_gateway
-[ "$RUN_CODE" -eq 2 ] || fail "exit code $RUN_CODE with IN read-only"
-[ "$(cat "$REC/count")" -eq 2 ] || fail "expected the import and the import-again pass"
-[ -f "$GW/OUT/AAAA0001" ] || fail "the message left the queue while its report waits"
+[ "$RUN_CODE" -eq 2 ] || zv_fail "exit code $RUN_CODE with IN read-only"
+[ "$(cat "$REC/count")" -eq 2 ] || zv_fail "expected the import and the import-again pass"
+[ -f "$GW/OUT/AAAA0001" ] || zv_fail "the message left the queue while its report waits"
 log_has "Error creating temp file in ${DOSGW}IN\\"
 grep -q "^Report [0-9A-F]\{8\}\.RPT waits in .*PUBLIC.* for the next run$" "$PUB/ZVCCMAIL.LOG" ||
-    fail "the waiting report is not logged"
+    zv_fail "the waiting report is not logged"
 
 umount "$GW/IN" && mounted=""
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE with IN writable"
-[ "$(cat "$REC/count")" -eq 2 ] || fail "delivered again: $(cat "$REC/count") imports"
-grep -qx 'Addresses-referred-to: zed@CCWG' "$(only_report)" || fail "the report is not the one kept"
-[ "$(count_files "$GW/OUT")" -eq 0 ] || fail "the message stayed queued"
-[ -z "$(waiting_in_public)" ] || fail "left in PUBLIC: $(waiting_in_public)"
-echo "inbound_readonly_in: ok"
+[ "$RUN_CODE" -eq 0 ] || zv_fail "exit code $RUN_CODE with IN writable"
+[ "$(cat "$REC/count")" -eq 2 ] || zv_fail "delivered again: $(cat "$REC/count") imports"
+grep -qx 'Addresses-referred-to: zed@CCWG' "$(only_report)" || zv_fail "the report is not the one kept"
+[ "$(count_files "$GW/OUT")" -eq 0 ] || zv_fail "the message stayed queued"
+[ -z "$(waiting_in_public)" ] || zv_fail "left in PUBLIC: $(waiting_in_public)"
+zv_done

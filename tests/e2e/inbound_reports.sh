@@ -16,21 +16,21 @@ printf '\x03\nTo: ann@CCWG,\n zed@CCWG\nSend-to: ann@CCWG,\n zed@CCWG\nFrom: jon
 printf 'Recipient: zed at ACCOUNTING\r\n    Unknown message recipient\r\n' >"$REC/und1"
 printf '0 und1\n0\n' >"$REC/plan"
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE"
-[ "$(cat "$REC/count")" -eq 2 ] || fail "expected an import-again pass"
+[ "$RUN_CODE" -eq 0 ] || zv_fail "exit code $RUN_CODE"
+[ "$(cat "$REC/count")" -eq 2 ] || zv_fail "expected an import-again pass"
 grep -q $'^To: ann at ACCOUNTING\r$' "$REC/input.2" &&
-    grep -q $'^\*To: zed@CCWG at MHSGATE\r$' "$REC/input.2" || fail "second import file: $(cat -A "$REC/input.2")"
-! grep -q 'Bcc' "$REC/input.2" || fail "second import has a Bcc line"
-[ ! -e "$PUB/CCMAIL.UND" ] || fail "CCMAIL.UND left behind"
+    grep -q $'^\*To: zed@CCWG at MHSGATE\r$' "$REC/input.2" || zv_fail "second import file: $(cat -A "$REC/input.2")"
+! grep -q 'Bcc' "$REC/input.2" || zv_fail "second import has a Bcc line"
+[ ! -e "$PUB/CCMAIL.UND" ] || zv_fail "CCMAIL.UND left behind"
 set -- $(reports)
-[ $# -eq 2 ] || fail "expected two reports, found $#"
+[ $# -eq 2 ] || zv_fail "expected two reports, found $#"
 printf '\x03\nTo: jones@SALES\nFrom: -MaiSer-@GATE1\nSubject: Message not delivered\nError-report: 101\nMCB-Type: 1\nAddresses-referred-to: zed@CCWG\nIn-reply-to: ID-7\nRet-Message: <ID-7>\n\nMessage could not be delivered to the following recipients which are\r\nnot known to cc:Mail:\r\n\r\nzed@CCWG\r\n\r\nOriginal Message Follows:\r\n=========================\r\nBody line\r\n' \
     >"$SITE/ndr"
 same_bytes "$SITE/ndr" "$GW/IN/$1" "non-delivery report"
 printf '\x03\nTo: jones@SALES\nFrom: -MaiSer-@GATE1\nSubject: Delivered: Plans\nError-report: 0\nMCB-Type: 1\nIn-reply-to: ID-7\nRet-Message: <ID-7>\n\nThe message you sent has been delivered to a cc:Mail Post Office.\r\ncc:Mail is now responsible for message delivery to the following recipients:\r\n\r\nann@CCWG\r\n\r\n' \
     >"$SITE/confirmation"
 same_bytes "$SITE/confirmation" "$GW/IN/$2" "delivery confirmation"
-[ "$(count_files "$GW/OUT")" -eq 0 ] || fail "message not removed"
+[ "$(count_files "$GW/OUT")" -eq 0 ] || zv_fail "message not removed"
 
 # 2. A failed import (exit code 1) without CCMAIL.UND is no verdict on the
 # recipients: the message stays queued, nobody is reported, the run exits 2.
@@ -43,21 +43,21 @@ printf '\x03\nTo: ann@CCWG\nSend-to: ann@CCWG,\n bob@CCWG\nFrom: jones@SALES\n (
     >"$GW/OUT/AAAA0002"
 printf '1\n1\n' >"$REC/plan"
 run_gateway
-[ "$RUN_CODE" -eq 2 ] || fail "exit code $RUN_CODE after a failed import"
-[ "$(cat "$REC/count")" -eq 1 ] || fail "a failed import was repeated"
-[ "$(count_files "$GW/IN")" -eq 0 ] || fail "a failed import was reported"
-[ -f "$GW/OUT/AAAA0002" ] || fail "the message of a failed import left the queue"
+[ "$RUN_CODE" -eq 2 ] || zv_fail "exit code $RUN_CODE after a failed import"
+[ "$(cat "$REC/count")" -eq 1 ] || zv_fail "a failed import was repeated"
+[ "$(count_files "$GW/IN")" -eq 0 ] || zv_fail "a failed import was reported"
+[ -f "$GW/OUT/AAAA0002" ] || zv_fail "the message of a failed import left the queue"
 log_has "IMPORT returned error 1 (1h)"
 log_has "Message AAAA0002 stays queued: the import failed"
 log_lacks "Invalid post office name"
 touch -d '6 days ago' "$GW/OUT/AAAA0002"
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE when the message is returned"
+[ "$RUN_CODE" -eq 0 ] || zv_fail "exit code $RUN_CODE when the message is returned"
 printf 'SMF-71\nTo: jones@SALES (Bob Jones)\nFrom: -MaiSer-@GATE1\nSubject: Message not delivered\nError-report: 101\nMCB-Type: 1\nAddresses-referred-to: ann@CCWG,\n bob@CCWG\n\nMessage could not be delivered to the following recipients: the cc:Mail\r\nimport kept failing (IMPORT returned error 1) for more than 5 days:\r\n\r\nann@CCWG\r\nbob@CCWG\r\n\r\nOriginal Message Follows:\r\n=========================\r\nB\r\n' \
     >"$SITE/ndr2"
 same_bytes "$SITE/ndr2" "$(only_report)" "report of a message whose import kept failing"
-[ "$(count_files "$GW/OUT")" -eq 0 ] || fail "returned message not removed"
-[ -z "$(ls "$PUB" | grep -E '\.(JNL|RPT)$')" ] || fail "journal or report left in PUBLIC: $(ls "$PUB")"
+[ "$(count_files "$GW/OUT")" -eq 0 ] || zv_fail "returned message not removed"
+[ -z "$(ls "$PUB" | grep -E '\.(JNL|RPT)$')" ] || zv_fail "journal or report left in PUBLIC: $(ls "$PUB")"
 
 # 3. "N" in the third place of MCB-options: no report, the others imported again.
 reset_run
@@ -66,8 +66,8 @@ printf '\x03\nSend-to: ann@CCWG,\n zed@CCWG\nFrom: jones@SALES\nSubject: S\nMCB-
 printf 'Name: zed at ACCOUNTING\nMessage recipient is UNKNOWN\n' >"$REC/und3"
 printf '0 und3\n0\n' >"$REC/plan"
 run_gateway
-[ "$(cat "$REC/count")" -eq 2 ] || fail "no import-again pass without report"
-[ "$(count_files "$GW/IN")" -eq 0 ] || fail "a report was written although not wanted"
+[ "$(cat "$REC/count")" -eq 2 ] || zv_fail "no import-again pass without report"
+[ "$(count_files "$GW/IN")" -eq 0 ] || zv_fail "a report was written although not wanted"
 
 # 4. The unknown name is only a To: entry (not delivered here): the report is
 # written and the passes end instead of repeating the same import.
@@ -77,9 +77,9 @@ printf '\x03\nTo: ann@CCWG,\n peter@SALES\nSend-to: ann@CCWG\nFrom: jones@SALES\
 printf 'Name: peter@SALES at MHSGATE\nUnknown message recipient\n' >"$REC/und4"
 printf '0 und4\n0 und4\n0 und4\n' >"$REC/plan"
 run_gateway
-[ "$(cat "$REC/count")" -eq 1 ] || fail "a pass that removed nobody was repeated"
-grep -q '^Addresses-referred-to: peter@SALES$' "$(only_report)" || fail "report lacks peter"
-[ "$(count_files "$GW/OUT")" -eq 0 ] || fail "message not removed"
+[ "$(cat "$REC/count")" -eq 1 ] || zv_fail "a pass that removed nobody was repeated"
+grep -q '^Addresses-referred-to: peter@SALES$' "$(only_report)" || zv_fail "report lacks peter"
+[ "$(count_files "$GW/OUT")" -eq 0 ] || zv_fail "message not removed"
 
 # 5. A report line in the first line of CCMAIL.UND has no name: ignored.
 reset_run
@@ -87,7 +87,7 @@ printf '\x03\nSend-to: ann@CCWG\nFrom: jones@SALES\nSubject: S\n\nB\r\n' >"$GW/O
 printf 'Unknown message recipient\n' >"$REC/und5"
 printf '0 und5\n' >"$REC/plan"
 run_gateway
-[ "$(cat "$REC/count")" -eq 1 ] && [ "$(count_files "$GW/IN")" -eq 0 ] || fail "first-line report line not ignored"
+[ "$(cat "$REC/count")" -eq 1 ] && [ "$(count_files "$GW/IN")" -eq 0 ] || zv_fail "first-line report line not ignored"
 
 # 6. A CCMAIL.UND of binary junk: nothing undeliverable, the message is handled.
 reset_run
@@ -95,6 +95,6 @@ printf '\x03\nSend-to: ann@CCWG\nFrom: jones@SALES\nSubject: S\nMCB-options: NNN
 head -c 20000 /dev/urandom >"$REC/und6"
 printf '0 und6\n' >"$REC/plan"
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE on a junk CCMAIL.UND"
-[ "$(count_files "$GW/OUT")" -eq 0 ] || fail "message not handled"
-echo "inbound_reports: ok"
+[ "$RUN_CODE" -eq 0 ] || zv_fail "exit code $RUN_CODE on a junk CCMAIL.UND"
+[ "$(count_files "$GW/OUT")" -eq 0 ] || zv_fail "message not handled"
+zv_done

@@ -34,15 +34,15 @@ set +e
 flock "$GW/OUT/AAAA0009" "$ZV_BIN/zvccin" /NS "$GW" "$SITE/tmp" >"$SITE/out.txt" 2>&1
 RUN_CODE=$?
 set -e
-[ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE"
+[ "$RUN_CODE" -eq 0 ] || zv_fail "exit code $RUN_CODE"
 log_has "OPARCEL\\notes.txt: a second name of a queued parcel"
 grep -q $'^File item: .*OPARCEL\\\\notes.txt \r$' "$REC/input.1" ||
-    fail "the attachment did not get its display name: $(grep -a 'File item' "$REC/input.1")"
+    zv_fail "the attachment did not get its display name: $(grep -a 'File item' "$REC/input.1")"
 [ "$(ls "$GW/OPARCEL" | tr '\n' ' ')" = "KEEP0001 OTHER.TXT PARCEL02 " ] ||
-    fail "OPARCEL holds $(ls "$GW/OPARCEL" | tr '\n' ' ')"
+    zv_fail "OPARCEL holds $(ls "$GW/OPARCEL" | tr '\n' ' ')"
 for f in 'INPUT.$$$' 'MESSAGE.$$$' 1A2B3C4D.RPT 1A2B3C4E.RPT AAAA0002.JNL; do
-    [ ! -e "$PUB/$f" ] || fail "$f left in PUBLIC"
+    [ ! -e "$PUB/$f" ] || zv_fail "$f left in PUBLIC"
 done
 same_bytes "$SITE/kept" "$(only_report)" "the waiting report"
-[ "$(ls "$GW/OUT")" = "AAAA0009" ] || fail "OUT holds $(ls "$GW/OUT")"
-echo "inbound_stopped_run: ok"
+[ "$(ls "$GW/OUT")" = "AAAA0009" ] || zv_fail "OUT holds $(ls "$GW/OUT")"
+zv_done

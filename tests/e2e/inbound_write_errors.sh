@@ -9,7 +9,7 @@
 source "$(dirname "$0")/inbound_lib.sh"
 make_site
 mounts=()
-trap 'for m in "${mounts[@]}"; do umount "$m" 2>/dev/null; done; rm -rf "$SITE"' EXIT
+zv_at_exit 'for m in "${mounts[@]}"; do umount "$m" 2>/dev/null; done'
 
 small_disk() {  # small_disk DIR: DIR becomes a 16 KB tmpfs holding what it held
     cp -a "$1" "$SITE/saved" && rm -rf "$1" && mkdir "$1" || return 1
@@ -33,17 +33,17 @@ mv "$GW/IN" "$SITE/IN.away"
 : >"$GW/IN"  # a file where the directory should be: nothing can be created in it
 run_gateway
 log_has "Error creating temp file in ${DOSGW}IN\\"
-[ "$RUN_CODE" -eq 2 ] || fail "exit code $RUN_CODE with a report kept"
-[ "$(cat "$REC/count")" -eq 2 ] || fail "the evaluation did not go on without the report"
-[ -f "$GW/OUT/AAAA0001" ] || fail "the message left the queue while its report waits"
-[ "$(waiting_in_public | grep -c 'RPT$')" -eq 1 ] || fail "no report waits in PUBLIC: $(ls "$PUB")"
+[ "$RUN_CODE" -eq 2 ] || zv_fail "exit code $RUN_CODE with a report kept"
+[ "$(cat "$REC/count")" -eq 2 ] || zv_fail "the evaluation did not go on without the report"
+[ -f "$GW/OUT/AAAA0001" ] || zv_fail "the message left the queue while its report waits"
+[ "$(waiting_in_public | grep -c 'RPT$')" -eq 1 ] || zv_fail "no report waits in PUBLIC: $(ls "$PUB")"
 rm "$GW/IN" && mv "$SITE/IN.away" "$GW/IN"
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || fail "exit code $RUN_CODE once IN can be written"
-[ "$(cat "$REC/count")" -eq 2 ] || fail "delivered again once IN can be written"
-grep -q '^Addresses-referred-to: zed@CCWG$' "$(only_report)" || fail "the waiting report was not queued"
-[ "$(count_files "$GW/OUT")" -eq 0 ] || fail "the message stayed queued"
-[ -z "$(waiting_in_public)" ] || fail "left in PUBLIC: $(waiting_in_public)"
+[ "$RUN_CODE" -eq 0 ] || zv_fail "exit code $RUN_CODE once IN can be written"
+[ "$(cat "$REC/count")" -eq 2 ] || zv_fail "delivered again once IN can be written"
+grep -q '^Addresses-referred-to: zed@CCWG$' "$(only_report)" || zv_fail "the waiting report was not queued"
+[ "$(count_files "$GW/OUT")" -eq 0 ] || zv_fail "the message stayed queued"
+[ -z "$(waiting_in_public)" ] || zv_fail "left in PUBLIC: $(waiting_in_public)"
 
 if small_disk "$GW/IN"; then
     reset_run
@@ -51,12 +51,12 @@ if small_disk "$GW/IN"; then
     printf 'Name: zed\nUnknown message recipient\n' >"$REC/und"
     printf '0 und\n0\n' >"$REC/plan"
     run_gateway
-    [ "$RUN_CODE" -eq 2 ] || fail "exit code $RUN_CODE"
-    [ "$(count_files "$GW/IN")" -eq 0 ] || fail "a half-written report is left in IN: $(ls -l "$GW/IN")"
+    [ "$RUN_CODE" -eq 2 ] || zv_fail "exit code $RUN_CODE"
+    [ "$(count_files "$GW/IN")" -eq 0 ] || zv_fail "a half-written report is left in IN: $(ls -l "$GW/IN")"
     grep -q "^Error writing report ${DOSGW//\\/\\\\}IN\\\\[0-9A-F]\{8\} (DOS error [0-9]*): it waits in ${DOSGW//\\/\\\\}PUBLIC" "$PUB/ZVCCMAIL.LOG" ||
-        fail "the waiting report is not logged"
-    [ -f "$GW/OUT/AAAA0002" ] || fail "the message left the queue while its report waits"
-    [ "$(cat "$REC/count")" -eq 2 ] || fail "the other recipient was not imported again"
+        zv_fail "the waiting report is not logged"
+    [ -f "$GW/OUT/AAAA0002" ] || zv_fail "the message left the queue while its report waits"
+    [ "$(cat "$REC/count")" -eq 2 ] || zv_fail "the other recipient was not imported again"
 else
     echo "inbound_write_errors: no tmpfs mount, report write errors not tested"
 fi
@@ -65,12 +65,12 @@ if small_disk "$PUB"; then
     reset_run
     big_message AAAA0003
     run_gateway
-    [ "$RUN_CODE" -eq 2 ] || fail "exit code $RUN_CODE"
+    [ "$RUN_CODE" -eq 2 ] || zv_fail "exit code $RUN_CODE"
     log_has "Error writing INPUT.DAT"
-    [ ! -e "$PUB/INPUT.DAT" ] || fail "a half-written INPUT.DAT is left"
-    [ ! -e "$REC/count" ] || fail "the utility ran on a half-written import file"
-    [ -f "$GW/OUT/AAAA0003" ] || fail "the message did not stay queued"
+    [ ! -e "$PUB/INPUT.DAT" ] || zv_fail "a half-written INPUT.DAT is left"
+    [ ! -e "$REC/count" ] || zv_fail "the utility ran on a half-written import file"
+    [ -f "$GW/OUT/AAAA0003" ] || zv_fail "the message did not stay queued"
 else
     echo "inbound_write_errors: no tmpfs mount, import file write errors not tested"
 fi
-echo "inbound_write_errors: ok"
+zv_done

@@ -32,21 +32,48 @@ set -u
 
 : "${ZV_BIN:?ZV_BIN must name the directory of the built programs (CTest sets it)}"
 ZV_TESTS_FAILED=0
+# Failures are also counted in a file, so that one reported inside a command
+# substitution or a subshell fails the script too.
+ZV_FAILURES=$(mktemp "${TMPDIR:-/tmp}/zvfail.XXXXXX")
+# Scratch directories of the script (zv_scratch_dir), removed at exit.
+ZV_SCRATCH=()
+# Files shown (cat -A) when the script fails, set by an area library.
+ZV_SHOW_ON_FAILURE=()
+# Commands run at exit before the scratch directories are removed (zv_at_exit).
+ZV_EXIT_STEPS=()
 
-# zv_fail MESSAGE: reports a failure; the script goes on and exits 1 at the end.
+# zv_fail MESSAGE: reports a failure; the script goes on and exits 1 at the
+# end. A step that later steps depend on stops the script itself (set -e, or
+# "|| exit 1" after the check).
 zv_fail() {
     echo "FAIL: $*" >&2
     ZV_TESTS_FAILED=1
+    echo "$*" >>"$ZV_FAILURES"
 }
 
 # zv_done: the script's last line; exit status 1 when anything failed.
 zv_done() {
-    if [ "$ZV_TESTS_FAILED" -ne 0 ]; then
+    if [ "$ZV_TESTS_FAILED" -ne 0 ] || [ -s "$ZV_FAILURES" ]; then
+        local shown
+        for shown in "${ZV_SHOW_ON_FAILURE[@]}"; do
+            if [ -f "$shown" ]; then
+                echo "--- $shown" >&2
+                cat -A "$shown" >&2
+            fi
+        done
         echo "$(basename "$0"): FAILED" >&2
         exit 1
     fi
     echo "$(basename "$0"): ok"
     exit 0
+}
+
+# zv_scratch_dir: a fresh mktemp -d directory, named in $ZV_SCRATCH_LAST and
+# removed at exit. Call it in the script itself (not in a command
+# substitution): zv_scratch_dir; WORK=$ZV_SCRATCH_LAST
+zv_scratch_dir() {
+    ZV_SCRATCH_LAST=$(mktemp -d "${TMPDIR:-/tmp}/zve2e.XXXXXX")
+    ZV_SCRATCH+=("$ZV_SCRATCH_LAST")
 }
 
 zv_cleanup() {
@@ -55,7 +82,23 @@ zv_cleanup() {
         rm -rf "$ZV_SITE"
     fi
 }
-trap zv_cleanup EXIT
+# zv_at_exit COMMAND: runs the command (eval) at exit, before the site and
+# the scratch directories are removed: unmounting, releasing a lock.
+zv_at_exit() { ZV_EXIT_STEPS+=("$1"); }
+
+zv_cleanup_all() {
+    local step dir
+    for step in "${ZV_EXIT_STEPS[@]}"; do
+        eval "$step" || true
+    done
+    zv_cleanup
+    for dir in "${ZV_SCRATCH[@]}"; do
+        chmod -R u+rwx "$dir" 2>/dev/null
+        rm -rf "$dir"
+    done
+    rm -f "$ZV_FAILURES"
+}
+trap zv_cleanup_all EXIT
 
 # zv_printf FORMAT: the bytes of a printf format (no arguments), for checks.
 zv_printf() { printf -- "$1"; }

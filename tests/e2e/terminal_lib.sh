@@ -28,7 +28,7 @@ tm_stop() {
     [ -n "${TM_CONF:-}" ] && tmux -L "$TM_SOCKET" kill-server 2>/dev/null
     return 0
 }
-trap 'tm_stop; zv_cleanup' EXIT
+zv_at_exit tm_stop
 
 # tm_site: a site with gateway NEWGW installed (scripted) and the gateway
 # account MHS / GWPASS known to the post office and stored.
