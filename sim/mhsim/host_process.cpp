@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,6 +20,7 @@ namespace zv::sim {
 namespace {
 
 constexpr const char* kScratchPrefix = "mhsim.";
+constexpr time_t kFreshScratchSeconds = 60;
 
 std::filesystem::path scratchBase() {
     std::error_code error;
@@ -26,8 +28,9 @@ std::filesystem::path scratchBase() {
     return error ? std::filesystem::path("/tmp") : base;
 }
 
-// The scratch directories of stopped runs: named like ours, of our user,
-// and not locked by a live run.
+// The scratch directories of stopped runs: named like ours, of our user, not
+// locked by a live run, and not just made: a run locks its directory a moment
+// after making it, and must not lose it to another run's sweep meanwhile.
 void removeAbandonedScratchDirectories(const std::filesystem::path& base) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
@@ -37,7 +40,8 @@ void removeAbandonedScratchDirectories(const std::filesystem::path& base) {
             continue;
         }
         struct stat info {};
-        if (lstat(entry.path().c_str(), &info) != 0 || info.st_uid != geteuid()) {
+        if (lstat(entry.path().c_str(), &info) != 0 || info.st_uid != geteuid() ||
+            time(nullptr) - info.st_mtime < kFreshScratchSeconds) {
             continue;
         }
         const int fd = open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

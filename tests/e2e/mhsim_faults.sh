@@ -25,16 +25,16 @@ send() {
 # Stopped with the parcel and the message written aside: nothing finished.
 code=0
 ZV_STOP_AT=mhsim-send-aside send Stopped >/dev/null || code=$?
-expect_eq "$code" 137 "exit code of the stopped send"
-expect_eq "$(finished "$OUT")$(finished "$OPARCEL")" "" "finished files of a stopped send"
-[ -n "$(work "$OUT")" ] && [ -n "$(work "$OPARCEL")" ] || fail "the stop point was not reached"
+zv_expect_eq "$code" 137 "exit code of the stopped send"
+zv_expect_eq "$(finished "$OUT")$(finished "$OPARCEL")" "" "finished files of a stopped send"
+[ -n "$(work "$OUT")" ] && [ -n "$(work "$OPARCEL")" ] || zv_fail "the stop point was not reached"
 
 # Stopped with the parcel in place and the message still aside: no message.
 code=0
 ZV_STOP_AT=mhsim-send-parcels send Stopped >/dev/null || code=$?
-expect_eq "$code" 137 "exit code of the send stopped before its message"
-expect_eq "$(finished "$OUT")" "" "a message before its send was done"
-[ -n "$(finished "$OPARCEL")" ] || fail "no parcel in place: the stop point was not reached"
+zv_expect_eq "$code" 137 "exit code of the send stopped before its message"
+zv_expect_eq "$(finished "$OUT")" "" "a message before its send was done"
+[ -n "$(finished "$OPARCEL")" ] || zv_fail "no parcel in place: the stop point was not reached"
 
 # Killed while it copies a large attachment (from a pipe that holds it
 # back); it has removed the parcel of the send stopped before its message.
@@ -48,22 +48,22 @@ for _ in $(seq 1 400); do
     [ "$(find "$OPARCEL" -name '*.$$$' -size +60k | wc -l)" -gt 0 ] && break
     sleep 0.05
 done
-[ "$(find "$OPARCEL" -name '*.$$$' -size +60k | wc -l)" -gt 0 ] || fail "the copy never began"
+[ "$(find "$OPARCEL" -name '*.$$$' -size +60k | wc -l)" -gt 0 ] || zv_fail "the copy never began"
 kill -9 "$pid"
 wait "$pid" 2>/dev/null || true
 exec 7>&-
-expect_eq "$(finished "$OUT")" "" "a message of the killed send"
-expect_eq "$(finished "$OPARCEL")" "" "parcels of the stopped and the killed send"
+zv_expect_eq "$(finished "$OUT")" "" "a message of the killed send"
+zv_expect_eq "$(finished "$OPARCEL")" "" "parcels of the stopped and the killed send"
 
 # The next send removes the work files and queues one whole message.
 send Whole >/dev/null
-expect_eq "$(work "$OUT")$(work "$OPARCEL")" "" "work files after the next send"
-expect_eq "$(finished "$OUT" | wc -l)" 1 "messages after the next send"
+zv_expect_eq "$(work "$OUT")$(work "$OPARCEL")" "" "work files after the next send"
+zv_expect_eq "$(finished "$OUT" | wc -l)" 1 "messages after the next send"
 message="$OUT/$(finished "$OUT")"
-grep -q '^Subject: Whole$' "$message" || fail "the queued message is not the last one sent"
+grep -q '^Subject: Whole$' "$message" || zv_fail "the queued message is not the last one sent"
 parcel="$(sed -n 's/^Attachment: //p' "$message")"
-expect_eq "$(finished "$OPARCEL")" "$parcel" "parcels after the next send"
-cmp -s "$OPARCEL/$parcel" "$SITE/chart.bin" || fail "the parcel differs from its file"
+zv_expect_eq "$(finished "$OPARCEL")" "$parcel" "parcels after the next send"
+cmp -s "$OPARCEL/$parcel" "$SITE/chart.bin" || zv_fail "the parcel differs from its file"
 
 # A full disk (no file may grow beyond 8 KB): the send fails and leaves nothing.
 before="$(ls "$OUT" "$OPARCEL")"
@@ -71,8 +71,8 @@ code=0
 bash -c 'trap "" XFSZ; ulimit -f 8; exec "$@"' _ "$MHSIM" send "$SITE/mhs" CCMAIL \
     --from jsmith@SALES --to 'MAIL@CCMAIL {Jones, Ann}' --subject Full \
     --attach "$SITE/chart.bin" >/dev/null 2>&1 || code=$?
-[ "$code" != 0 ] || fail "a send on a full disk reported success"
-expect_eq "$(ls "$OUT" "$OPARCEL")" "$before" "files left by the send on a full disk"
+[ "$code" != 0 ] || zv_fail "a send on a full disk reported success"
+zv_expect_eq "$(ls "$OUT" "$OPARCEL")" "$before" "files left by the send on a full disk"
 rm -f "$OUT"/[0-9A-F]* "$OPARCEL"/[0-9A-F]*
 
 # What the gateway queued in IN/: one message with a parcel, and the work
@@ -89,25 +89,25 @@ head -c 10 /dev/zero >"$GW/IPARCEL/0000B100.\$\$\$"
 # Stopped after printing, before taking: printed again, whole, next time.
 code=0
 ZV_STOP_AT=mhsim-pickup-printed "$MHSIM" pickup "$SITE/mhs" CCMAIL >"$SITE/out.txt" || code=$?
-expect_eq "$code" 137 "exit code of the stopped pickup"
-[ -e "$GW/IN/0000B000" ] && [ -e "$GW/IPARCEL/0000B001" ] || fail "taken before the stop"
+zv_expect_eq "$code" 137 "exit code of the stopped pickup"
+[ -e "$GW/IN/0000B000" ] && [ -e "$GW/IPARCEL/0000B001" ] || zv_fail "taken before the stop"
 "$MHSIM" pickup "$SITE/mhs" CCMAIL >"$SITE/out.txt"
-grep -qF '  [parcel 0000B001] "UNKNOWN": 300 bytes' "$SITE/out.txt" || fail "not printed whole again"
-if grep -q "half\|0000B0FF\|0000B100" "$SITE/out.txt"; then fail "a work file was picked up"; fi
-[ -e "$GW/IN/0000B0FF.\$\$\$" ] && [ -e "$GW/IPARCEL/0000B100.\$\$\$" ] || fail "work files removed"
-expect_eq "$(ls "$GW/IN" "$GW/IPARCEL" | grep -c 0000B00)" 0 "a picked-up message left"
+grep -qF '  [parcel 0000B001] "UNKNOWN": 300 bytes' "$SITE/out.txt" || zv_fail "not printed whole again"
+if grep -q "half\|0000B0FF\|0000B100" "$SITE/out.txt"; then zv_fail "a work file was picked up"; fi
+[ -e "$GW/IN/0000B0FF.\$\$\$" ] && [ -e "$GW/IPARCEL/0000B100.\$\$\$" ] || zv_fail "work files removed"
+zv_expect_eq "$(ls "$GW/IN" "$GW/IPARCEL" | grep -c 0000B00)" 0 "a picked-up message left"
 
 # Stopped after taking, before its parcel was removed: the next pickup
 # finishes the removal and prints nothing.
 queue_for_mhs Second
 code=0
 ZV_STOP_AT=mhsim-pickup-taken "$MHSIM" pickup "$SITE/mhs" CCMAIL >"$SITE/out.txt" || code=$?
-expect_eq "$code" 137 "exit code of the pickup stopped after taking"
-[ -e "$GW/IPARCEL/0000B001" ] || fail "the stop point was not reached"
+zv_expect_eq "$code" 137 "exit code of the pickup stopped after taking"
+[ -e "$GW/IPARCEL/0000B001" ] || zv_fail "the stop point was not reached"
 "$MHSIM" pickup "$SITE/mhs" CCMAIL >"$SITE/out.txt" 2>"$SITE/err.txt"
-expect_eq "$(cat "$SITE/out.txt")" "No messages queued for MHS by gateway CCMAIL." "second pickup"
-grep -q "IN/0000B000.PCK was taken by a pickup that stopped" "$SITE/err.txt" || fail "not noted"
-expect_eq "$(ls "$GW/IN" "$GW/IPARCEL" | grep -c 0000B00)" 0 "a taken message left"
+zv_expect_eq "$(cat "$SITE/out.txt")" "No messages queued for MHS by gateway CCMAIL." "second pickup"
+grep -q "IN/0000B000.PCK was taken by a pickup that stopped" "$SITE/err.txt" || zv_fail "not noted"
+zv_expect_eq "$(ls "$GW/IN" "$GW/IPARCEL" | grep -c 0000B00)" 0 "a taken message left"
 
 # A set-up stopped with a program copied aside: the program is not there in
 # part, and the next set-up installs it whole.
@@ -115,12 +115,12 @@ rm -f "$GW/PUBLIC/INPOST.EXE"
 code=0
 ZV_STOP_AT=mhsim-gateway-copied "$MHSIM" gateway "$SITE/mhs" CCMAIL --kit "$SITE/kit" \
     >/dev/null || code=$?
-expect_eq "$code" 137 "exit code of the stopped set-up"
-[ ! -e "$GW/PUBLIC/INPOST.EXE" ] || fail "INPOST.EXE in place before it was whole"
+zv_expect_eq "$code" 137 "exit code of the stopped set-up"
+[ ! -e "$GW/PUBLIC/INPOST.EXE" ] || zv_fail "INPOST.EXE in place before it was whole"
 "$MHSIM" gateway "$SITE/mhs" CCMAIL --kit "$SITE/kit" >/dev/null
-cmp -s "$GW/PUBLIC/INPOST.EXE" "$SITE/kit/ZVCCIN.EXE" || fail "INPOST.EXE not installed whole"
-[ -x "$GW/PUBLIC/INPOST.EXE" ] || fail "INPOST.EXE lost its executable bits"
-expect_eq "$(work "$GW/PUBLIC")" "" "work files after the set-up"
+cmp -s "$GW/PUBLIC/INPOST.EXE" "$SITE/kit/ZVCCIN.EXE" || zv_fail "INPOST.EXE not installed whole"
+[ -x "$GW/PUBLIC/INPOST.EXE" ] || zv_fail "INPOST.EXE lost its executable bits"
+zv_expect_eq "$(work "$GW/PUBLIC")" "" "work files after the set-up"
 # A run stopped while its scratch directory was there: the next run removes
 # it, but not the scratch directory that a live run holds locked.
 mkdir -p "$SITE/tmp/mhsim.LIVE01"
@@ -129,9 +129,14 @@ flock -x 8
 code=0
 TMPDIR="$SITE/tmp" RECORD_DIR="$SITE" ZV_STOP_AT=mhsim-run-ready \
     "$MHSIM" run "$SITE/mhs" CCMAIL || code=$?
-expect_eq "$code" 137 "exit code of the stopped run"
-expect_eq "$(ls "$SITE/tmp" | wc -l)" 2 "scratch directories after the stopped run"
+zv_expect_eq "$code" 137 "exit code of the stopped run"
+zv_expect_eq "$(ls "$SITE/tmp" | wc -l)" 2 "scratch directories after the stopped run"
+# A scratch directory made a moment ago may belong to a run that is about to
+# lock it: only one that has stood for a minute is taken for abandoned.
 TMPDIR="$SITE/tmp" RECORD_DIR="$SITE" "$MHSIM" run "$SITE/mhs" CCMAIL
-expect_eq "$(ls "$SITE/tmp")" "mhsim.LIVE01" "scratch directories after the next run"
+zv_expect_eq "$(ls "$SITE/tmp" | wc -l)" 2 "a fresh scratch directory is kept"
+for dir in "$SITE"/tmp/mhsim.*; do touch -d '-2 minutes' "$dir"; done
+TMPDIR="$SITE/tmp" RECORD_DIR="$SITE" "$MHSIM" run "$SITE/mhs" CCMAIL
+zv_expect_eq "$(ls "$SITE/tmp")" "mhsim.LIVE01" "scratch directories after the next run"
 exec 8<&-
-echo "mhsim faults: ok"
+zv_done
