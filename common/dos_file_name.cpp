@@ -13,6 +13,31 @@ bool isKeptCharacter(char c) {
     return std::string_view("!@#$%_.").find(c) != std::string_view::npos;
 }
 
+bool sameUpperAscii(std::string_view text, std::string_view upper) {
+    if (text.size() != upper.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (((c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c) != upper[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The part in front of the first "." names a DOS device.
+bool isDeviceName(std::string_view name) {
+    const std::string_view base = name.substr(0, name.find('.'));
+    for (std::string_view device : {"NUL", "CON", "AUX", "PRN", "CLOCK$"}) {
+        if (sameUpperAscii(base, device)) {
+            return true;
+        }
+    }
+    return base.size() == 4 && base[3] >= '1' && base[3] <= '9' &&
+           (sameUpperAscii(base.substr(0, 3), "COM") || sameUpperAscii(base.substr(0, 3), "LPT"));
+}
+
 }  // namespace
 
 std::string makeDosFileName(std::string_view name) {
@@ -42,12 +67,13 @@ std::string makeDosFileName(std::string_view name) {
 }
 
 bool isPlainFileName(std::string_view name) {
-    if (name.empty() || name == "." || name.find("..") != std::string_view::npos) {
+    if (name.empty() || name.find_first_not_of('.') == std::string_view::npos ||
+        name.find("..") != std::string_view::npos || isDeviceName(name)) {
         return false;
     }
     for (char c : name) {
-        if (c == '\\' || c == '/' || c == ':' || static_cast<unsigned char>(c) < 0x20 ||
-            c == 0x7F) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '/' || c == ':' || byte < 0x20 || byte == 0x7F) {
             return false;
         }
     }

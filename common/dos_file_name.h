@@ -13,8 +13,12 @@ namespace zv::common {
 // other than letters, digits and !@#$%_. into "-".
 std::string makeDosFileName(std::string_view name);
 
-// False for an empty name, ".", "..", and names holding "\", "/", ":", ".."
-// or a control character.
+// The one rule for a name from a file, a message or a table that is to be
+// used as a file: false for an empty name, a name of dots only, a name
+// holding "\", "/", ":", "..", a control character or DEL, and a DOS device
+// name (NUL, CON, AUX, PRN, CLOCK$, COM1..COM9, LPT1..LPT9) with or without
+// an extension, case ignored: opening a device reads the device, and
+// removing it could remove the device itself.
 bool isPlainFileName(std::string_view name);
 
 }  // namespace zv::common

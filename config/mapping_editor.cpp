@@ -2,6 +2,7 @@
 // whose workgroup changes loses its host's user table and store (HOST.TAB,
 // .ZVI, .ZVD), so the gateway's next user scan builds them again under the
 // new workgroup; the default post office's row always belongs to the gateway.
+#include "common/dos_file_name.h"
 #include "common/fixed_text.h"
 #include "common/settings_file.h"
 #include "config/list_editor.h"
@@ -21,20 +22,8 @@ bool sameText(std::string_view a, std::string_view b) {
 }
 
 // A host name used as a file name must stay inside the PUBLIC directory.
-bool isPlainFileName(const std::string& name) {
-    if (name.empty() || name.find("..") != std::string::npos) {
-        return false;
-    }
-    for (unsigned char c : name) {
-        if (c < 32 || c == '\\' || c == '/' || c == ':') {
-            return false;
-        }
-    }
-    return true;
-}
-
 void deleteHostFiles(const ConfigSession& session, const std::string& host) {
-    if (!isPlainFileName(host)) {
+    if (!common::isPlainFileName(host)) {
         return;
     }
     for (const char* extension : {".TAB", ".ZVI", ".ZVD"}) {

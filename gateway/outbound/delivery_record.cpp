@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "common/dos_file_name.h"
 #include "common/line_reader.h"
 #include "common/queue_file.h"
 #include "gateway/outbound/export_reader.h"
@@ -23,7 +24,7 @@ std::optional<std::string> valueAfter(const std::string& line, const std::string
         return std::nullopt;
     }
     std::string value = line.substr(prefix.size());
-    if (!isPlainFileName(value) || value.find(' ') != std::string::npos) {
+    if (!common::isPlainFileName(value) || value.find(' ') != std::string::npos) {
         return std::nullopt;
     }
     return value;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "common/dos_file_name.h"
 #include "common/fixed_text.h"
 #include "common/path_rules.h"
 #include "gateway/control/activity_log.h"
@@ -189,39 +190,6 @@ std::optional<OutboundAttachment> parseFileItem(const std::string& line) {
     return item;
 }
 
-namespace {
-
-// A DOS device name (NUL, CON, COM1, ...) with or without an extension names
-// no file: opening it reads a device, and deleting it could remove the
-// device itself.
-bool isDeviceName(const std::string& name) {
-    std::string base = name.substr(0, name.find('.'));
-    for (const char* device : {"NUL", "CON", "AUX", "PRN", "CLOCK$"}) {
-        if (common::equalsIgnoreCase(base, device)) {
-            return true;
-        }
-    }
-    return base.size() == 4 && base[3] >= '1' && base[3] <= '9' &&
-           (startsWithIgnoreCase(base, "COM") || startsWithIgnoreCase(base, "LPT"));
-}
-
-}  // namespace
-
-bool isPlainFileName(const std::string& name) {
-    if (name.empty() || name.find_first_not_of('.') == std::string::npos || isDeviceName(name)) {
-        return false;
-    }
-    if (name.find_first_of("\\/:") != std::string::npos || name.find("..") != std::string::npos) {
-        return false;
-    }
-    for (unsigned char c : name) {
-        if (c < 0x20 || c == 0x7F) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void collectFileItems(ExportLineReader& reader, OutboundMessage& message) {
     message.attachments.clear();
     message.surplusFiles.clear();
@@ -236,7 +204,8 @@ void collectFileItems(ExportLineReader& reader, OutboundMessage& message) {
             control::logPrintf("File item without a file name left out.\n");
             continue;
         }
-        if (!isPlainFileName(item->fileName) || item->fileName.size() > kAttachmentFieldWidth) {
+        if (!common::isPlainFileName(item->fileName) ||
+            item->fileName.size() > kAttachmentFieldWidth) {
             control::logPrintf("File item name refused, attachment left out: %s\n",
                                cutAtNul(item->fileName).c_str());
             continue;

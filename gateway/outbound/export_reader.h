@@ -29,9 +29,4 @@ void collectFileItems(ExportLineReader& reader, OutboundMessage& message);
 // names no file).
 std::optional<OutboundAttachment> parseFileItem(const std::string& line);
 
-// A name that may be used as a file in PUBLIC\: not empty, no path
-// separator, no drive colon, no "..", no control character, not only dots,
-// not a DOS device name.
-bool isPlainFileName(const std::string& name);
-
 }  // namespace zv::gateway::outbound

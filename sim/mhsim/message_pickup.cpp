@@ -4,6 +4,7 @@
 #include <iostream>
 #include <set>
 
+#include "common/dos_file_name.h"
 #include "common/path_rules.h"
 #include "platform/dos_file.h"
 #include "sim/mhsim/file_bytes.h"
@@ -52,7 +53,7 @@ void finishStoppedPickups(const std::string& inDir, const std::string& parcelDir
         }
         std::vector<std::string> parcelPaths;
         for (const std::string& parcel : parcelNamesOf(parseSmfFile(*bytes))) {
-            if (isPlainFileName(parcel)) {
+            if (common::isPlainFileName(parcel)) {
                 parcelPaths.push_back(joinPath(parcelDir, parcel));
             }
         }
@@ -76,18 +77,6 @@ std::string textForConsole(const std::string& text) {
         result += '\n';
     }
     return result;
-}
-
-bool isPlainFileName(const std::string& name) {
-    if (name.empty() || name == "." || name.find("..") != std::string::npos) {
-        return false;
-    }
-    for (unsigned char c : name) {
-        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool pickUpMessages(const std::string& root, const std::string& gateway, std::ostream& out,
@@ -139,7 +128,7 @@ bool pickUpMessages(const std::string& root, const std::string& gateway, std::os
         for (std::size_t i = 0; i < parcels.size(); ++i) {
             std::string displayName = i < displayNames.size() ? displayNames[i] : "UNKNOWN";
             out << "  [parcel " << parcels[i] << "] \"" << displayName << "\": ";
-            if (!isPlainFileName(parcels[i])) {
+            if (!common::isPlainFileName(parcels[i])) {
                 out << "not a plain file name; ignored\n";
                 continue;
             }

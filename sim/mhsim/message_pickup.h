@@ -27,8 +27,4 @@ bool pickUpMessages(const std::string& root, const std::string& gateway, std::os
 // line end added when missing.
 std::string textForConsole(const std::string& text);
 
-// True for a name that may be used as a plain file name in a queue
-// directory (no separator, drive colon, "..", or control character).
-bool isPlainFileName(const std::string& name);
-
 }  // namespace zv::sim

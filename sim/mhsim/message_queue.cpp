@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/date_forms.h"
+#include "common/dos_file_name.h"
 #include "common/queue_file.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
@@ -77,7 +78,7 @@ void removeStoppedSends(const std::string& outDir, const std::string& parcelDir)
         const SmfFile draft = parseSmfFile(*bytes);
         if (std::optional<std::string> value = smfFieldValue(draft, "Attachment:")) {
             for (const std::string& parcel : splitParcelNames(*value)) {
-                if (isPlainFileName(parcel)) {
+                if (common::isPlainFileName(parcel)) {
                     platform::removeFile(joinPath(parcelDir, parcel));
                 }
             }

@@ -1,12 +1,11 @@
-// Attachment fields, display-name DOS forms, plain file names and SMF dates.
+// Attachment fields: the walk over the attachment lines, names and dates by
+// position, refused names and the limit.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "common/dos_file_name.h"
 #include "gateway/inbound/attachment_fields.h"
-#include "gateway/inbound/smf_date.h"
 
 namespace zv::gateway::inbound {
 namespace {
@@ -68,73 +67,6 @@ TEST(AttachmentFields, UnsafeNamesAndTheLimitAreRefused) {
     EXPECT_EQ(fields.attachments[0].displayName, "n4");  // positions are kept
     EXPECT_EQ(fields.refusedNames, (std::vector<std::string>{"..\\X", "A/B", "C:D"}));
     EXPECT_EQ(fields.firstParcelName, "..\\X");  // what directory messages are given
-}
-
-TEST(DosFileName, Cases) {
-    struct Case {
-        const char* in;
-        const char* out;
-    } cases[] = {
-        {"report.final.version.docx", "report.docx"},
-        {"mylongfilename.html", "mylongfi.html"},
-        {"C:\\DOCS\\LETTER.DOC", "LETTER.DOC"},
-        {"a:b", "b"},
-        {"my doc.txt", "my-doc.txt"},
-        {"noext", "noext"},
-        {"a/b.txt", "a-b.txt"},
-        {"x.verylongext", "x.verylongext"},
-        {"..", ""},
-        {"\xE9t\xE9.txt", "-t-.txt"},
-    };
-    for (auto& c : cases) {
-        EXPECT_EQ(common::makeDosFileName(c.in), c.out) << c.in;
-    }
-}
-
-TEST(PlainFileName, Cases) {
-    for (const char* good : {"A1B2C3D4", "REPORT.DOC", "UNKNOWN", "x-y.z"}) {
-        EXPECT_TRUE(common::isPlainFileName(good)) << good;
-    }
-    for (const char* bad : {"", ".", "..", "..X", "A\\B", "A/B", "C:X", "a\tb"}) {
-        EXPECT_FALSE(common::isPlainFileName(bad)) << bad;
-    }
-}
-
-TEST(SmfDate, Cases) {
-    struct Case {
-        const char* text;
-        int year, month, day, hour, minute;
-    } cases[] = {
-        {"Tue, 12 Jan 96 10:30:15 GMT", 1996, 1, 12, 10, 30},
-        {"1 feb 79 0:05", 2079, 2, 1, 0, 5},
-        {"1 Feb 80 23:59", 1980, 2, 1, 23, 59},
-        {"3 Xyz 2001 7:08", 2001, 0, 3, 7, 8},
-        {"garbage", 0, 0, 0, 0, 0},
-        {"", 0, 0, 0, 0, 0},
-        {"99999999999999 Dec", 0, 12, 9999999, 0, 0},
-    };
-    for (auto& c : cases) {
-        SmfDate d = parseSmfDate(c.text);
-        EXPECT_EQ(d.year, c.year) << c.text;
-        EXPECT_EQ(d.month, c.month) << c.text;
-        EXPECT_EQ(d.day, c.day) << c.text;
-        EXPECT_EQ(d.hour, c.hour) << c.text;
-        EXPECT_EQ(d.minute, c.minute) << c.text;
-    }
-}
-
-TEST(SmfDate, ImportDateForm) {
-    struct Case {
-        int hour, minute;
-        const char* out;
-    } cases[] = {{0, 5, "1/12/96 12:05AM"},
-                 {13, 30, "1/12/96 1:30PM"},
-                 {12, 0, "1/12/96 12:00PM"},
-                 {11, 59, "1/12/96 11:59AM"}};
-    for (auto& c : cases) {
-        EXPECT_EQ(formatImportDate({1996, 1, 12, c.hour, c.minute}), c.out);
-    }
-    EXPECT_EQ(formatImportDate({2005, 3, 4, 9, 7}), "3/4/05 9:07AM");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // EXPORT.DAT as the outbound run reads it: the header lines, the text
 // start, the "File item:" lines, the dates converted to the SMF form and the
 // addresses translated into their MHS form.
+#include "common/dos_file_name.h"
 #include "gateway/addressing/address_translation.h"
 #include "gateway/outbound/export_date.h"
 #include "gateway/outbound/export_line_reader.h"
@@ -31,13 +32,13 @@ ZV_FUZZ_TARGET(export_file) {
     gateway::outbound::convertExportDate(message.dateText, today);
     // Detached files are opened in PUBLIC\ and removed from it: only plain names.
     for (const auto& attachment : message.attachments) {
-        if (!gateway::outbound::isPlainFileName(attachment.fileName)) {
+        if (!common::isPlainFileName(attachment.fileName)) {
             __builtin_trap();
         }
         gateway::outbound::convertExportDate(attachment.dateText, today);
     }
     for (const auto& surplus : message.surplusFiles) {
-        if (!gateway::outbound::isPlainFileName(surplus)) {
+        if (!common::isPlainFileName(surplus)) {
             __builtin_trap();
         }
     }
