@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "common/fixed_text.h"
 #include "common/path_rules.h"
@@ -34,13 +33,12 @@ class TableLock {
         const auto start = std::chrono::steady_clock::now();
         const auto limit = std::chrono::duration<double, std::milli>(kLockWaitTicks *
                                                                      platform::tickMilliseconds());
-        const auto tick = std::chrono::duration<double, std::milli>(platform::tickMilliseconds());
         for (;;) {
             file_ = platform::createFile(path_, platform::Sharing::Exclusive);
             if (file_.isOpen() || std::chrono::steady_clock::now() - start >= limit) {
                 return;
             }
-            std::this_thread::sleep_for(tick);
+            platform::sleepTicks(1);
         }
     }
     ~TableLock() {

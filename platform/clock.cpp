@@ -138,4 +138,11 @@ bool waitTicks(long ticks) {
     return false;
 }
 
+void sleepTicks(double ticks) {
+    double milliseconds = ticks * tickMilliseconds();
+    if (milliseconds > 0.0) {
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(milliseconds));
+    }
+}
+
 }  // namespace zv::platform

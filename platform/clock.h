@@ -30,6 +30,10 @@ constexpr double kTicksPerSecond = 18.2;
 // Waits the given number of BIOS ticks, or until a key is pressed when
 // standard input is a terminal (the key is consumed). True when a key ended it.
 bool waitTicks(long ticks);
+// Waits the given number of ticks, a fraction of a tick too, without looking
+// at the keyboard: the pause between the tries of a lock, a wait on input
+// that is no terminal.
+void sleepTicks(double ticks);
 // Length of one tick in milliseconds: ZV_TICK_MS, else 1000 / 18.2.
 double tickMilliseconds();
 

@@ -1,8 +1,7 @@
 // The real terminal: draws through the platform console and decodes its bytes.
 #include "ui/console_terminal.h"
 
-#include <chrono>
-#include <thread>
+#include "platform/clock.h"
 
 namespace zv::ui {
 
@@ -15,7 +14,9 @@ void ConsoleTerminal::show(const Screen& screen) {
 
 std::optional<Key> ConsoleTerminal::readKey(int timeoutMs) {
     if (timeoutMs >= 0 && !console_.inputIsTerminal()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+        // The timeout was counted in ticks; it is waited out as ticks again.
+        const double tick = platform::tickMilliseconds();
+        platform::sleepTicks(tick > 0.0 ? timeoutMs / tick : 0.0);
         return std::nullopt;
     }
     std::optional<Key> key = decoder_.next(timeoutMs);

@@ -46,6 +46,17 @@ TEST(Clock, TickLengthComesFromTheVariableAndZeroEndsWaitsAtOnce) {
     ::setenv("ZV_TICK_MS", "0", 1);
 }
 
+TEST(Clock, SleepTicksCountsFractionsOfTheSetTickLength) {
+    ::setenv("ZV_TICK_MS", "0", 1);
+    sleepTicks(1e9);  // no time at all, else this test would never end
+
+    ::setenv("ZV_TICK_MS", "4", 1);
+    auto start = std::chrono::steady_clock::now();
+    sleepTicks(2.5);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(10));
+    ::setenv("ZV_TICK_MS", "0", 1);
+}
+
 // In a child that owns a pseudo terminal as its controlling terminal: a key
 // typed during a wait ends it early and is consumed.
 TEST(Clock, KeyOnTheTerminalEndsTheWaitAndIsConsumed) {
