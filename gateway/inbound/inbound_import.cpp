@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/date_forms.h"
 #include "common/path_rules.h"
 #include "common/settings_file.h"
 #include "gateway/addressing/address_translation.h"
@@ -18,7 +19,6 @@
 #include "gateway/inbound/import_evaluation.h"
 #include "gateway/inbound/large_body.h"
 #include "gateway/inbound/parcel_links.h"
-#include "gateway/inbound/smf_date.h"
 #include "platform/clock.h"
 
 namespace zv::gateway::inbound {
@@ -87,17 +87,11 @@ void setParcelDate(const std::string& path, const std::string& dateText) {
     if (dateText.empty()) {
         return;
     }
-    SmfDate date = parseSmfDate(dateText);
-    if (date.day == 0 || date.month == 0 || date.year == 0 || !isPlausibleDate(date)) {
+    const platform::DateTime date = common::parseSmfDate(dateText);
+    if (date.day == 0 || date.month == 0 || date.year == 0 || !common::isPlausibleDate(date)) {
         return;
     }
-    platform::DateTime when;
-    when.year = date.year;
-    when.month = date.month;
-    when.day = date.day;
-    when.hour = date.hour;
-    when.minute = date.minute;
-    platform::setFileDateTime(path, when);
+    platform::setFileDateTime(path, date);
 }
 
 void writeFileItems(CheckedWriter& out, const control::RunContext& context,
@@ -131,8 +125,7 @@ bool writeImportFile(control::RunContext& context, TranslationContext& translati
     out.put("Message:\r\n");
     std::string sender = message.from;  // the reports answer the sender as read
     putLogged(out, "From: " + addressing::toCcMailAddress(translation, sender) + "\r\n");
-    SmfDate date{message.year, message.month, message.day, message.hour, message.minute};
-    putLogged(out, "Date: " + formatImportDate(date) + "\r\n");
+    putLogged(out, "Date: " + common::formatCcMailDate(message.date) + "\r\n");
     writeAddressLines(out, translation, message);
     putLogged(out, "Subject: " + message.subject + "\r\n");
     if (message.receiptRequested) {

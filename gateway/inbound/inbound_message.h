@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
+
 namespace zv::gateway::inbound {
 
 // The header is read whole, however many lines and recipients it holds, up
@@ -60,11 +62,7 @@ struct InboundMessage {
     bool receiptRequested = false;
     bool nonDeliveryReportWanted = true;
     bool deliveryReportWanted = false;
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
+    platform::DateTime date;  // year to minute are used
     std::vector<Attachment> attachments;
     std::string firstParcelName;  // the first Attachment: item as read, for directory messages
     bool bodyConverted = false;   // the body travels as MESSAGE.TXT

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 
+#include "common/date_forms.h"
 #include "common/fixed_text.h"
 #include "common/log_text.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/inbound/address_list.h"
 #include "gateway/inbound/attachment_fields.h"
-#include "gateway/inbound/smf_date.h"
 #include "gateway/inbound/smf_header.h"
 #include "platform/clock.h"
 
@@ -45,21 +45,14 @@ void readOptions(const std::vector<std::string>& lines, InboundMessage& message)
 // A date that cannot be a calendar date is replaced by the clock, as is a
 // missing one, so the import file always carries a date cc:Mail can read.
 void readDate(const std::vector<std::string>& lines, InboundMessage& message) {
-    SmfDate date;
     bool known = false;
     if (findHeaderField(lines, "Date:")) {
-        date = parseSmfDate(headerFieldValue(lines, "Date:"));
-        known = isPlausibleDate(date);
+        message.date = common::parseSmfDate(headerFieldValue(lines, "Date:"));
+        known = common::isPlausibleDate(message.date);
     }
     if (!known) {
-        platform::DateTime now = platform::now();
-        date = {now.year, now.month, now.day, now.hour, now.minute};
+        message.date = platform::now();
     }
-    message.year = date.year;
-    message.month = date.month;
-    message.day = date.day;
-    message.hour = date.hour;
-    message.minute = date.minute;
 }
 
 void readAttachments(const std::vector<std::string>& lines, InboundMessage& message) {

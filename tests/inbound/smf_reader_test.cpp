@@ -60,7 +60,7 @@ TEST_F(Reader, Fields) {
     EXPECT_TRUE(m.receiptRequested);
     EXPECT_TRUE(m.nonDeliveryReportWanted);
     EXPECT_TRUE(m.deliveryReportWanted);
-    EXPECT_EQ((std::vector<int>{m.year, m.month, m.day, m.hour, m.minute}),
+    EXPECT_EQ((std::vector<int>{m.date.year, m.date.month, m.date.day, m.date.hour, m.date.minute}),
               (std::vector<int>{1996, 1, 12, 10, 30}));
     EXPECT_EQ(m.headerLength, 160);
 }
@@ -88,7 +88,7 @@ TEST_F(Reader, DefaultsAndLimits) {
     EXPECT_EQ(m.subject.size(), 99u);
     EXPECT_EQ(m.messageId.size(), 99u);
     // A date that cannot be a calendar date gives the clock, like a missing one.
-    EXPECT_EQ((std::vector<int>{m.year, m.month, m.day, m.hour, m.minute}),
+    EXPECT_EQ((std::vector<int>{m.date.year, m.date.month, m.date.day, m.date.hour, m.date.minute}),
               (std::vector<int>{2001, 2, 3, 4, 5}));
 }
 

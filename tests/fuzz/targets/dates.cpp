@@ -1,7 +1,7 @@
 // The date texts read from outside: SMF dates of inbound messages and
 // attachments, cc:Mail dates of exported messages, and the post office
 // stand-in's own import and store dates.
-#include "gateway/inbound/smf_date.h"
+#include "common/date_forms.h"
 #include "gateway/outbound/export_date.h"
 #include "platform/clock.h"
 #include "sim/ccpo/mail_date.h"
@@ -10,9 +10,9 @@
 using namespace zv;
 
 ZV_FUZZ_TARGET(dates) {
-    const gateway::inbound::SmfDate smf = gateway::inbound::parseSmfDate(bytes);
-    if (gateway::inbound::isPlausibleDate(smf)) {
-        gateway::inbound::formatImportDate(smf);
+    const platform::DateTime smf = common::parseSmfDate(bytes);
+    if (common::isPlausibleDate(smf)) {
+        common::formatCcMailDate(smf);
     }
     platform::DateTime today;
     today.year = 1996;

@@ -2,10 +2,10 @@
 // file as the inbound run reads it (every attachment's parcel name and any
 // display name a plain file name), then every recipient translated into its
 // cc:Mail form on the site's (empty) mapping table.
+#include "common/date_forms.h"
 #include "common/dos_file_name.h"
 #include "gateway/addressing/address_translation.h"
 #include "gateway/inbound/inbound_message.h"
-#include "gateway/inbound/smf_date.h"
 #include "gateway/inbound/smf_reader.h"
 #include "platform/dos_file.h"
 #include "tests/fuzz/fuzz_target.h"
@@ -33,8 +33,7 @@ ZV_FUZZ_TARGET(smf_message) {
                 __builtin_trap();
             }
         }
-        gateway::inbound::formatImportDate(
-            {message.year, message.month, message.day, message.hour, message.minute});
+        common::formatCcMailDate(message.date);
         gateway::addressing::TranslationSettings settings;
         settings.gatewayName = "MHSGATE";
         settings.postOfficeName = "ACCOUNTING";
