@@ -531,6 +531,21 @@ bool replaceFile(const std::string& temporary, const std::string& target, int* e
     return true;
 }
 
+bool moveFileOver(const std::string& from, const std::string& to, int* error) {
+    std::optional<std::string> source = resolveFileToChange(from, error);
+    std::optional<std::string> target = source ? resolveFileToChange(to, error) : std::nullopt;
+    if (!source || !target) {
+        return false;
+    }
+    if (::rename(source->c_str(), target->c_str()) != 0) {
+        setError(error, dosErrorOf(errno, *target));
+        return false;
+    }
+    forgetHostName(*source);
+    setError(error, kDosOk);
+    return true;
+}
+
 bool publishFile(const std::string& work, const std::string& target, int* error) {
     std::optional<std::string> source = resolveFileToChange(work, error);
     if (!source) {

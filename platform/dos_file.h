@@ -109,6 +109,9 @@ bool renameFile(const std::string& from, const std::string& to, int* error = nul
 bool linkFile(const std::string& existing, const std::string& newName, int* error = nullptr);
 // Flushes `temporary` and renames it over `target` (replacing it atomically).
 bool replaceFile(const std::string& temporary, const std::string& target, int* error = nullptr);
+// Renames `from` over `to`, replacing it, without flushing: for scratch files
+// that a crash may lose because they are made again (INPUT.DAT for one).
+bool moveFileOver(const std::string& from, const std::string& to, int* error = nullptr);
 // Hands a finished work file over under its final name: flushes it,
 // renames it (failing when the target exists) and flushes the directory, so
 // the new name survives a crash of the machine.

@@ -229,18 +229,23 @@ EvaluationOutcome evaluateImport(const control::RunContext& context,
         writeDeliveryJournal(context, message.fileName, journal);
         return EvaluationOutcome::NotSafe;
     }
+    EvaluationOutcome outcome = EvaluationOutcome::Done;
+    if (someUnknown && !message.sendToList.empty() && undeliverable.removedAny()) {
+        outcome = EvaluationOutcome::ImportAgain;
+    } else if (exitCode != 0 && !message.sendToList.empty()) {
+        outcome = EvaluationOutcome::Failed;
+    }
+    // A message done with nothing to report leaves the queue next: a journal
+    // would only be removed again, and a stop before that removal repeats the
+    // delivery with or without one (the post office recognises the repeat).
+    if (outcome == EvaluationOutcome::Done && reports.empty()) {
+        return outcome;
+    }
     if (!recordAndQueueReports(context, message, reports)) {
         journal = before;
         return EvaluationOutcome::NotSafe;
     }
-
-    if (someUnknown && !message.sendToList.empty() && undeliverable.removedAny()) {
-        return EvaluationOutcome::ImportAgain;
-    }
-    if (exitCode != 0 && !message.sendToList.empty()) {
-        return EvaluationOutcome::Failed;
-    }
-    return EvaluationOutcome::Done;
+    return outcome;
 }
 
 }  // namespace zv::gateway::inbound

@@ -75,7 +75,8 @@ bool convertLargeBody(const control::RunContext& context, platform::DosFile& mes
     }
     bool copied = copyFileTail(messageFile, message.headerLength, copy);
     copied = copy.close() && copied;
-    copied = copied && platform::replaceFile(work, context.publicDirectory() + kLargeBodyFile);
+    // Scratch for the import like INPUT.DAT: renamed whole, never flushed.
+    copied = copied && platform::moveFileOver(work, context.publicDirectory() + kLargeBodyFile);
     if (!copied) {
         platform::removeFile(work);
         control::logPrintf("Error writing %s\n", kLargeBodyFile);
@@ -147,7 +148,9 @@ bool writeImportFile(control::RunContext& context, TranslationContext& translati
     writeFileItems(out, context, message);
     bool written = out.ok();
     written = input.close() && written;
-    written = written && platform::replaceFile(work, path);
+    // Renamed into place whole, but not flushed: INPUT.DAT is made anew for
+    // every import, so a crash that loses it loses nothing.
+    written = written && platform::moveFileOver(work, path);
     if (!written) {
         platform::removeFile(work);
         control::logMessage("Error writing INPUT.DAT\n");

@@ -63,7 +63,8 @@ TEST_F(Evaluation, OnlyUndeliverableFileNamesRecipients) {
         std::size_t reports;
         std::vector<std::string> unknown, delivered;
     } cases[] = {
-        {0, nullptr, EvaluationOutcome::Done, 0, {}, {"ann", "zed"}},
+        // Done with nothing to report: no journal, the message leaves next.
+        {0, nullptr, EvaluationOutcome::Done, 0, {}, {}},
         {7, nullptr, EvaluationOutcome::Failed, 0, {}, {}},
         {255, nullptr, EvaluationOutcome::Failed, 0, {}, {}},
         {0, kZed.c_str(), EvaluationOutcome::ImportAgain, 1, {"zed"}, {"ann"}},
