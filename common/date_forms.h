@@ -38,4 +38,8 @@ std::string formatCcMailDate(const platform::DateTime& date);
 // today's date; the time is kept.
 platform::DateTime readExportDate(std::string_view text, const platform::DateTime& today);
 
+// Minutes since 1 January 1970 (proleptic Gregorian calendar), for the
+// distance between two dates.
+long long minutesSinceEpoch(const platform::DateTime& when);
+
 }  // namespace zv::common

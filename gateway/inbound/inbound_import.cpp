@@ -167,21 +167,12 @@ long importLifetimeDays() {
     return (end == text.c_str() || days < 0) ? kDefaultLifetimeDays : days;
 }
 
-// Minutes since a fixed day, for the age of a queued file.
-std::int64_t minutesOf(const platform::DateTime& t) {
-    std::int64_t y = t.year - (t.month <= 2 ? 1 : 0);
-    std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    std::int64_t yoe = y - era * 400;
-    std::int64_t mp = (t.month + 9) % 12;
-    std::int64_t doy = (153 * mp + 2) / 5 + t.day - 1;
-    std::int64_t days = era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return (days * 24 + t.hour) * 60 + t.minute;
-}
-
 bool olderThanLifetime(const control::RunContext& context, const InboundMessage& message,
                        long days) {
     auto queued = platform::fileDateTime(context.gatewayDirectory + "OUT\\" + message.fileName);
-    return queued && minutesOf(platform::now()) - minutesOf(*queued) > days * 24 * 60;
+    return queued &&
+           common::minutesSinceEpoch(platform::now()) - common::minutesSinceEpoch(*queued) >
+               days * 24 * 60;
 }
 
 // Sends the message back with a report that says why, or sets it aside when

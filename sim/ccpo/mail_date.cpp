@@ -75,18 +75,6 @@ std::optional<platform::DateTime> parseCcMailDate(std::string_view text) {
     return d;
 }
 
-long long minutesSinceEpoch(const platform::DateTime& when) {
-    // Days from the civil date, after H. Hinnant's algorithm.
-    const long long y = when.year - (when.month <= 2 ? 1 : 0);
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const long long yearOfEra = y - era * 400;
-    const long long month = when.month > 2 ? when.month - 3 : when.month + 9;
-    const long long dayOfYear = (153 * month + 2) / 5 + when.day - 1;
-    const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    const long long days = era * 146097 + dayOfEra - 719468;
-    return days * 1440 + when.hour * 60 + when.minute;
-}
-
 std::string formatStoreDate(const platform::DateTime& when) {
     char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", when.year, when.month, when.day,

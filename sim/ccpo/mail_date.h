@@ -22,7 +22,7 @@ std::optional<platform::DateTime> parseCcMailDate(std::string_view text);
 
 // Minutes since 1 January 1970 (proleptic Gregorian calendar), for distances
 // between two dates.
-long long minutesSinceEpoch(const platform::DateTime& when);
+using common::minutesSinceEpoch;
 
 std::string formatStoreDate(const platform::DateTime& when);
 std::optional<platform::DateTime> parseStoreDate(std::string_view text);

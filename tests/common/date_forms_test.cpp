@@ -103,5 +103,25 @@ TEST(DateForms, ImportFormReadsBackAsTheSameDate) {
     }
 }
 
+TEST(DateForms, MinutesBetweenDates) {
+    const struct {
+        platform::DateTime from, to;
+        long long minutes;
+    } cases[] = {
+        {dateOf(1970, 1, 1, 0, 0), dateOf(1970, 1, 1, 0, 0), 0},
+        {dateOf(1970, 1, 1, 0, 0), dateOf(1970, 1, 2, 1, 1), 1440 + 61},
+        {dateOf(1996, 2, 28, 23, 59), dateOf(1996, 3, 1, 0, 0), 1441},    // leap year
+        {dateOf(1900, 2, 28, 0, 0), dateOf(1900, 3, 1, 0, 0), 1440},      // no leap day
+        {dateOf(2000, 2, 28, 0, 0), dateOf(2000, 3, 1, 0, 0), 2 * 1440},  // leap day
+        {dateOf(1999, 12, 31, 23, 30), dateOf(2000, 1, 1, 0, 15), 45},
+        {dateOf(2026, 1, 1, 0, 0), dateOf(2027, 1, 1, 0, 0), 365 * 1440},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(minutesSinceEpoch(c.to) - minutesSinceEpoch(c.from), c.minutes)
+            << formatSmfDate(c.from) << " to " << formatSmfDate(c.to);
+    }
+    EXPECT_EQ(minutesSinceEpoch(dateOf(1970, 1, 2, 0, 0)), 1440);
+}
+
 }  // namespace
 }  // namespace zv::common
