@@ -24,9 +24,9 @@ serve_lines 1 EXPORT.DAT "Message:" \
     "" \
     "Hello"
 run_gateway
-expect_eq "$RC" 0 "exit code"
+zv_expect_eq "$RC" 0 "exit code"
 mapfile -t messages < <(files_of "$GW/IN")
-expect_eq "${#messages[@]}" 1 "messages in IN"
+zv_expect_eq "${#messages[@]}" 1 "messages in IN"
 smf="$GW/IN/${messages[0]}"
 header=$(sed -n '2,/^$/p' "$smf" | grep -v '^Date:')
 expected='From: AJONES@SALES (Jones, Ann)
@@ -38,5 +38,5 @@ To: jsmith@SALES (John Smith),
 Copies-to: MAIL@CCGATE {Roe, Pat at BRANCH}
 Send-to: jsmith@SALES (John Smith),
  pat @  WEST'
-expect_eq "$header" "$expected" "SMF header"
-echo "addressing_outbound: ok"
+zv_expect_eq "$header" "$expected" "SMF header"
+zv_done

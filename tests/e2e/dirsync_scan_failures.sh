@@ -8,12 +8,11 @@ source "$(dirname "$0")/dirsync_scan_lib.sh"
 
 ds_site
 ds_ccpo user add "$ZV_CCDATA" "Jones, Bob"
-setting() { grep -a "^$1=" "$ZV_INI" | tr -d '\r' | sed "s/^$1=//"; }
 
 # No mapping table: success, nothing made.
 ds_run
 zv_expect_rc 0 "no mapping table"
-[ -n "$(setting cc:Mail-Last-User-Scan)" ] || zv_fail "a scan without mapping table counts as done"
+[ -n "$(zv_setting_value cc:Mail-Last-User-Scan)" ] || zv_fail "a scan without mapping table counts as done"
 ls "$ZV_PUBLIC" | grep -qi '\.TAB$\|\.ZVI$' && zv_fail "files made without a mapping table"
 
 # A junk export: the stand-in's export replaced by a utility writing bytes.
@@ -45,5 +44,5 @@ rm -f "$ZV_LOG"
 ds_run
 zv_expect_rc 255 "table not creatable"
 zv_expect_has "$ZV_LOG" 'Error creating data file CCMAIL.TAB\n\a'
-zv_expect_eq "$(setting cc:Mail-Last-User-Scan)" "" "no last scan after a fatal end"
+zv_expect_eq "$(zv_setting_value cc:Mail-Last-User-Scan)" "" "no last scan after a fatal end"
 zv_done

@@ -26,7 +26,6 @@ run_at() {
     ds_run
     zv_expect_rc "${EXPECT_RC:-0}" "run at $FAKE_NOW"
 }
-setting() { grep -a "^$1=" "$ZV_INI" | tr -d '\r' | sed "s/^$1=//"; }
 
 # The window 22..5 wraps past midnight.
 for at in "2026-12-22 23:10:00" "2026-12-23 04:59:00"; do
@@ -35,14 +34,14 @@ for at in "2026-12-22 23:10:00" "2026-12-23 04:59:00"; do
 done
 run_at "2026-12-23 06:00:00" cc:Mail-Last-User-Scan=
 zv_expect_lacks "$ZV_LOG" "$SCAN" "outside the window at 06:00"
-zv_expect_eq "$(setting cc:Mail-Last-User-Scan)" "" "no scan outside the window"
+zv_expect_eq "$(zv_setting_value cc:Mail-Last-User-Scan)" "" "no scan outside the window"
 
 # An interim force opens the window for one run and makes the scan due.
 run_at "2026-12-22 20:00:00" Dir-Sync-Start=9 Dir-Sync-End=17 Force-Interim-Dir-Sync=y \
     cc:Mail-Last-User-Scan=2026-12-22-19
 zv_expect_has "$ZV_LOG" "$SCAN" "forced scan"
-zv_expect_eq "$(setting Force-Interim-Dir-Sync)" "" "force key cleared"
-zv_expect_eq "$(setting cc:Mail-Last-User-Scan)" "2026-12-22-20" "last scan of the forced run"
+zv_expect_eq "$(zv_setting_value Force-Interim-Dir-Sync)" "" "force key cleared"
+zv_expect_eq "$(zv_setting_value cc:Mail-Last-User-Scan)" "2026-12-22-20" "last scan of the forced run"
 run_at "2026-12-22 20:30:00" cc:Mail-Last-User-Scan=
 zv_expect_lacks "$ZV_LOG" "$SCAN" "the force held for one run only"
 
@@ -53,7 +52,7 @@ run_at "1996-05-18 01:00:00" cc:Mail-Last-User-Scan=1996-5-17-22 cc:Mail-User-Sc
 zv_expect_lacks "$ZV_LOG" "$SCAN" "3 hours"
 run_at "1996-05-18 02:00:00"
 zv_expect_has "$ZV_LOG" "$SCAN" "4 hours"
-zv_expect_eq "$(setting cc:Mail-Last-User-Scan)" "1996-5-18-2" "last scan written"
+zv_expect_eq "$(zv_setting_value cc:Mail-Last-User-Scan)" "1996-5-18-2" "last scan written"
 # A clock set back makes it due; garbage numbers do not break the test.
 run_at "1996-05-18 01:00:00" cc:Mail-User-Scan-Frequency=junk
 zv_expect_has "$ZV_LOG" "$SCAN" "stored hour later than now"
@@ -68,7 +67,7 @@ printf 'Name: Old, Export\r\n' >"$ZV_PUBLIC/ZVCCMAIL.EXP"
 EXPECT_RC=2 run_at "1996-05-18 05:00:00" cc:Mail-Last-User-Scan=1996-5-18-1 cc:Mail-User-Scan-Frequency=1 \
     Dir-Sync-Start= Dir-Sync-End=
 zv_expect_has "$ZV_LOG" "$SCAN"'EXPORT returned error 3 (3h)\nInvalid post office name, password, or post office is down.\a\n' "failed scan"
-zv_expect_eq "$(setting cc:Mail-Last-User-Scan)" "1996-5-18-1" "failed scan writes nothing"
+zv_expect_eq "$(zv_setting_value cc:Mail-Last-User-Scan)" "1996-5-18-1" "failed scan writes nothing"
 [ -e "$ZV_PUBLIC/ZVCCMAIL.EXP" ] && zv_fail "the old export was not deleted"
 zv_expect_eq "$(head -1 "$ZV_PUBLIC/EXPORT.EXE.args")" 'NAME/1 PO POPASS F:\CCDATA\ @ZVCCMAIL.EXP DIRECTORY/PROP' "scan command tail"
 rm "$ZV_PUBLIC/EXPORT.EXE"
@@ -81,7 +80,7 @@ run_at "2026-12-21 12:00:00"
 zv_expect_lacks "$ZV_LOG" "$CCFULL" "Monday"
 run_at "2026-12-20 12:00:00"
 zv_expect_has "$ZV_LOG" "$CCFULL"'cc:Mail Directory Update Complete.\n' "Sunday by default"
-zv_expect_eq "$(setting cc:Mail-Last-Directory-Update)" "2026-12-20" "cc:Mail update date"
+zv_expect_eq "$(zv_setting_value cc:Mail-Last-Directory-Update)" "2026-12-20" "cc:Mail update date"
 run_at "2026-12-20 13:00:00"
 zv_expect_lacks "$ZV_LOG" "$CCFULL" "once a day"
 run_at "2026-12-22 13:00:00" cc:Mail-Dir-Sync-Frequency=tuesday
@@ -89,10 +88,10 @@ zv_expect_has "$ZV_LOG" "$CCFULL" "day name in any case"
 # Off: not even when forced, and the force stays for later.
 run_at "2026-12-22 14:00:00" cc:Mail-Dir-Sync-Active=No cc:Mail-Force-Directory-Update=Y
 zv_expect_lacks "$ZV_LOG" "$CCFULL" "cc:Mail updates off"
-zv_expect_eq "$(setting cc:Mail-Force-Directory-Update)" "Y" "force kept while off"
+zv_expect_eq "$(zv_setting_value cc:Mail-Force-Directory-Update)" "Y" "force kept while off"
 run_at "2026-12-22 15:00:00" cc:Mail-Dir-Sync-Active=Y
 zv_expect_has "$ZV_LOG" "$CCFULL" "forced the same day"
-zv_expect_eq "$(setting cc:Mail-Force-Directory-Update)" "" "force cleared"
+zv_expect_eq "$(zv_setting_value cc:Mail-Force-Directory-Update)" "" "force cleared"
 zv_setting cc:Mail-Dir-Sync-Frequency Never
 
 # The full SMF-71 update: "Day" and names that match no day run daily.
@@ -100,7 +99,7 @@ zv_setting SMF71-Dir-Sync-With "DIRAGENT@HUB"
 for value in Day daily; do
     run_at "2026-12-23 08:00:00" SMF71-Dir-Sync-Frequency=$value SMF71-Last-Directory-Update=2026-12-22
     zv_expect_has "$ZV_LOG" "$SMFFULL" "$value: first run of the day"
-    zv_expect_eq "$(setting SMF71-Last-Directory-Update)" "2026-12-23" "$value: date written"
+    zv_expect_eq "$(zv_setting_value SMF71-Last-Directory-Update)" "2026-12-23" "$value: date written"
     run_at "2026-12-23 09:00:00"
     zv_expect_lacks "$ZV_LOG" "$SMFFULL" "$value: not again that day"
 done
@@ -109,6 +108,6 @@ run_at "2026-12-24 08:00:00" SMF71-Dir-Sync-Frequency=Never
 zv_expect_lacks "$ZV_LOG" "$SMFFULL" "Never"
 run_at "2026-12-24 09:00:00" SMF71-Force-Directory-Update=Y
 zv_expect_has "$ZV_LOG" "$SMFFULL" "Never with force"
-zv_expect_eq "$(setting SMF71-Force-Directory-Update)" "" "SMF-71 force cleared"
-zv_expect_eq "$(setting SMF71-Last-Directory-Update)" "2026-12-24" "SMF-71 date"
+zv_expect_eq "$(zv_setting_value SMF71-Force-Directory-Update)" "" "SMF-71 force cleared"
+zv_expect_eq "$(zv_setting_value SMF71-Last-Directory-Update)" "2026-12-24" "SMF-71 date"
 zv_done

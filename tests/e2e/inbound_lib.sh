@@ -79,12 +79,7 @@ run_gateway() {
 }
 
 # same_bytes EXPECTED_FILE ACTUAL_FILE WHAT
-same_bytes() {
-    if ! cmp -s "$1" "$2"; then
-        diff <(cat -A "$1") <(cat -A "$2") >&2 || true
-        zv_fail "$3 differs from what is expected"
-    fi
-}
+same_bytes() { zv_expect_same_file "$2" "$1" "$3"; }
 
 log_has() { grep -qF -- "$1" "$PUB/ZVCCMAIL.LOG" || zv_fail "log lacks: $1"; }
 log_lacks() { ! grep -qF -- "$1" "$PUB/ZVCCMAIL.LOG" || zv_fail "log has: $1"; }

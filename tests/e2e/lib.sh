@@ -160,6 +160,10 @@ zv_setting() {
     mv "$kept" "$ZV_INI"
 }
 
+# zv_setting_value KEY: the value of the settings file's line for KEY (the
+# line as written, "KEY=VALUE", CR removed; nothing when there is none).
+zv_setting_value() { grep -a "^$1=" "$ZV_INI" | tr -d '\r' | sed "s/^$1=//"; }
+
 # zv_install_utility NAME CODE [SHELL-SNIPPET] [DIR]: a test utility NAME
 # (IMPORT.EXE, EXPORT.EXE) in DIR (the gateway's PUBLIC by default) that runs
 # the snippet (bash), records its call and exits with CODE. Each call appends
@@ -245,6 +249,15 @@ zv_expect_file_is() {
         zv_fail "${3:-check}: $(basename "$1") is '$(cat -A "$1" 2>/dev/null | head -c 600)'"
     fi
     rm -f "$expected"
+}
+
+# zv_expect_same_file ACTUAL EXPECTED-FILE [WHAT]: byte for byte; a failure
+# shows both in od -c form (< expected, > actual).
+zv_expect_same_file() {
+    if ! cmp -s "$1" "$2"; then
+        diff <(od -c "$2") <(od -c "$1") >&2 || true
+        zv_fail "${3:-check}: $1 differs from the expected bytes (< expected, > actual)"
+    fi
 }
 
 # zv_expect_eq ACTUAL EXPECTED [WHAT]

@@ -1,28 +1,13 @@
-# Helpers for the mhsim end-to-end tests: a scratch site that is removed on
-# exit, a fake kit of programs, and checks that stop the test with a reason.
+# Helpers for the mhsim end-to-end tests, on lib.sh: a scratch site that is
+# removed on exit and a fake kit of programs. Checks report through zv_fail
+# and the script ends with zv_done; set -e stops it where a step fails that
+# later steps depend on.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 set -euo pipefail
 export ZV_TICK_MS=0
-MHSIM="${ZV_BIN:?ZV_BIN must name the directory of the built programs}/mhsim"
-SITE="$(mktemp -d)"
-trap 'chmod -R u+w "$SITE" 2>/dev/null; rm -rf "$SITE"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# expect_eq ACTUAL EXPECTED WHAT
-expect_eq() {
-    [ "$1" == "$2" ] || fail "$3: expected [$2], got [$1]"
-}
-
-# expect_file_bytes FILE EXPECTED-FILE: byte for byte, with a hex diff on failure.
-expect_file_bytes() {
-    if ! cmp -s "$1" "$2"; then
-        diff <(od -c "$2") <(od -c "$1") >&2 || true
-        fail "$1 differs from the expected bytes (< expected, > actual)"
-    fi
-}
+MHSIM="$ZV_BIN/mhsim"
+zv_scratch_dir
+SITE=$ZV_SCRATCH_LAST
 
 # make_kit DIR: programs that record how they were started, under the kit
 # names (ZVCCIN.EXE, IMPORT.EXE, EXPORT.EXE). INPOST writes its argv, cwd and

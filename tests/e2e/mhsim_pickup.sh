@@ -24,20 +24,20 @@ for line in '=== Message IN/0000B000 (SMF-70, ' 'From: MAIL@CCMAIL {Jones, Ann a
     'Subject: Re: Q4 figures' ' kim@SALES' 'Thanks John.' 'Ann' \
     '  [parcel 0000B001] "my notes.txt": 1234 bytes' '  [parcel 0000B002] "sheet.xls": 56 bytes' \
     'IPARCEL/0000C001 (7 bytes) is named by no message picked up; left in place'; do
-    grep -qF -- "$line" "$SITE/out.txt" || fail "pickup output lacks [$line]"
+    grep -qF -- "$line" "$SITE/out.txt" || zv_fail "pickup output lacks [$line]"
 done
-if grep -q $'\r' "$SITE/out.txt"; then fail "CR left in the printed text"; fi
-[ ! -e "$GW/IN/0000B000" ] || fail "message not removed"
-[ ! -e "$GW/IPARCEL/0000B001" ] && [ ! -e "$GW/IPARCEL/0000B002" ] || fail "parcels not removed"
-[ -e "$GW/IPARCEL/0000C001" ] || fail "a parcel of no message was removed"
-[ -e "$GW/IN/MAIL.FLG" ] || fail "MAIL.FLG removed"
+if grep -q $'\r' "$SITE/out.txt"; then zv_fail "CR left in the printed text"; fi
+[ ! -e "$GW/IN/0000B000" ] || zv_fail "message not removed"
+[ ! -e "$GW/IPARCEL/0000B001" ] && [ ! -e "$GW/IPARCEL/0000B002" ] || zv_fail "parcels not removed"
+[ -e "$GW/IPARCEL/0000C001" ] || zv_fail "a parcel of no message was removed"
+[ -e "$GW/IN/MAIL.FLG" ] || zv_fail "MAIL.FLG removed"
 
 # a message naming a parcel outside IPARCEL/ does not reach it
 printf 'keep' >"$GW/victim"
 printf '\003\nFrom: x@Y\nAttachment: ../victim\n\nbody\r\n' >"$GW/IN/0000B010"
 "$MHSIM" pickup "$SITE/mhs" CCMAIL >"$SITE/out.txt"
-grep -q "not a plain file name" "$SITE/out.txt" || fail "unsafe parcel name not reported"
-[ -e "$GW/victim" ] || fail "pickup removed a file outside IPARCEL/"
+grep -q "not a plain file name" "$SITE/out.txt" || zv_fail "unsafe parcel name not reported"
+[ -e "$GW/victim" ] || zv_fail "pickup removed a file outside IPARCEL/"
 
 # a message the gateway still holds locked stays for the next pickup
 printf '\003\nFrom: x@Y\nSubject: busy\n\ntext\r\n' >"$GW/IN/0000B020"
@@ -45,12 +45,12 @@ exec 9<"$GW/IN/0000B020"
 flock -x 9
 "$MHSIM" pickup "$SITE/mhs" CCMAIL >"$SITE/out.txt" 2>"$SITE/err.txt"
 exec 9<&-
-grep -q "IN/0000B020 is in use" "$SITE/err.txt" || fail "locked message not reported"
-[ -e "$GW/IN/0000B020" ] || fail "a locked message was removed"
+grep -q "IN/0000B020 is in use" "$SITE/err.txt" || zv_fail "locked message not reported"
+[ -e "$GW/IN/0000B020" ] || zv_fail "a locked message was removed"
 "$MHSIM" pickup "$SITE/mhs" CCMAIL >"$SITE/out.txt"
-grep -q '^Subject: busy' "$SITE/out.txt" || fail "the message was not picked up once free"
+grep -q '^Subject: busy' "$SITE/out.txt" || zv_fail "the message was not picked up once free"
 
 rm -f "$GW/IPARCEL/0000C001"
-expect_eq "$("$MHSIM" pickup "$SITE/mhs" CCMAIL)" "No messages queued for MHS by gateway CCMAIL." \
+zv_expect_eq "$("$MHSIM" pickup "$SITE/mhs" CCMAIL)" "No messages queued for MHS by gateway CCMAIL." \
     "empty queue"
-echo "mhsim pickup: ok"
+zv_done

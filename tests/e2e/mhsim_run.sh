@@ -9,29 +9,29 @@ unset MAIL
 export ZV_DRIVES="C=/,M=$SITE/mhs"
 INPOST_EXIT=0 "$MHSIM" run "$SITE/mhs" ccmail
 record="$SITE/inpost.txt"
-[ -f "$record" ] || fail "INPOST.EXE did not run"
-grep -qx 'argc=2' "$record" || fail "argument count: $(cat "$record")"
-grep -qx 'argv1=M:\\GATES\\CCMAIL\\' "$record" || fail "gateway directory: $(grep argv1 "$record")"
+[ -f "$record" ] || zv_fail "INPOST.EXE did not run"
+grep -qx 'argc=2' "$record" || zv_fail "argument count: $(cat "$record")"
+grep -qx 'argv1=M:\\GATES\\CCMAIL\\' "$record" || zv_fail "gateway directory: $(grep argv1 "$record")"
 temp="$(sed -n 's/^argv2=//p' "$record")"
-[[ "$temp" =~ ^C:\\.*\\$ ]] || fail "temporary directory $temp"
-grep -qx "cwd=$SITE/mhs/GATES/CCMAIL/PUBLIC" "$record" || fail "cwd: $(grep cwd "$record")"
-grep -qx 'MAIL=M:\\' "$record" || fail "MAIL: $(grep MAIL "$record")"
-grep -q "^ZV_DRIVES=.*M=$SITE/mhs" "$record" || fail "ZV_DRIVES: $(grep ZV_DRIVES "$record")"
+[[ "$temp" =~ ^C:\\.*\\$ ]] || zv_fail "temporary directory $temp"
+grep -qx "cwd=$SITE/mhs/GATES/CCMAIL/PUBLIC" "$record" || zv_fail "cwd: $(grep cwd "$record")"
+grep -qx 'MAIL=M:\\' "$record" || zv_fail "MAIL: $(grep MAIL "$record")"
+grep -q "^ZV_DRIVES=.*M=$SITE/mhs" "$record" || zv_fail "ZV_DRIVES: $(grep ZV_DRIVES "$record")"
 host_temp="/$(echo "${temp:3}" | tr '\\' /)"
-[ ! -e "$host_temp" ] || fail "temporary directory $host_temp left behind"
+[ ! -e "$host_temp" ] || zv_fail "temporary directory $host_temp left behind"
 
 # without ZV_DRIVES every path is on C:
 unset ZV_DRIVES
 "$MHSIM" run "$SITE/mhs" CCMAIL
 expected="C:$(echo "$SITE/mhs/GATES/CCMAIL/" | tr / '\\')"
-grep -qxF "argv1=$expected" "$record" || fail "C: form: $(grep argv1 "$record")"
+grep -qxF "argv1=$expected" "$record" || zv_fail "C: form: $(grep argv1 "$record")"
 
 set +e
 INPOST_EXIT=5 "$MHSIM" run "$SITE/mhs" CCMAIL
-expect_eq $? 5 "exit code passed through"
+zv_expect_eq $? 5 "exit code passed through"
 rm "$SITE/mhs/GATES/CCMAIL/PUBLIC/INPOST.EXE"
 "$MHSIM" run "$SITE/mhs" CCMAIL 2>"$SITE/err"
-expect_eq $? 1 "missing INPOST.EXE"
-grep -q "INPOST.EXE" "$SITE/err" || fail "missing INPOST.EXE message"
+zv_expect_eq $? 1 "missing INPOST.EXE"
+grep -q "INPOST.EXE" "$SITE/err" || zv_fail "missing INPOST.EXE message"
 set -e
-echo "mhsim run: ok"
+zv_done

@@ -22,26 +22,26 @@ head -c 300000 /dev/urandom >"$SERVE/1/EXPORT.DAT"
 } >"$SERVE/3/EXPORT.DAT"
 for ((i = 0; i < 100; i += 2)); do printf 'file %d' "$i" >"$SERVE/3/F$i.TXT"; done
 run_gateway
-expect_eq "$RC" 0 "exit code"
-expect_eq "$(export_runs)" 4 "export runs"
+zv_expect_eq "$RC" 0 "exit code"
+zv_expect_eq "$(export_runs)" 4 "export runs"
 mapfile -t messages < <(files_of "$GW/IN")
-[ "${#messages[@]}" -ge 2 ] || fail "expected the junk-tailed and the large message, got ${#messages[@]}"
+[ "${#messages[@]}" -ge 2 ] || zv_fail "expected the junk-tailed and the large message, got ${#messages[@]}"
 big="$GW/IN/${messages[-1]}"
-grep -q "^Subject: $(head -c 140 /dev/zero | tr '\0' s)\$" "$big" || fail "subject not cut to its line"
-expect_eq "$(grep -c '^ u[0-9]*,\?$' "$big")" 1998 "continuation lines of To: and Send-to:"
-grep -q '^Send-to: u0,$' "$big" || fail "first Send-to entry"
-grep -q '^ u999$' "$big" || fail "last Send-to entry"
-expect_eq "$(grep -c '^Too many recipients, address left out: ' "$PUB/ZVCCMAIL.LOG")" 4000 \
+grep -q "^Subject: $(head -c 140 /dev/zero | tr '\0' s)\$" "$big" || zv_fail "subject not cut to its line"
+zv_expect_eq "$(grep -c '^ u[0-9]*,\?$' "$big")" 1998 "continuation lines of To: and Send-to:"
+grep -q '^Send-to: u0,$' "$big" || zv_fail "first Send-to entry"
+grep -q '^ u999$' "$big" || zv_fail "last Send-to entry"
+zv_expect_eq "$(grep -c '^Too many recipients, address left out: ' "$PUB/ZVCCMAIL.LOG")" 4000 \
     "log lines for left-out recipients"
-expect_eq "$(grep -c '^Too many file items, attachment left out: ' "$PUB/ZVCCMAIL.LOG")" 36 \
+zv_expect_eq "$(grep -c '^Too many file items, attachment left out: ' "$PUB/ZVCCMAIL.LOG")" 36 \
     "log lines for left-out file items"
-expect_eq "$(grep -c '^Error opening file attachment:  F[0-9]*.TXT' "$PUB/ZVCCMAIL.LOG")" 32 \
+zv_expect_eq "$(grep -c '^Error opening file attachment:  F[0-9]*.TXT' "$PUB/ZVCCMAIL.LOG")" 32 \
     "log lines for missing files"
-expect_eq "$(files_of "$GW/IPARCEL" | wc -l)" 32 "parcels"
-grep -q '^Attachment-date: 22-Dec-26 99:99,$' "$big" || fail "garbage attachment date"
-grep -q '^Date: 22-Dec-26 0:00$' "$big" || fail "garbage message date"
+zv_expect_eq "$(files_of "$GW/IPARCEL" | wc -l)" 32 "parcels"
+grep -q '^Attachment-date: 22-Dec-26 99:99,$' "$big" || zv_fail "garbage attachment date"
+grep -q '^Date: 22-Dec-26 0:00$' "$big" || zv_fail "garbage message date"
 for ((i = 0; i < 100; i++)); do
-    [ ! -e "$PUB/F$i.TXT" ] || fail "detached file F$i.TXT left in PUBLIC"
+    [ ! -e "$PUB/F$i.TXT" ] || zv_fail "detached file F$i.TXT left in PUBLIC"
 done
-[ ! -e "$PUB/EXPORT.DAT" ] || fail "EXPORT.DAT left behind"
-echo "outbound_bad_input: ok"
+[ ! -e "$PUB/EXPORT.DAT" ] || zv_fail "EXPORT.DAT left behind"
+zv_done

@@ -21,11 +21,11 @@ rm "$PUB/EXPORT.EXE"
 ln -s "$CCPO" "$PUB/EXPORT.EXE"
 
 run_gateway
-expect_eq "$RC" 0 "exit code"
+zv_expect_eq "$RC" 0 "exit code"
 mapfile -t messages < <(files_of "$GW/IN")
 mapfile -t parcels < <(files_of "$GW/IPARCEL")
-expect_eq "${#messages[@]}" 1 "messages in IN"
-expect_eq "${#parcels[@]}" 1 "parcels in IPARCEL"
+zv_expect_eq "${#messages[@]}" 1 "messages in IN"
+zv_expect_eq "${#parcels[@]}" 1 "parcels in IPARCEL"
 expect_bytes "$GW/IN/${messages[0]}" $'\x03\n'"From: MAIL@CCGATE {Jones, Ann}
 Subject: Hi there
 Date: 22-Dec-26 14:30
@@ -38,10 +38,10 @@ Attachment-name: REPORT.DOC
 Attachment-date: 22-Dec-26 14:30
 
 Hello"$'\r\n'"  indented"$'\r\n'
-cmp -s "$GW/IPARCEL/${parcels[0]}" "$SITE/REPORT.DOC" || fail "parcel bytes"
-[ ! -e "$PUB/EXPORT.DAT" ] && [ ! -e "$PUB/REPORT.DOC" ] || fail "PUBLIC not cleaned"
+cmp -s "$GW/IPARCEL/${parcels[0]}" "$SITE/REPORT.DOC" || zv_fail "parcel bytes"
+[ ! -e "$PUB/EXPORT.DAT" ] && [ ! -e "$PUB/REPORT.DOC" ] || zv_fail "PUBLIC not cleaned"
 
 run_gateway
-expect_eq "$RC" 0 "exit code of the second run"
-expect_eq "$(files_of "$GW/IN" | wc -l)" 1 "messages after the second run"
-echo "outbound_ccpo: ok"
+zv_expect_eq "$RC" 0 "exit code of the second run"
+zv_expect_eq "$(files_of "$GW/IN" | wc -l)" 1 "messages after the second run"
+zv_done

@@ -18,7 +18,7 @@ release() {
         MOUNTED=""
     fi
 }
-trap 'release; chmod -R u+w "$BASE" 2>/dev/null; rm -rf "$BASE"' EXIT
+zv_at_exit release
 
 # mount_over DIR HOW: a full tmpfs (HOW = full:KB, then filled up) or a
 # read-only bind mount of the directory itself (HOW = readonly).
@@ -54,29 +54,29 @@ for row in "${cases[@]}"; do
     if ! mount_over "$GW/$queue" "$how"; then
         release
         echo "outbound_full_queue: skipped, this machine refuses the mount for $what"
-        exit 0
+        zv_done
     fi
     run_gateway
-    expect_eq "$RC" 2 "exit code with $what"
-    ls "$GW/IN" "$GW/IPARCEL" | grep -q '\.\$\$\$$' && fail "work file left with $what"
-    [ -z "$(ls "$GW/IN" | grep -v '^FILLER.DAT$')" ] || fail "IN not empty with $what"
-    [ -z "$(ls "$GW/IPARCEL" | grep -v '^FILLER.DAT$')" ] || fail "IPARCEL not empty with $what"
-    cmp -s "$PUB/EXPORT.DAT" "$SERVE/1/EXPORT.DAT" || fail "EXPORT.DAT not kept with $what"
-    cmp -s "$PUB/REPORT.DOC" "$SERVE/1/REPORT.DOC" || fail "detached file not kept with $what"
+    zv_expect_eq "$RC" 2 "exit code with $what"
+    ls "$GW/IN" "$GW/IPARCEL" | grep -q '\.\$\$\$$' && zv_fail "work file left with $what"
+    [ -z "$(ls "$GW/IN" | grep -v '^FILLER.DAT$')" ] || zv_fail "IN not empty with $what"
+    [ -z "$(ls "$GW/IPARCEL" | grep -v '^FILLER.DAT$')" ] || zv_fail "IPARCEL not empty with $what"
+    cmp -s "$PUB/EXPORT.DAT" "$SERVE/1/EXPORT.DAT" || zv_fail "EXPORT.DAT not kept with $what"
+    cmp -s "$PUB/REPORT.DOC" "$SERVE/1/REPORT.DOC" || zv_fail "detached file not kept with $what"
     grep -qE "^Error (creating temp file in|writing file) .*\\\\$queue\\\\" "$PUB/ZVCCMAIL.LOG" ||
-        fail "log does not name $queue with $what: $(tail -n 4 "$PUB/ZVCCMAIL.LOG")"
+        zv_fail "log does not name $queue with $what: $(tail -n 4 "$PUB/ZVCCMAIL.LOG")"
     tail -n 1 "$PUB/ZVCCMAIL.LOG" | grep -q ' \* Stopped Processing$' ||
-        fail "no stop line with $what"
+        zv_fail "no stop line with $what"
 
     release
     run_gateway
-    expect_eq "$RC" 0 "exit code once $queue takes files again ($what)"
+    zv_expect_eq "$RC" 0 "exit code once $queue takes files again ($what)"
     expect_log "Delivering the message kept in EXPORT.DAT by an earlier run."
-    [ ! -e "$PUB/EXPORT.DAT" ] && [ ! -e "$PUB/REPORT.DOC" ] || fail "PUBLIC not cleaned ($what)"
-    "$MHSIM" pickup "$MAIL" CCGATE >"$SITE/pickup.txt" || fail "pickup failed ($what)"
-    expect_eq "$(grep -c '^=== Message IN/' "$SITE/pickup.txt")" 1 "messages delivered ($what)"
-    grep -q '^Subject: held back$' "$SITE/pickup.txt" || fail "kept message not delivered ($what)"
+    [ ! -e "$PUB/EXPORT.DAT" ] && [ ! -e "$PUB/REPORT.DOC" ] || zv_fail "PUBLIC not cleaned ($what)"
+    "$MHSIM" pickup "$MAIL" CCGATE >"$SITE/pickup.txt" || zv_fail "pickup failed ($what)"
+    zv_expect_eq "$(grep -c '^=== Message IN/' "$SITE/pickup.txt")" 1 "messages delivered ($what)"
+    grep -q '^Subject: held back$' "$SITE/pickup.txt" || zv_fail "kept message not delivered ($what)"
     grep -qE "^  \[parcel [0-9A-F]{8}\] \"REPORT.DOC\": $size bytes$" "$SITE/pickup.txt" ||
-        fail "attachment not under its real name ($what): $(grep parcel "$SITE/pickup.txt")"
+        zv_fail "attachment not under its real name ($what): $(grep parcel "$SITE/pickup.txt")"
 done
-echo "outbound_full_queue: ok"
+zv_done

@@ -49,26 +49,26 @@ for trigger in 'IN/*.$$$' 'IPARCEL/*.$$$' 'PUBLIC/EXPORT.SNT'; do
     while pgrep -f "$PUB/EXPORT.EXE" >/dev/null 2>&1; do :; done
     if [ -e "$SERVE/killed" ]; then
         # faketime reports the killed gateway as a failure of its own.
-        [ "$RC" -ne 0 ] || fail "the killed gateway exited 0 ($queue)"
+        [ "$RC" -ne 0 ] || zv_fail "the killed gateway exited 0 ($queue)"
     else
         echo "outbound_killed_writing: the gateway finished before the kill ($queue)"
     fi
     # Whatever MHS could pick up now is whole.
     for name in $(ls "$GW/IN" | grep -v '\.'); do
-        grep -q $'^a large file\r$' "$GW/IN/$name" || fail "partial message IN/$name ($queue)"
+        grep -q $'^a large file\r$' "$GW/IN/$name" || zv_fail "partial message IN/$name ($queue)"
         parcel="$(sed -n 's/^Attachment: //p' "$GW/IN/$name")"
-        expect_eq "$(stat -c %s "$GW/IPARCEL/$parcel" 2>/dev/null)" "$SIZE" \
+        zv_expect_eq "$(stat -c %s "$GW/IPARCEL/$parcel" 2>/dev/null)" "$SIZE" \
             "parcel of IN/$name ($queue)"
     done
 
     run_gateway
-    expect_eq "$RC" 0 "exit code of the run after the kill ($queue)"
-    ls "$GW/IN" "$GW/IPARCEL" "$PUB" | grep -q '\.\$\$\$$' && fail "work file left ($queue)"
-    [ ! -e "$PUB/EXPORT.DAT" ] && [ ! -e "$PUB/BIG.BIN" ] || fail "PUBLIC not cleaned ($queue)"
+    zv_expect_eq "$RC" 0 "exit code of the run after the kill ($queue)"
+    ls "$GW/IN" "$GW/IPARCEL" "$PUB" | grep -q '\.\$\$\$$' && zv_fail "work file left ($queue)"
+    [ ! -e "$PUB/EXPORT.DAT" ] && [ ! -e "$PUB/BIG.BIN" ] || zv_fail "PUBLIC not cleaned ($queue)"
     mapfile -t messages < <(files_of "$GW/IN")
-    expect_eq "${#messages[@]}" 1 "messages after the kill ($queue)"
+    zv_expect_eq "${#messages[@]}" 1 "messages after the kill ($queue)"
     parcel="$(sed -n 's/^Attachment: //p' "$GW/IN/${messages[0]}")"
-    cmp -s "$GW/IPARCEL/$parcel" "$SERVE/1/BIG.BIN" || fail "parcel not whole ($queue)"
-    expect_eq "$(files_of "$GW/IPARCEL")" "$parcel" "parcels after the kill ($queue)"
+    cmp -s "$GW/IPARCEL/$parcel" "$SERVE/1/BIG.BIN" || zv_fail "parcel not whole ($queue)"
+    zv_expect_eq "$(files_of "$GW/IPARCEL")" "$parcel" "parcels after the kill ($queue)"
 done
-echo "outbound_killed_writing: ok"
+zv_done

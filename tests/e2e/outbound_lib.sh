@@ -1,42 +1,34 @@
 # Helpers for the outbound end-to-end tests: a scratch site with an MHS mail
 # root, one gateway (CCGATE, cc:Mail gateway name MHSGATE, own post office HQ
 # mapped to host CCGATE and workgroup SALES) and a test EXPORT.EXE that
-# serves prepared exports, one per run, then nothing.
+# serves prepared exports, one per run, then nothing. On lib.sh: checks
+# report through zv_fail and the script ends with zv_done; set -e stops it
+# where a step fails that later steps depend on.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 set -euo pipefail
 export ZV_TICK_MS=0 NONETWARE=1 NO_FAKE_STAT=1
 unset MV ZV_DRIVES ZV_NETWORK
 # faketime preloads its library; a sanitizer build must accept that.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-ZVCCIN="${ZV_BIN:?ZV_BIN must name the directory of the built programs}/zvccin"
-BASE="$(mktemp -d)"
-trap 'chmod -R u+w "$BASE" 2>/dev/null; rm -rf "$BASE"' EXIT
+ZVCCIN="$ZV_BIN/zvccin"
+zv_scratch_dir
+BASE=$ZV_SCRATCH_LAST
 SITES=0
 # The clock of every run: a fixed start that then runs on.
 FAKE_NOW="2026-12-22 14:30:00"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-expect_eq() {
-    [ "$1" == "$2" ] || fail "$3: expected [$2], got [$1]"
-}
-
 # expect_bytes FILE EXPECTED-TEXT (printf escapes interpreted by the caller)
 expect_bytes() {
-    if ! cmp -s "$1" <(printf '%s' "$2"); then
-        diff <(printf '%s' "$2" | od -c) <(od -c "$1") >&2 || true
-        fail "$1 differs from the expected bytes (< expected, > actual)"
-    fi
+    printf '%s' "$2" >"$BASE/expected"
+    zv_expect_same_file "$1" "$BASE/expected"
 }
 
 expect_log() {
-    grep -qF -- "$1" "$PUB/ZVCCMAIL.LOG" || fail "log lacks [$1]"
+    grep -qF -- "$1" "$PUB/ZVCCMAIL.LOG" || zv_fail "log lacks [$1]"
 }
 
 expect_no_log() {
-    if grep -qF -- "$1" "$PUB/ZVCCMAIL.LOG"; then fail "log has [$1]"; fi
+    if grep -qF -- "$1" "$PUB/ZVCCMAIL.LOG"; then zv_fail "log has [$1]"; fi
 }
 
 # Files of a directory in name order (unique names grow with time).

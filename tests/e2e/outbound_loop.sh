@@ -8,16 +8,16 @@ serve_lines 1 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: despit
 printf 3 >"$SERVE/1.exit"
 printf 4 >"$SERVE/2.exit"
 run_gateway
-expect_eq "$RC" 2 "exit code after the utility's errors"
+zv_expect_eq "$RC" 2 "exit code after the utility's errors"
 expect_log "EXPORT returned error 3 (3h)"
 expect_log "EXPORT returned error 4 (4h)"
-expect_eq "$(grep -c '^Invalid cc:Mail Gateway name, password, or post office is down.' \
+zv_expect_eq "$(grep -c '^Invalid cc:Mail Gateway name, password, or post office is down.' \
     "$PUB/ZVCCMAIL.LOG")" 2 "login messages"
-expect_eq "$(export_runs)" 2 "export runs"
+zv_expect_eq "$(export_runs)" 2 "export runs"
 message="$(files_of "$GW/IN")"
-grep -q '^Subject: despite$' "$GW/IN/$message" || fail "message written with code 3 not delivered"
-[ ! -e "$PUB/EXPORT.DAT" ] || fail "EXPORT.DAT left behind"
-grep -q 'Stopped Processing' "$PUB/ZVCCMAIL.LOG" || fail "no stop line"
+grep -q '^Subject: despite$' "$GW/IN/$message" || zv_fail "message written with code 3 not delivered"
+[ ! -e "$PUB/EXPORT.DAT" ] || zv_fail "EXPORT.DAT left behind"
+grep -q 'Stopped Processing' "$PUB/ZVCCMAIL.LOG" || zv_fail "no stop line"
 
 # Exit code 26 (1Ah): only the error line.
 make_site 70
@@ -30,6 +30,6 @@ expect_no_log "Invalid cc:Mail Gateway name"
 make_site 70
 rm "$PUB/EXPORT.EXE"
 run_gateway
-expect_eq "$RC" 1 "exit code without EXPORT.EXE"
+zv_expect_eq "$RC" 1 "exit code without EXPORT.EXE"
 expect_log "Error Executing EXPORT.EXE."
-echo "outbound_loop: ok"
+zv_done

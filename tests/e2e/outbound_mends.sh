@@ -10,34 +10,34 @@ source "$(dirname "$0")/outbound_lib.sh"
 # Run 1 fails in the way the caller arranged; checks what it must leave.
 expect_kept_after_failure() {
     local what="$1"
-    expect_eq "$RC" 2 "exit code after $what"
-    expect_eq "$(files_of "$GW/IN")" "" "IN after $what"
-    expect_eq "$(files_of "$GW/IPARCEL")" "" "IPARCEL after $what"
-    cmp -s "$PUB/EXPORT.DAT" "$SERVE/1/EXPORT.DAT" || fail "EXPORT.DAT not kept after $what"
-    cmp -s "$PUB/BIG.BIN" "$SERVE/1/BIG.BIN" || fail "BIG.BIN not kept after $what"
-    expect_eq "$(export_runs)" 1 "export runs after $what"
-    expect_eq "$(grep -c '^Scanning for messages' "$PUB/ZVCCMAIL.LOG")" 1 "passes after $what"
+    zv_expect_eq "$RC" 2 "exit code after $what"
+    zv_expect_eq "$(files_of "$GW/IN")" "" "IN after $what"
+    zv_expect_eq "$(files_of "$GW/IPARCEL")" "" "IPARCEL after $what"
+    cmp -s "$PUB/EXPORT.DAT" "$SERVE/1/EXPORT.DAT" || zv_fail "EXPORT.DAT not kept after $what"
+    cmp -s "$PUB/BIG.BIN" "$SERVE/1/BIG.BIN" || zv_fail "BIG.BIN not kept after $what"
+    zv_expect_eq "$(export_runs)" 1 "export runs after $what"
+    zv_expect_eq "$(grep -c '^Scanning for messages' "$PUB/ZVCCMAIL.LOG")" 1 "passes after $what"
     tail -n 1 "$PUB/ZVCCMAIL.LOG" | grep -q ' \* Stopped Processing$' ||
-        fail "run after $what does not end with the stop line: $(tail -n 3 "$PUB/ZVCCMAIL.LOG")"
+        zv_fail "run after $what does not end with the stop line: $(tail -n 3 "$PUB/ZVCCMAIL.LOG")"
 }
 
 # Run 2 delivers the kept message first, then export 2, then stops.
 expect_kept_delivered() {
     local what="$1" messages parcels
     run_gateway
-    expect_eq "$RC" 0 "exit code of the run after $what"
+    zv_expect_eq "$RC" 0 "exit code of the run after $what"
     expect_log "Delivering the message kept in EXPORT.DAT by an earlier run."
     mapfile -t messages < <(files_of "$GW/IN")
     mapfile -t parcels < <(files_of "$GW/IPARCEL")
-    expect_eq "${#messages[@]}" 2 "messages after $what"
-    expect_eq "${#parcels[@]}" 1 "parcels after $what"
-    grep -q '^Subject: kept$' "$GW/IN/${messages[0]}" || fail "kept message not first ($what)"
-    grep -q '^Subject: second$' "$GW/IN/${messages[1]}" || fail "second message ($what)"
-    grep -q "^Attachment: ${parcels[0]}$" "$GW/IN/${messages[0]}" || fail "kept attachment"
-    cmp -s "$GW/IPARCEL/${parcels[0]}" "$SERVE/1/BIG.BIN" || fail "kept parcel bytes ($what)"
-    expect_eq "$(grep -c '^line ' "$GW/IN/${messages[0]}")" "$2" "kept text lines ($what)"
-    expect_eq "$(export_runs)" 3 "export runs after $what"
-    [ ! -e "$PUB/EXPORT.DAT" ] && [ ! -e "$PUB/BIG.BIN" ] || fail "PUBLIC not cleaned ($what)"
+    zv_expect_eq "${#messages[@]}" 2 "messages after $what"
+    zv_expect_eq "${#parcels[@]}" 1 "parcels after $what"
+    grep -q '^Subject: kept$' "$GW/IN/${messages[0]}" || zv_fail "kept message not first ($what)"
+    grep -q '^Subject: second$' "$GW/IN/${messages[1]}" || zv_fail "second message ($what)"
+    grep -q "^Attachment: ${parcels[0]}$" "$GW/IN/${messages[0]}" || zv_fail "kept attachment"
+    cmp -s "$GW/IPARCEL/${parcels[0]}" "$SERVE/1/BIG.BIN" || zv_fail "kept parcel bytes ($what)"
+    zv_expect_eq "$(grep -c '^line ' "$GW/IN/${messages[0]}")" "$2" "kept text lines ($what)"
+    zv_expect_eq "$(export_runs)" 3 "export runs after $what"
+    [ ! -e "$PUB/EXPORT.DAT" ] && [ ! -e "$PUB/BIG.BIN" ] || zv_fail "PUBLIC not cleaned ($what)"
 }
 
 prepare() {  # text lines of the kept message, size of its detached file
@@ -95,15 +95,15 @@ serve_lines 1 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: names"
     "File item: OK.TXT"
 serve 1 OK.TXT "ok"
 run_gateway
-expect_eq "$RC" 0 "exit code with refused names"
+zv_expect_eq "$RC" 0 "exit code with refused names"
 expect_log "File item name refused, attachment left out: ..\\SECRET.TXT"
 expect_log "File item name refused, attachment left out: C:X.TXT"
 expect_log "File item name refused, attachment left out: ../SECRET.TXT"
-expect_eq "$(cat "$GW/SECRET.TXT")" secret "file outside PUBLIC"
-expect_eq "$(cat "$PUB/X.TXT")" drive "file named with a drive"
+zv_expect_eq "$(cat "$GW/SECRET.TXT")" secret "file outside PUBLIC"
+zv_expect_eq "$(cat "$PUB/X.TXT")" drive "file named with a drive"
 message="$(files_of "$GW/IN")"
-grep -q '^Attachment-name: OK.TXT$' "$GW/IN/$message" || fail "OK.TXT not attached"
-expect_eq "$(files_of "$GW/IPARCEL" | wc -l)" 1 "parcels with refused names"
+grep -q '^Attachment-name: OK.TXT$' "$GW/IN/$message" || zv_fail "OK.TXT not attached"
+zv_expect_eq "$(files_of "$GW/IPARCEL" | wc -l)" 1 "parcels with refused names"
 # 5. EXPORT.DAT that cannot be deleted after its message went out (PUBLIC
 # made immutable behind the utility's back) is emptied, so a later run does
 # not deliver the message a second time.
@@ -112,7 +112,7 @@ mkdir "$probe"
 if chattr +i "$probe" 2>/dev/null; then
     chattr -i "$probe"
     make_site 70
-    trap 'chattr -i "$PUB" 2>/dev/null; chmod -R u+w "$BASE" 2>/dev/null; rm -rf "$BASE"' EXIT
+    zv_at_exit "chattr -i $(printf %q "$PUB") 2>/dev/null"
     serve_lines 1 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: once" "Contents:" "hi"
     mv "$PUB/EXPORT.EXE" "$PUB/SERVE.EXE"
     printf '#!/bin/bash\n"%s/SERVE.EXE" "$@"\nrc=$?\n[ -e "%s/locked" ] || { : >"%s/locked"; chattr +i .; }\nexit $rc\n' \
@@ -121,13 +121,13 @@ if chattr +i "$probe" 2>/dev/null; then
     run_gateway
     chattr -i "$PUB"
     # The phase ends there, leaving later messages in the post office: exit 2.
-    expect_eq "$RC" 2 "exit code with an undeletable EXPORT.DAT"
+    zv_expect_eq "$RC" 2 "exit code with an undeletable EXPORT.DAT"
     expect_log "Error deleting file $(echo "$PUB" | tr / '\\' | sed 's/^/C:/')\\EXPORT.DAT"
-    expect_eq "$(stat -c %s "$PUB/EXPORT.DAT")" 0 "size of the undeletable EXPORT.DAT"
+    zv_expect_eq "$(stat -c %s "$PUB/EXPORT.DAT")" 0 "size of the undeletable EXPORT.DAT"
     run_gateway
-    expect_eq "$(files_of "$GW/IN" | wc -l)" 1 "messages after an undeletable EXPORT.DAT"
+    zv_expect_eq "$(files_of "$GW/IN" | wc -l)" 1 "messages after an undeletable EXPORT.DAT"
     expect_no_log "Delivering the message kept in EXPORT.DAT"
 else
     echo "outbound_mends: no immutable files here, undeletable EXPORT.DAT not tested"
 fi
-echo "outbound_mends: ok"
+zv_done

@@ -58,12 +58,12 @@ prepare_exports() {
 
 check_site() {
     local version="$1" versionLine="$2" ann="$3"
-    expect_eq "$RC" 0 "exit code (SMF-$version)"
+    zv_expect_eq "$RC" 0 "exit code (SMF-$version)"
     local messages parcels
     mapfile -t messages < <(files_of "$GW/IN")
     mapfile -t parcels < <(files_of "$GW/IPARCEL")
-    expect_eq "${#messages[@]}" 3 "messages in IN (SMF-$version)"
-    expect_eq "${#parcels[@]}" 3 "parcels in IPARCEL (SMF-$version)"
+    zv_expect_eq "${#messages[@]}" 3 "messages in IN (SMF-$version)"
+    zv_expect_eq "${#parcels[@]}" 3 "parcels in IPARCEL (SMF-$version)"
     expect_bytes "$GW/IN/${messages[0]}" "${versionLine}\
 From: $ann
 Subject: Quarterly report
@@ -108,11 +108,11 @@ Attachment-name: PLAN.TXT
 Attachment-date: 29-Feb-96 0:05
 
 "
-    cmp -s "$GW/IPARCEL/${parcels[0]}" "$SERVE/1/REPORT.DOC" || fail "REPORT.DOC parcel"
-    cmp -s "$GW/IPARCEL/${parcels[1]}" "$SERVE/1/NOTES.TXT" || fail "NOTES.TXT parcel"
-    cmp -s "$GW/IPARCEL/${parcels[2]}" "$SERVE/3/PLAN.TXT" || fail "PLAN.TXT parcel"
+    cmp -s "$GW/IPARCEL/${parcels[0]}" "$SERVE/1/REPORT.DOC" || zv_fail "REPORT.DOC parcel"
+    cmp -s "$GW/IPARCEL/${parcels[1]}" "$SERVE/1/NOTES.TXT" || zv_fail "NOTES.TXT parcel"
+    cmp -s "$GW/IPARCEL/${parcels[2]}" "$SERVE/3/PLAN.TXT" || zv_fail "PLAN.TXT parcel"
     for f in EXPORT.DAT REPORT.DOC NOTES.TXT PLAN.TXT DROP.TXT; do
-        [ ! -e "$PUB/$f" ] || fail "$f left in PUBLIC (SMF-$version)"
+        [ ! -e "$PUB/$f" ] || zv_fail "$f left in PUBLIC (SMF-$version)"
     done
     expect_log "Error opening file attachment:  MISSING.TXT"
     expect_log "From: $ann"
@@ -120,10 +120,10 @@ Attachment-date: 29-Feb-96 0:05
     expect_log "Send-to: pat @  WEST"
     expect_log "Send-to: kim@EAST"
     # One scan line per pass: four messages and the pass that found none.
-    expect_eq "$(grep -c '^Scanning for messages from cc:Mail\.\.\.$' "$PUB/ZVCCMAIL.LOG")" 5 \
+    zv_expect_eq "$(grep -c '^Scanning for messages from cc:Mail\.\.\.$' "$PUB/ZVCCMAIL.LOG")" 5 \
         "outbound passes (SMF-$version)"
     if grep -q gwsecret "$PUB/ZVCCMAIL.LOG" "$SITE/stdout" "$SITE/stderr"; then
-        fail "the gateway password reached the log or the console"
+        zv_fail "the gateway password reached the log or the console"
     fi
 }
 
@@ -132,12 +132,12 @@ make_site 70
 prepare_exports
 run_gateway
 check_site 70 $'\x03\n' "MAIL@CCGATE {Jones, Ann}"
-expect_eq "$(export_runs)" 5 "export runs (SMF-70)"
+zv_expect_eq "$(export_runs)" 5 "export runs (SMF-70)"
 ccpath="$(grep -v DIRECTORY/PROP "$SERVE/commands" | head -1)"
 case "$ccpath" in
 "NAME/1 MHSGATE gwsecret "*"\\PO\\ @EXPORT.DAT FILES/DETACH END/1 FORMAT/FAN" | \
     "NAME/1 MHSGATE gwsecret "*"\\po\\ @EXPORT.DAT FILES/DETACH END/1 FORMAT/FAN") ;;
-*) fail "export command tail: [$ccpath]" ;;
+*) zv_fail "export command tail: [$ccpath]" ;;
 esac
 
 # SMF-71, with ExportMsgParms: the fifth run leaves an empty EXPORT.DAT.
@@ -147,7 +147,7 @@ prepare_exports
 serve 5 EXPORT.DAT ""
 run_gateway
 check_site 71 $'SMF-71\n' "Jones, Ann@SALES (Jones, Ann)"
-expect_eq "$(export_runs)" 5 "export runs (SMF-71)"
+zv_expect_eq "$(export_runs)" 5 "export runs (SMF-71)"
 grep -v DIRECTORY/PROP "$SERVE/commands" | grep -q ' FORMAT/FAN DEBUG/1 X$' ||
-    fail "ExportMsgParms not appended: $(cat "$SERVE/commands")"
-echo "outbound_smf: ok"
+    zv_fail "ExportMsgParms not appended: $(cat "$SERVE/commands")"
+zv_done

@@ -12,16 +12,16 @@ make_site 70
 printf '\x03\nFrom: x@Y\nTo: a@B\nSubj' >"$GW/IN/0000AAAA.\$\$\$"
 printf 'half a parcel' >"$GW/IPARCEL/0000AAAB.\$\$\$"
 printf 'Name: Half' >"$PUB/ZVCCMAIL.\$\$\$"
-"$MHSIM" pickup "$MAIL" CCGATE >"$SITE/pickup.txt" || fail "pickup failed"
-grep -q '^=== Message' "$SITE/pickup.txt" && fail "pickup took a work file as a message"
-[ -e "$GW/IN/0000AAAA.\$\$\$" ] || fail "pickup removed the work file"
+"$MHSIM" pickup "$MAIL" CCGATE >"$SITE/pickup.txt" || zv_fail "pickup failed"
+grep -q '^=== Message' "$SITE/pickup.txt" && zv_fail "pickup took a work file as a message"
+[ -e "$GW/IN/0000AAAA.\$\$\$" ] || zv_fail "pickup removed the work file"
 run_gateway
-expect_eq "$RC" 0 "exit code after a stopped run"
+zv_expect_eq "$RC" 0 "exit code after a stopped run"
 for dir in IN IPARCEL PUBLIC; do
-    ls "$GW/$dir" | grep -q '\.\$\$\$$' && fail "work file left in $dir"
+    ls "$GW/$dir" | grep -q '\.\$\$\$$' && zv_fail "work file left in $dir"
     expect_log "Removed 1 unfinished file(s) left in $(echo "$GW" | tr / '\\' | sed 's/^/C:/')\\$dir\\ by a stopped run."
 done
-expect_eq "$(files_of "$GW/IN")" "" "IN after the clean-up"
+zv_expect_eq "$(files_of "$GW/IN")" "" "IN after the clean-up"
 
 # 2. A message whose SMF file and parcel reached IN\ and IPARCEL\, with
 # EXPORT.DAT, its detached file and the delivery record still in PUBLIC\, as
@@ -31,10 +31,10 @@ serve_lines 1 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: once" 
     "only once" "File item: NOTES.TXT 1/2/97 3:04PM"
 serve 1 NOTES.TXT "the notes"
 run_gateway
-expect_eq "$RC" 0 "exit code of the first delivery"
+zv_expect_eq "$RC" 0 "exit code of the first delivery"
 message="$(files_of "$GW/IN")"
 parcel="$(files_of "$GW/IPARCEL")"
-[ -n "$message" ] && [ -n "$parcel" ] || fail "first delivery wrote nothing"
+[ -n "$message" ] && [ -n "$parcel" ] || zv_fail "first delivery wrote nothing"
 restore_stopped_state() {
     cp "$SERVE/1/EXPORT.DAT" "$SERVE/1/NOTES.TXT" "$PUB/"
     printf 'Message: %s %s\r\nParcel: %s\r\nFile: NOTES.TXT\r\nEnd\r\n' "$message" \
@@ -43,24 +43,24 @@ restore_stopped_state() {
 restore_stopped_state
 rm "$PUB/ZVCCMAIL.LOG"
 run_gateway
-expect_eq "$RC" 0 "exit code after a stop behind the hand-over"
+zv_expect_eq "$RC" 0 "exit code after a stop behind the hand-over"
 expect_log "The message kept in EXPORT.DAT is already queued for MHS as $message: not delivered again."
-expect_eq "$(files_of "$GW/IN")" "$message" "IN after a stop behind the hand-over"
+zv_expect_eq "$(files_of "$GW/IN")" "$message" "IN after a stop behind the hand-over"
 for file in EXPORT.DAT NOTES.TXT EXPORT.SNT; do
-    [ ! -e "$PUB/$file" ] || fail "$file left in PUBLIC"
+    [ ! -e "$PUB/$file" ] || zv_fail "$file left in PUBLIC"
 done
 
 # 3. The same, but MHS has taken the message meanwhile: delivered again.
 restore_stopped_state
-"$MHSIM" pickup "$MAIL" CCGATE >/dev/null || fail "pickup failed"
+"$MHSIM" pickup "$MAIL" CCGATE >/dev/null || zv_fail "pickup failed"
 run_gateway
-expect_eq "$RC" 0 "exit code of the delivery again"
+zv_expect_eq "$RC" 0 "exit code of the delivery again"
 expect_log "It may have reached MHS before that run stopped: delivered again."
-"$MHSIM" pickup "$MAIL" CCGATE >"$SITE/pickup.txt" || fail "pickup failed"
-expect_eq "$(grep -c '^=== Message IN/' "$SITE/pickup.txt")" 1 "messages delivered again"
+"$MHSIM" pickup "$MAIL" CCGATE >"$SITE/pickup.txt" || zv_fail "pickup failed"
+zv_expect_eq "$(grep -c '^=== Message IN/' "$SITE/pickup.txt")" 1 "messages delivered again"
 grep -qE '^  \[parcel [0-9A-F]{8}\] "NOTES.TXT": 9 bytes$' "$SITE/pickup.txt" ||
-    fail "attachment of the message delivered again"
+    zv_fail "attachment of the message delivered again"
 for file in EXPORT.DAT NOTES.TXT EXPORT.SNT; do
-    [ ! -e "$PUB/$file" ] || fail "$file left in PUBLIC after the delivery again"
+    [ ! -e "$PUB/$file" ] || zv_fail "$file left in PUBLIC after the delivery again"
 done
-echo "outbound_stopped_run: ok"
+zv_done

@@ -2,14 +2,11 @@
 # zvtool on a small host user store and table, as an administrator runs it:
 # create, put, list, find (host and DOS paths), remove with slot reuse,
 # check on a sound and a damaged store, table list and check, exit codes.
-set -u
-ZV_BIN=${ZV_BIN:?ZV_BIN must name the built programs}
+source "$(dirname "$0")/lib.sh"
 ZVTOOL="$ZV_BIN/zvtool"
-SITE=$(mktemp -d)
-trap 'rm -rf "$SITE"' EXIT
+zv_scratch_dir
+SITE=$ZV_SCRATCH_LAST
 export ZV_DRIVES="C=/,F=$SITE" ZV_TICK_MS=0
-failed=0
-fail() { echo "FAIL: $*" >&2; failed=1; }
 
 # expect CODE COMMAND...: runs zvtool, keeps its output in $out.
 expect() {
@@ -17,13 +14,13 @@ expect() {
     shift
     out=$("$ZVTOOL" "$@" 2>&1)
     local got=$?
-    [ "$got" -eq "$want" ] || fail "zvtool $* exited $got, wanted $want: $out"
+    [ "$got" -eq "$want" ] || zv_fail "zvtool $* exited $got, wanted $want: $out"
 }
-has() { case "$out" in *"$1"*) ;; *) fail "output lacks '$1': $out" ;; esac; }
+has() { case "$out" in *"$1"*) ;; *) zv_fail "output lacks '$1': $out" ;; esac; }
 sums() { cat "$SITE"/HOST1.ZVI "$SITE"/HOST1.ZVD | md5sum; }
 
 expect 0 store create "$SITE/HOST1" host
-[ "$(stat -c %s "$SITE/HOST1.ZVI")" -eq 8 ] || fail "a new index is not 8 bytes"
+[ "$(stat -c %s "$SITE/HOST1.ZVI")" -eq 8 ] || zv_fail "a new index is not 8 bytes"
 expect 2 store create "$SITE/HOST1" host
 expect 0 store put "$SITE/HOST1" "Smith, John" JSmith
 expect 0 store put "$SITE/HOST1" "Lee, Ann" ALee 1
@@ -36,20 +33,20 @@ want='fullName="Lee, Ann" shortName="ALee" seen=1 inUse=1
 fullName="Smith, John" shortName="JSmith" seen=0 inUse=1
 fullName="Z_Org, Bob" shortName="ZOrg" seen=0 inUse=1
 fullName="Zack, Al" shortName="AZack" seen=0 inUse=1'
-[ "$(echo "$out" | tail -n +2)" = "$want" ] || fail "list in key order: $out"
+[ "$(echo "$out" | tail -n +2)" = "$want" ] || zv_fail "list in key order: $out"
 expect 0 store find 'F:\host1.zvi' "SMITH, JOHN"
 has 'shortName="JSmith"'
 expect 1 store find "$SITE/HOST1" "Nobody, At All"
 expect 0 store check "$SITE/HOST1"
 has "4 entries, 0 free records, no faults"
-[ "$(sums)" = "$before" ] || fail "list, find or check changed the store"
+[ "$(sums)" = "$before" ] || zv_fail "list, find or check changed the store"
 
 expect 0 store remove "$SITE/HOST1" "lee, ann"
 expect 1 store remove "$SITE/HOST1" "lee, ann"
 expect 0 store check "$SITE/HOST1"
 has "1 free records, no faults"
 expect 0 store put "$SITE/HOST1" "Brown, Ed" EBrown
-[ "$(stat -c %s "$SITE/HOST1.ZVD")" -eq $((4 * 138)) ] || fail "the freed slot was not reused"
+[ "$(stat -c %s "$SITE/HOST1.ZVD")" -eq $((4 * 138)) ] || zv_fail "the freed slot was not reused"
 
 printf 'xyz' >>"$SITE/HOST1.ZVI"
 expect 1 store check "$SITE/HOST1"
@@ -77,4 +74,4 @@ has "Usage: zvtool"
 expect 0 --help
 expect 2 store frob "$SITE/HOST1"
 
-exit $failed
+zv_done
