@@ -13,9 +13,11 @@
 
 #include "common/path_rules.h"
 #include "gateway/control/activity_log.h"
+#include "gateway/control/run_outcome.h"
 #include "gateway/inbound/attachment_fields.h"
 #include "gateway/inbound/delivery_journal.h"
 #include "gateway/inbound/inbound_import.h"
+#include "gateway/inbound/large_body.h"
 #include "gateway/inbound/parcel_links.h"
 #include "gateway/inbound/smf_header.h"
 #include "gateway/inbound/smf_reader.h"
@@ -115,7 +117,54 @@ void settleJournals(control::RunContext& context) {
     }
 }
 
+// Handled messages whose parcels a stopped run did not get to remove.
+void finishRetiredMessages(const control::RunContext& context) {
+    const std::string out = context.gatewayDirectory + "OUT\\";
+    platform::FileSearch search;
+    if (!search.first(out + "*" + kRetiredExtension)) {
+        return;
+    }
+    do {
+        const std::string path = out + search.entry().name;
+        platform::DosFile file = platform::openFile(path, platform::Access::Read);
+        if (!file.isOpen()) {
+            continue;
+        }
+        std::string header;
+        readHeaderBytes(file, &header);
+        file.close();
+        InboundMessage message;
+        message.attachments = readAttachmentFields(splitHeaderLines(header)).attachments;
+        removeParcels(context, message);
+        if (platform::removeFile(path)) {
+            control::logPrintf("Removed the parcels of %s, handled by a run that stopped\n",
+                               path.c_str());
+        }
+    } while (search.next());
+}
+
 }  // namespace
+
+bool retireHandledMessage(control::RunContext& context, const InboundMessage& message) {
+    const std::string path = context.gatewayDirectory + "OUT\\" + message.fileName;
+    const std::string retired = path + kRetiredExtension;
+    int error = 0;
+    (void)platform::removeFile(retired);  // a leftover of a message of the same name
+    if (!platform::renameFile(path, retired, &error)) {
+        control::logPrintf("Error deleting %s (DOS error %d)\n", path.c_str(), error);
+        control::noteWorkLeftUndone();
+        return false;
+    }
+    removeDeliveryJournal(context, message.fileName);
+    if (message.bodyConverted) {
+        platform::removeFile(context.publicDirectory() + kLargeBodyFile);
+    }
+    removeParcels(context, message);
+    if (!platform::removeFile(retired, &error)) {
+        control::logPrintf("Error deleting %s (DOS error %d)\n", retired.c_str(), error);
+    }
+    return true;
+}
 
 void cleanUpInboundWork(control::RunContext& context) {
     const std::string publicDirectory = context.publicDirectory();
@@ -127,6 +176,7 @@ void cleanUpInboundWork(control::RunContext& context) {
             platform::removeFile(publicDirectory + search.entry().name);
         } while (search.next());
     }
+    finishRetiredMessages(context);
     settleJournals(context);
     removeStaleParcelLinks(context);
 }

@@ -6,9 +6,19 @@
 #pragma once
 
 #include "gateway/control/run_context.h"
+#include "gateway/inbound/inbound_message.h"
 
 namespace zv::gateway::inbound {
 
 void cleanUpInboundWork(control::RunContext& context);
+
+// A handled message leaves OUT\ in two steps: its file is renamed to
+// NAME.DON (no longer queued for anyone), its parcels are removed, and the
+// .DON file goes last; a run that stops in between leaves the .DON file, and
+// the next start removes the parcels it names. False (logged, the run noted
+// as leaving work undone) when the file cannot be taken out of the queue: the
+// message, its journal and its parcels then all stay.
+inline constexpr const char* kRetiredExtension = ".DON";
+bool retireHandledMessage(control::RunContext& context, const InboundMessage& message);
 
 }  // namespace zv::gateway::inbound

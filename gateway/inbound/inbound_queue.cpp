@@ -16,6 +16,7 @@
 #include "gateway/dirsync/parked_messages.h"
 #include "gateway/dirsync/smf71_update.h"
 #include "gateway/inbound/delivery_journal.h"
+#include "gateway/inbound/inbound_cleanup.h"
 #include "gateway/inbound/inbound_import.h"
 #include "gateway/inbound/inbound_message.h"
 #include "gateway/inbound/large_body.h"
@@ -93,8 +94,7 @@ void handleDirectoryMessage(control::RunContext& context, InboundMessage& messag
         control::logPrintf("Directory message %s stays queued: it cannot be applied yet\n",
                            message.fileName.c_str());
     } else {
-        platform::removeFile(path);
-        removeParcels(context, message);
+        retireHandledMessage(context, message);
     }
     control::logMessage("----------\n");
 }
@@ -106,18 +106,7 @@ void removeHandledMessage(control::RunContext& context, InboundMessage& message,
                           platform::DosFile& file) {
     file.close();
     removeParcelLinks(context, message);
-    const std::string path = context.gatewayDirectory + "OUT\\" + message.fileName;
-    int error = 0;
-    if (!platform::removeFile(path, &error)) {
-        control::logPrintf("Error deleting %s (DOS error %d)\n", path.c_str(), error);
-        control::noteWorkLeftUndone();
-        return;  // still queued: its journal and parcels stay with it
-    }
-    removeDeliveryJournal(context, message.fileName);
-    if (message.bodyConverted) {
-        platform::removeFile(context.publicDirectory() + kLargeBodyFile);
-    }
-    removeParcels(context, message);
+    retireHandledMessage(context, message);
 }
 
 // A message with neither recipient nor sender is kept, out of the queue,

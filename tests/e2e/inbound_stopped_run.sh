@@ -28,6 +28,10 @@ printf 'half' >"$PUB/1A2B3C4D.RPT"
 printf '\x03\nTo: jones@SALES\nSubject: Message not delivered\n\nkept\r\n' >"$PUB/1A2B3C4E.RPT"
 printf 'Unknown: zed\r\nReport: 1A2B3C4E.RPT\r\n' >"$PUB/AAAA0002.JNL"
 cp "$PUB/1A2B3C4E.RPT" "$SITE/kept"
+# A handled message taken out of OUT\ (its display-name links went first)
+# by a run that stopped before its parcel went.
+printf '\x03\nSend-to: cy@CCWG\nFrom: jones@SALES\nSubject: Done\nAttachment: PARCEL03\nAttachment-name: done.txt\n\nB3\r\n' >"$GW/OUT/AAAA0003.DON"
+printf 'd' >"$GW/OPARCEL/PARCEL03"
 printf '0\n' >"$REC/plan"
 
 set +e
@@ -36,6 +40,7 @@ RUN_CODE=$?
 set -e
 [ "$RUN_CODE" -eq 0 ] || zv_fail "exit code $RUN_CODE"
 log_has "OPARCEL\\notes.txt: a second name of a queued parcel"
+log_has "OUT\\AAAA0003.DON, handled by a run that stopped"
 grep -q $'^File item: .*OPARCEL\\\\notes.txt \r$' "$REC/input.1" ||
     zv_fail "the attachment did not get its display name: $(grep -a 'File item' "$REC/input.1")"
 [ "$(ls "$GW/OPARCEL" | tr '\n' ' ')" = "KEEP0001 OTHER.TXT PARCEL02 " ] ||
