@@ -5,10 +5,9 @@ source "$(dirname "$0")/ccpo_lib.sh"
 
 PO="$WORK/po"
 PUB="$WORK/PUBLIC"
-mkdir -p "$PUB"
 make_post_office "$PO"
 export ZV_DRIVES="C=/,K=$PO"
-cd "$PUB" || { zv_fail "no PUBLIC"; exit 1; }
+enter_dir "$PUB"
 
 EXPORT="$ZV_BIN/EXPORT.EXE"
 TAIL='NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/1 FORMAT/FAN'

@@ -6,11 +6,11 @@
 source "$(dirname "$0")/ccpo_lib.sh"
 
 PO="$WORK/po"
-mkdir -p "$WORK/PUBLIC" "$WORK/ref"
+mkdir -p "$WORK/ref"
 make_post_office "$PO"
 make_post_office "$WORK/po2"
 export ZV_DRIVES="C=/,K=$PO,L=$WORK/po2"
-cd "$WORK/PUBLIC" || { zv_fail "no PUBLIC"; exit 1; }
+enter_dir "$WORK/PUBLIC"
 IMPORT="$ZV_BIN/IMPORT.EXE"
 EXPORT="$ZV_BIN/EXPORT.EXE"
 TAIL='NAME/1 ACCOUNTING Secret K:\ @INPUT.DAT'

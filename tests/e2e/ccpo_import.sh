@@ -7,10 +7,10 @@ source "$(dirname "$0")/ccpo_lib.sh"
 PO="$WORK/po"
 ROOT="$WORK/mhs"
 PUB="$ROOT/GATES/MHSGATE/PUBLIC"
-mkdir -p "$PUB" "$ROOT/GATES/MHSGATE/OPARCEL"
+mkdir -p "$ROOT/GATES/MHSGATE/OPARCEL"
 make_post_office "$PO"
 export ZV_DRIVES="C=/,F=$ROOT,K=$PO"
-cd "$PUB" || { zv_fail "no PUBLIC"; exit 1; }
+enter_dir "$PUB"
 
 IMPORT="$ZV_BIN/IMPORT.EXE"
 TAIL='NAME/1 ACCOUNTING SECRET K:\ @INPUT.DAT'

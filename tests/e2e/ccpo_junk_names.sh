@@ -37,8 +37,7 @@ done
 printf 'ccpo message 1\nFrom: x\nDate: 2026-12-22 10:00\nSubject: Cut\nQueue: MHSGATE\nText: 100\nshort' \
     >"$MSGS/00000000"
 expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "kim@SALES at MHSGATE" --subject Whole
-mkdir "$WORK/PUBLIC"
-cd "$WORK/PUBLIC" || { zv_fail "no PUBLIC"; exit 1; }
+enter_dir "$WORK/PUBLIC"
 export ZV_DRIVES="C=/,K=$PO"
 expect_code 0 "$ZV_BIN/EXPORT.EXE" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/1'
 expect_in EXPORT.DAT "Subject: Whole"

@@ -37,6 +37,14 @@ expect_not_in() {
     fi
 }
 
+# enter_dir DIR: makes DIR and works in it; the script stops when it cannot.
+enter_dir() {
+    mkdir -p "$1" && cd "$1" || {
+        zv_fail "cannot work in $1"
+        exit 1
+    }
+}
+
 # make_post_office DIR: post office ACCOUNTING (password Secret) with the
 # gateway MHSGATE (password GwPass) and the users Jones, Ann and Smith, Bob.
 make_post_office() {

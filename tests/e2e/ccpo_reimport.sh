@@ -7,10 +7,9 @@
 source "$(dirname "$0")/ccpo_lib.sh"
 
 PO="$WORK/po"
-mkdir -p "$WORK/PUBLIC"
 make_post_office "$PO"
 export ZV_DRIVES="C=/,K=$PO"
-cd "$WORK/PUBLIC" || { zv_fail "no PUBLIC"; exit 1; }
+enter_dir "$WORK/PUBLIC"
 TAIL='NAME/1 ACCOUNTING Secret K:\ @INPUT.DAT'
 
 # input_dat CC-PREFIX TEXT: a message to Ann, with a copy to an unknown user

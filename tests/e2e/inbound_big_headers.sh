@@ -6,12 +6,7 @@
 # to its sender with a report that says why. No recipient vanishes.
 source "$(dirname "$0")/inbound_lib.sh"
 make_site
-rm -f "$PO/CLANDATA"
-"$ZV_BIN/ccpo" init "$PO" --name ACCOUNTING --password popass >/dev/null
-"$ZV_BIN/ccpo" gateway add "$PO" MHSGATE --password gwpass >/dev/null
-"$ZV_BIN/ccpo" user add "$PO" "Jones, Ann" >/dev/null
-"$ZV_BIN/ccpo" user add "$PO" "Brown, Bob" >/dev/null
-ln -sf "$ZV_BIN/ccpo" "$PUB/IMPORT.EXE"
+use_ccpo_post_office "Jones, Ann" "Brown, Bob"
 
 # 2000 recipients, one a line; the known two are the 1st and the 2000th.
 {

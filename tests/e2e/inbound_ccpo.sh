@@ -6,11 +6,7 @@
 # the message queued until the password is right.
 source "$(dirname "$0")/inbound_lib.sh"
 make_site
-rm -f "$PO/CLANDATA"
-"$ZV_BIN/ccpo" init "$PO" --name ACCOUNTING --password popass >/dev/null
-"$ZV_BIN/ccpo" gateway add "$PO" MHSGATE --password gwpass >/dev/null
-"$ZV_BIN/ccpo" user add "$PO" "Jones, Ann" >/dev/null
-ln -sf "$ZV_BIN/ccpo" "$PUB/IMPORT.EXE"
+use_ccpo_post_office "Jones, Ann"
 
 printf '\x03\nTo: MAIL@GATE1 {Jones, Ann},\n MAIL@GATE1 {Nobody, Known}\nSend-to: MAIL@GATE1 {Jones, Ann},\n MAIL@GATE1 {Nobody, Known}\nFrom: jsmith@SALES (Smith, John)\nSubject: Figures\nDate: 12 Jan 96 10:30\nMessage-ID: ID-9\nAttachment: PARCEL01\nAttachment-name: "q1 figures.xls"\n\nHello Ann\r\n' \
     >"$GW/OUT/AAAA0001"

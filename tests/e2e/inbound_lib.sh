@@ -38,6 +38,20 @@ make_site() {
     ZV_SHOW_ON_FAILURE=("$PUB/ZVCCMAIL.LOG")
 }
 
+# use_ccpo_post_office USER...: the post office becomes one of the post office
+# stand-in (ACCOUNTING / popass, gateway MHSGATE / gwpass) with these users,
+# and its IMPORT.EXE the gateway's.
+use_ccpo_post_office() {
+    rm -f "$PO/CLANDATA"
+    "$ZV_BIN/ccpo" init "$PO" --name ACCOUNTING --password popass >/dev/null
+    "$ZV_BIN/ccpo" gateway add "$PO" MHSGATE --password gwpass >/dev/null
+    local user
+    for user in "$@"; do
+        "$ZV_BIN/ccpo" user add "$PO" "$user" >/dev/null
+    done
+    ln -sf "$ZV_BIN/ccpo" "$PUB/IMPORT.EXE"
+}
+
 set_setting() { printf '%s=%s\r\n' "$1" "$2" >>"$PUB/ZVCCMAIL.INI"; }
 
 # The test IMPORT.EXE: records each run (INPUT.DAT, the argument text, the
