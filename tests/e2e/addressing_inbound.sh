@@ -16,7 +16,7 @@ printf '\x03\nTo: JDOE@HOST2,\n ann jones@SALES,\n peter@EAST (Peter Brown)\nSen
     >"$GW/OUT/AAAA0001"
 
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || zv_fail "zvccin exit code $RUN_CODE"
+zv_expect_rc 0 "zvccin"
 [ "$(cat "$REC/count")" -eq 1 ] || zv_fail "expected one import run"
 
 printf 'Message:\r\nFrom: jsmith@sales (John Smith) at MHSGATE\r\nDate: 1/12/96 1:30PM\r\nTo: Doe, Jane at MARKETING\r\nTo: Jones, Ann at ACCOUNTING\r\n*To: peter@EAST (Peter Brown) at MHSGATE\r\nBcc: nobody at ACCOUNTING\r\nBcc: Lee, Kim at MARKETING\r\nBcc: Roe, Pat at FINANCE\r\nSubject: Addresses\r\nContents:\r\n\r\nText item: Text_1\r\n\r\nHello\r\n\r\n' \

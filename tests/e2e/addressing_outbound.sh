@@ -24,7 +24,7 @@ serve_lines 1 EXPORT.DAT "Message:" \
     "" \
     "Hello"
 run_gateway
-zv_expect_eq "$RC" 0 "exit code"
+zv_expect_rc 0 "exit code"
 mapfile -t messages < <(files_of "$GW/IN")
 zv_expect_eq "${#messages[@]}" 1 "messages in IN"
 smf="$GW/IN/${messages[0]}"

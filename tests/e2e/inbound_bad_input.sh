@@ -38,9 +38,9 @@ printf '\x03\nSend-to: ann@CCWG\nFrom: jones@SALES\nSubject: locked\n\nB\r\n' >"
 
 set +e
 flock "$GW/OUT/AAAA0005" "$ZV_BIN/zvccin" /NS "$GW" "$SITE/tmp" >"$SITE/out.txt" 2>&1
-RUN_CODE=$?
+ZV_RC=$?
 set -e
-[ "$RUN_CODE" -eq 2 ] || zv_fail "exit code $RUN_CODE"
+zv_expect_rc 2 "run"
 [ "$(ls "$GW/OUT" | tr '\n' ' ')" = "AAAA0001.BAD AAAA0004 AAAA0005 " ] || zv_fail "OUT holds $(ls "$GW/OUT")"
 cmp -s "$SITE/junk.1" "$GW/OUT/AAAA0001.BAD" || zv_fail "the junk set aside is not the queued file"
 log_has "Message AAAA0001 names no sender to return it to: set aside as AAAA0001.BAD"
@@ -84,7 +84,7 @@ reset_run
     printf 'Send-to: ann@CCWG\nFrom: jones@SALES\n\nB\r\n'
 } >"$GW/OUT/AAAA0006"
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || zv_fail "exit code $RUN_CODE"
+zv_expect_rc 0 "run"
 [ "$(cat "$REC/count")" -eq 1 ] && [ "$(count_files "$GW/OUT")" -eq 0 ] ||
     zv_fail "the message was not imported or was kept"
 grep -q $'^Bcc: ann\r$' "$REC/input.1" || zv_fail "recipient: $(grep -a Bcc "$REC/input.1")"

@@ -15,7 +15,7 @@ use_ccpo_post_office "Jones, Ann" "Brown, Bob"
     printf ',\n MAIL@GATE1 {Brown, Bob}\n\nTo all\r\n'
 } >"$GW/OUT/AAAA0001"
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || zv_fail "2000 recipients: exit code $RUN_CODE"
+zv_expect_rc 0 "2000 recipients"
 for user in "Jones, Ann" "Brown, Bob"; do
     "$ZV_BIN/ccpo" inbox "$PO" "$user" | grep -q 'Many' || zv_fail "not delivered to $user"
 done
@@ -35,7 +35,7 @@ reset_run
 } >"$GW/OUT/AAAA0002"
 [ "$(stat -c %s "$GW/OUT/AAAA0002")" -gt 65536 ] || zv_fail "the fixture is not 64 KB"
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || zv_fail "64 KB header: exit code $RUN_CODE"
+zv_expect_rc 0 "64 KB header"
 "$ZV_BIN/ccpo" inbox "$PO" "Jones, Ann" | grep -q 'Padded text' || zv_fail "64 KB header not delivered"
 [ "$(count_files "$GW/IN")" -eq 0 ] && [ "$(count_files "$GW/OUT")" -eq 0 ] || zv_fail "64 KB header: files left"
 
@@ -48,7 +48,7 @@ reset_run
     printf '\n\nHuge text\r\n'
 } >"$GW/OUT/AAAA0003"
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || zv_fail "huge header: exit code $RUN_CODE"
+zv_expect_rc 0 "huge header"
 [ ! -e "$REC/count" ] || zv_fail "a huge header was imported"
 report=$(only_report)
 printf '\x03\nTo: jsmith@SALES\nFrom: -MaiSer-@GATE1\nSubject: Message not delivered\nError-report: 101\nMCB-Type: 1\nIn-reply-to: H-1\nRet-Message: <H-1>\n\nMessage could not be delivered: its header is larger than the gateway\r\nreads (262144 bytes).\r\n\r\nOriginal Message Follows:\r\n=========================\r\n' \

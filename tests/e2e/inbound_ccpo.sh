@@ -16,14 +16,14 @@ printf 'numbers' >"$GW/OPARCEL/PARCEL01"
 # says it left work undone (exit code 2).
 sed -i 's/^cc:Mail-Post-Office-Password=.*/cc:Mail-Post-Office-Password=wrong\r/' "$PUB/ZVCCMAIL.INI"
 run_gateway
-[ "$RUN_CODE" -eq 2 ] || zv_fail "exit code $RUN_CODE"
+zv_expect_rc 2 "run"
 log_has "IMPORT returned error 3 (3h)"
 [ -f "$GW/OUT/AAAA0001" ] && [ -f "$GW/OPARCEL/PARCEL01" ] || zv_fail "message or parcel gone after a refused login"
 [ "$(count_files "$GW/IN")" -eq 0 ] || zv_fail "a report after a refused login"
 
 sed -i 's/^cc:Mail-Post-Office-Password=.*/cc:Mail-Post-Office-Password=popass\r/' "$PUB/ZVCCMAIL.INI"
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || zv_fail "exit code $RUN_CODE"
+zv_expect_rc 0 "run"
 inbox=$("$ZV_BIN/ccpo" inbox "$PO" "Jones, Ann")
 echo "$inbox" | grep -q 'Figures' || zv_fail "not delivered: $inbox"
 echo "$inbox" | grep -q 'q1-figur.xls' || zv_fail "attachment not under its display name: $inbox"

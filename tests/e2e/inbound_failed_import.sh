@@ -21,7 +21,7 @@ for how in 7 kill; do
         code=7
     fi
     run_gateway
-    [ "$RUN_CODE" -eq 2 ] || zv_fail "$how: exit code $RUN_CODE"
+    zv_expect_rc 2 "$how"
     [ "$(cat "$REC/count")" -eq 2 ] || zv_fail "$how: the next message was not imported"
     [ "$(ls "$GW/OUT" | tr '\n' ' ')" = "AAAA0001 " ] || zv_fail "$how: OUT holds $(ls "$GW/OUT")"
     same_bytes "$SITE/q1" "$GW/OUT/AAAA0001" "$how: the queued message"
@@ -32,7 +32,7 @@ for how in 7 kill; do
 
     rm -f "$REC/import-hook"
     run_gateway
-    [ "$RUN_CODE" -eq 0 ] || zv_fail "$how: exit code $RUN_CODE of the next run"
+    zv_expect_rc 0 "$how of the next run"
     [ "$(cat "$REC/count")" -eq 3 ] || zv_fail "$how: the next run imported $(cat "$REC/count")"
     grep -qx 'notes.txt' "$REC/parcels.3" || zv_fail "$how: attachment missing on the next run"
     [ "$(count_files "$GW/OUT")" -eq 0 ] && [ "$(count_files "$GW/IN")" -eq 0 ] ||

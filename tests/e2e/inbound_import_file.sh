@@ -28,7 +28,7 @@ date -r ../OPARCEL/notes.txt "+%Y-%m-%d %H:%M:%S" >"$ZVTEST_REC/stamp2.$1" 2>/de
 HOOK
 
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || zv_fail "zvccin exit code $RUN_CODE"
+zv_expect_rc 0 "zvccin"
 [ "$(cat "$REC/count")" -eq 2 ] || zv_fail "expected two import runs"
 
 printf 'Message:\r\nFrom: jones@SALES (Bob Jones) at MHSGATE\r\nDate: 1/12/96 1:30PM\r\nTo: ann at ACCOUNTING\r\n*To: peter@SALES (Peter Brown) at MHSGATE\r\n*Cc: mary@SALES at MHSGATE\r\nBcc: bob at ACCOUNTING\r\nSubject: Quarterly figures\r\nRRQ: ID-42\r\nContents:\r\n\r\nText item: Text_1\r\n\r\nHello Ann,\r\nthe figures.\r\n\r\nFile item: %sOPARCEL\\figures.xls \r\n\r\nFile item: %sOPARCEL\\notes.txt \r\n\r\n' \

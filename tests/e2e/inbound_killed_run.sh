@@ -24,11 +24,11 @@ for c in "${cases[@]}"; do
     printf '\x03\nTo: ann@CCWG,\n zed@CCWG\nSend-to: ann@CCWG,\n zed@CCWG\nFrom: jones@SALES\nSubject: Plans\nMessage-ID: ID-7\n\nBody line\r\n' \
         >"$GW/OUT/AAAA0001"
     run_gateway
-    [ "$RUN_CODE" -eq 137 ] || zv_fail "kill at $at: the gateway was not killed ($RUN_CODE)"
+    zv_expect_rc 137 "kill at $at: the gateway was not killed"
     [ -f "$GW/OUT/AAAA0001" ] || zv_fail "kill at $at: the message left the queue"
     rm -f "$REC/import-hook"
     run_gateway
-    [ "$RUN_CODE" -eq 0 ] || zv_fail "kill at $at: exit code $RUN_CODE of the next run"
+    zv_expect_rc 0 "kill at $at of the next run"
     [ "$(cat "$REC/count")" -eq "$total" ] || zv_fail "kill at $at: $(cat "$REC/count") imports, expected $total"
     report=$(only_report)
     grep -qx 'Addresses-referred-to: zed@CCWG' "$report" || zv_fail "kill at $at: report: $(cat "$report")"

@@ -63,13 +63,13 @@ cp "$GW/OUT/AAAA0004" "$SITE/queued.4"
 printf 'attachment' >"$GW/OPARCEL/PARCEL01"
 mv "$PUB/IMPORT.EXE" "$SITE/IMPORT.EXE"
 run_gateway
-[ "$RUN_CODE" -eq 1 ] || zv_fail "exit code $RUN_CODE without the import utility"
+zv_expect_rc 1 "without the import utility"
 log_has "Error Executing IMPORT.EXE."
 same_bytes "$SITE/queued.4" "$GW/OUT/AAAA0004" "the queued message after a failed start"
 [ "$(ls "$GW/OPARCEL")" = "PARCEL01" ] || zv_fail "OPARCEL holds $(ls "$GW/OPARCEL")"
 mv "$SITE/IMPORT.EXE" "$PUB/IMPORT.EXE"
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || zv_fail "exit code $RUN_CODE on the next run"
+zv_expect_rc 0 "on the next run"
 same_bytes "$SITE/body.4" "$REC/message.1" "MESSAGE.TXT on the next run"
 grep -qx 'my-repor.doc' "$REC/parcels.1" || zv_fail "attachment lost on the next run"
 log_has "$(printf 'Attachment: my-repor.doc (10 bytes)\r')"
@@ -91,9 +91,9 @@ code = subprocess.run(sys.argv[2:]).returncode
 open(sys.argv[1], "w").write("%d\n" % resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
 sys.exit(code)
 PEAK
-RUN_CODE=$?
+ZV_RC=$?
 set -e
-[ "$RUN_CODE" -eq 0 ] || zv_fail "exit code $RUN_CODE with a 100 MB body"
+zv_expect_rc 0 "with a 100 MB body"
 [ "$(cat "$REC/size.1")" -eq 100000000 ] || zv_fail "MESSAGE.TXT holds $(cat "$REC/size.1") bytes"
 peak=$(tail -1 "$SITE/peak")
 echo "peak memory with a 100 MB body: ${peak} KB"

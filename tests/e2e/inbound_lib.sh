@@ -36,6 +36,7 @@ make_site() {
     install_export_utility
     export MAIL=$ROOT ZVTEST_REC=$REC
     ZV_SHOW_ON_FAILURE=("$PUB/ZVCCMAIL.LOG")
+    ZV_OUT=$SITE/out.txt ZV_ERR=$SITE/out.txt
 }
 
 # use_ccpo_post_office USER...: the post office becomes one of the post office
@@ -84,11 +85,12 @@ install_export_utility() {
     chmod +x "$PUB/EXPORT.EXE"
 }
 
-# run_gateway: one delivery cycle; output in $SITE/out.txt, exit code in RUN_CODE.
+# run_gateway: one delivery cycle; output in $SITE/out.txt ($ZV_OUT), exit
+# code in ZV_RC (zv_expect_rc checks it).
 run_gateway() {
     set +e
     "$ZV_BIN/zvccin" /NS "$GW" "$SITE/tmp" >"$SITE/out.txt" 2>&1
-    RUN_CODE=$?
+    ZV_RC=$?
     set -e
 }
 

@@ -20,7 +20,7 @@ for code in 3 4; do
     printf 'Name: ann\nUnknown message recipient\n' >"$REC/und"
     printf '%s und\n' "$code" >"$REC/plan"
     run_gateway
-    [ "$RUN_CODE" -eq 2 ] || zv_fail "exit code $RUN_CODE after import code $code"
+    zv_expect_rc 2 "after import code $code"
     [ "$(cat "$REC/count")" -eq 1 ] || zv_fail "the rest of the queue was imported after code $code"
     [ "$(ls "$GW/OUT" | tr '\n' ' ')" = "AAAA0001 AAAA0002 " ] || zv_fail "OUT holds $(ls "$GW/OUT")"
     same_bytes "$SITE/q1" "$GW/OUT/AAAA0001" "queued message after code $code"
@@ -33,7 +33,7 @@ for code in 3 4; do
     # The next run delivers both, with the attachment.
     rm -f "$REC"/*
     run_gateway
-    [ "$RUN_CODE" -eq 0 ] || zv_fail "exit code $RUN_CODE of the run that delivers"
+    zv_expect_rc 0 "of the run that delivers"
     [ "$(cat "$REC/count")" -eq 2 ] || zv_fail "next run imported $(cat "$REC/count") messages"
     grep -qx 'notes.txt' "$REC/parcels.1" || zv_fail "attachment missing on the next run"
     [ "$(count_files "$GW/OUT")" -eq 0 ] && [ "$(count_files "$GW/IN")" -eq 0 ] || zv_fail "next run left files"

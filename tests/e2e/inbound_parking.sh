@@ -27,7 +27,7 @@ cp "$GW/OUT/AAAA0002" "$SITE/update"
 
 outside_window
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || zv_fail "exit code $RUN_CODE"
+zv_expect_rc 0 "run"
 [ "$(ls "$GW/OUT" | tr '\n' ' ')" = "00000001.DIR 00000002.DIR 00000003.DIR " ] ||
     zv_fail "parked names: $(ls "$GW/OUT")"
 same_bytes "$SITE/post" "$GW/OUT/00000002.DIR" "parked -POST- message"

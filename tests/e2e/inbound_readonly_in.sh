@@ -21,7 +21,7 @@ printf '\x03\nTo: ann@CCWG,\n zed@CCWG\nSend-to: ann@CCWG,\n zed@CCWG\nFrom: jon
 printf 'Recipient: zed at ACCOUNTING\r\n    Unknown message recipient\r\n' >"$REC/und"
 printf '0 und\n0\n0 und\n0\n' >"$REC/plan"
 run_gateway
-[ "$RUN_CODE" -eq 2 ] || zv_fail "exit code $RUN_CODE with IN read-only"
+zv_expect_rc 2 "with IN read-only"
 [ "$(cat "$REC/count")" -eq 2 ] || zv_fail "expected the import and the import-again pass"
 [ -f "$GW/OUT/AAAA0001" ] || zv_fail "the message left the queue while its report waits"
 log_has "Error creating temp file in ${DOSGW}IN\\"
@@ -30,7 +30,7 @@ grep -q "^Report [0-9A-F]\{8\}\.RPT waits in .*PUBLIC.* for the next run$" "$PUB
 
 umount "$GW/IN" && mounted=""
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || zv_fail "exit code $RUN_CODE with IN writable"
+zv_expect_rc 0 "with IN writable"
 [ "$(cat "$REC/count")" -eq 2 ] || zv_fail "delivered again: $(cat "$REC/count") imports"
 grep -qx 'Addresses-referred-to: zed@CCWG' "$(only_report)" || zv_fail "the report is not the one kept"
 [ "$(count_files "$GW/OUT")" -eq 0 ] || zv_fail "the message stayed queued"

@@ -16,7 +16,7 @@ printf '\x03\nTo: ann@CCWG,\n zed@CCWG\nSend-to: ann@CCWG,\n zed@CCWG\nFrom: jon
 printf 'Recipient: zed at ACCOUNTING\r\n    Unknown message recipient\r\n' >"$REC/und1"
 printf '0 und1\n0\n' >"$REC/plan"
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || zv_fail "exit code $RUN_CODE"
+zv_expect_rc 0 "run"
 [ "$(cat "$REC/count")" -eq 2 ] || zv_fail "expected an import-again pass"
 grep -q $'^To: ann at ACCOUNTING\r$' "$REC/input.2" &&
     grep -q $'^\*To: zed@CCWG at MHSGATE\r$' "$REC/input.2" || zv_fail "second import file: $(cat -A "$REC/input.2")"
@@ -43,7 +43,7 @@ printf '\x03\nTo: ann@CCWG\nSend-to: ann@CCWG,\n bob@CCWG\nFrom: jones@SALES\n (
     >"$GW/OUT/AAAA0002"
 printf '1\n1\n' >"$REC/plan"
 run_gateway
-[ "$RUN_CODE" -eq 2 ] || zv_fail "exit code $RUN_CODE after a failed import"
+zv_expect_rc 2 "after a failed import"
 [ "$(cat "$REC/count")" -eq 1 ] || zv_fail "a failed import was repeated"
 [ "$(count_files "$GW/IN")" -eq 0 ] || zv_fail "a failed import was reported"
 [ -f "$GW/OUT/AAAA0002" ] || zv_fail "the message of a failed import left the queue"
@@ -52,7 +52,7 @@ log_has "Message AAAA0002 stays queued: the import failed"
 log_lacks "Invalid post office name"
 touch -d '6 days ago' "$GW/OUT/AAAA0002"
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || zv_fail "exit code $RUN_CODE when the message is returned"
+zv_expect_rc 0 "when the message is returned"
 printf 'SMF-71\nTo: jones@SALES (Bob Jones)\nFrom: -MaiSer-@GATE1\nSubject: Message not delivered\nError-report: 101\nMCB-Type: 1\nAddresses-referred-to: ann@CCWG,\n bob@CCWG\n\nMessage could not be delivered to the following recipients: the cc:Mail\r\nimport kept failing (IMPORT returned error 1) for more than 5 days:\r\n\r\nann@CCWG\r\nbob@CCWG\r\n\r\nOriginal Message Follows:\r\n=========================\r\nB\r\n' \
     >"$SITE/ndr2"
 same_bytes "$SITE/ndr2" "$(only_report)" "report of a message whose import kept failing"
@@ -95,6 +95,6 @@ printf '\x03\nSend-to: ann@CCWG\nFrom: jones@SALES\nSubject: S\nMCB-options: NNN
 head -c 20000 /dev/urandom >"$REC/und6"
 printf '0 und6\n' >"$REC/plan"
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || zv_fail "exit code $RUN_CODE on a junk CCMAIL.UND"
+zv_expect_rc 0 "on a junk CCMAIL.UND"
 [ "$(count_files "$GW/OUT")" -eq 0 ] || zv_fail "message not handled"
 zv_done

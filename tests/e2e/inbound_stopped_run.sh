@@ -36,9 +36,9 @@ printf '0\n' >"$REC/plan"
 
 set +e
 flock "$GW/OUT/AAAA0009" "$ZV_BIN/zvccin" /NS "$GW" "$SITE/tmp" >"$SITE/out.txt" 2>&1
-RUN_CODE=$?
+ZV_RC=$?
 set -e
-[ "$RUN_CODE" -eq 0 ] || zv_fail "exit code $RUN_CODE"
+zv_expect_rc 0 "run"
 log_has "OPARCEL\\notes.txt: a second name of a queued parcel"
 log_has "OUT\\AAAA0003.DON, handled by a run that stopped"
 grep -q $'^File item: .*OPARCEL\\\\notes.txt \r$' "$REC/input.1" ||

@@ -33,13 +33,13 @@ mv "$GW/IN" "$SITE/IN.away"
 : >"$GW/IN"  # a file where the directory should be: nothing can be created in it
 run_gateway
 log_has "Error creating temp file in ${DOSGW}IN\\"
-[ "$RUN_CODE" -eq 2 ] || zv_fail "exit code $RUN_CODE with a report kept"
+zv_expect_rc 2 "with a report kept"
 [ "$(cat "$REC/count")" -eq 2 ] || zv_fail "the evaluation did not go on without the report"
 [ -f "$GW/OUT/AAAA0001" ] || zv_fail "the message left the queue while its report waits"
 [ "$(waiting_in_public | grep -c 'RPT$')" -eq 1 ] || zv_fail "no report waits in PUBLIC: $(ls "$PUB")"
 rm "$GW/IN" && mv "$SITE/IN.away" "$GW/IN"
 run_gateway
-[ "$RUN_CODE" -eq 0 ] || zv_fail "exit code $RUN_CODE once IN can be written"
+zv_expect_rc 0 "once IN can be written"
 [ "$(cat "$REC/count")" -eq 2 ] || zv_fail "delivered again once IN can be written"
 grep -q '^Addresses-referred-to: zed@CCWG$' "$(only_report)" || zv_fail "the waiting report was not queued"
 [ "$(count_files "$GW/OUT")" -eq 0 ] || zv_fail "the message stayed queued"
@@ -51,7 +51,7 @@ if small_disk "$GW/IN"; then
     printf 'Name: zed\nUnknown message recipient\n' >"$REC/und"
     printf '0 und\n0\n' >"$REC/plan"
     run_gateway
-    [ "$RUN_CODE" -eq 2 ] || zv_fail "exit code $RUN_CODE"
+    zv_expect_rc 2 "run"
     [ "$(count_files "$GW/IN")" -eq 0 ] || zv_fail "a half-written report is left in IN: $(ls -l "$GW/IN")"
     grep -q "^Error writing report ${DOSGW//\\/\\\\}IN\\\\[0-9A-F]\{8\} (DOS error [0-9]*): it waits in ${DOSGW//\\/\\\\}PUBLIC" "$PUB/ZVCCMAIL.LOG" ||
         zv_fail "the waiting report is not logged"
@@ -65,7 +65,7 @@ if small_disk "$PUB"; then
     reset_run
     big_message AAAA0003
     run_gateway
-    [ "$RUN_CODE" -eq 2 ] || zv_fail "exit code $RUN_CODE"
+    zv_expect_rc 2 "run"
     log_has "Error writing INPUT.DAT"
     [ ! -e "$PUB/INPUT.DAT" ] || zv_fail "a half-written INPUT.DAT is left"
     [ ! -e "$REC/count" ] || zv_fail "the utility ran on a half-written import file"

@@ -22,7 +22,7 @@ head -c 300000 /dev/urandom >"$SERVE/1/EXPORT.DAT"
 } >"$SERVE/3/EXPORT.DAT"
 for ((i = 0; i < 100; i += 2)); do printf 'file %d' "$i" >"$SERVE/3/F$i.TXT"; done
 run_gateway
-zv_expect_eq "$RC" 0 "exit code"
+zv_expect_rc 0 "exit code"
 zv_expect_eq "$(export_runs)" 4 "export runs"
 mapfile -t messages < <(files_of "$GW/IN")
 [ "${#messages[@]}" -ge 2 ] || zv_fail "expected the junk-tailed and the large message, got ${#messages[@]}"

@@ -21,7 +21,7 @@ rm "$PUB/EXPORT.EXE"
 ln -s "$CCPO" "$PUB/EXPORT.EXE"
 
 run_gateway
-zv_expect_eq "$RC" 0 "exit code"
+zv_expect_rc 0 "exit code"
 mapfile -t messages < <(files_of "$GW/IN")
 mapfile -t parcels < <(files_of "$GW/IPARCEL")
 zv_expect_eq "${#messages[@]}" 1 "messages in IN"
@@ -42,6 +42,6 @@ cmp -s "$GW/IPARCEL/${parcels[0]}" "$SITE/REPORT.DOC" || zv_fail "parcel bytes"
 [ ! -e "$PUB/EXPORT.DAT" ] && [ ! -e "$PUB/REPORT.DOC" ] || zv_fail "PUBLIC not cleaned"
 
 run_gateway
-zv_expect_eq "$RC" 0 "exit code of the second run"
+zv_expect_rc 0 "exit code of the second run"
 zv_expect_eq "$(files_of "$GW/IN" | wc -l)" 1 "messages after the second run"
 zv_done

@@ -57,7 +57,7 @@ for row in "${cases[@]}"; do
         zv_done
     fi
     run_gateway
-    zv_expect_eq "$RC" 2 "exit code with $what"
+    zv_expect_rc 2 "exit code with $what"
     ls "$GW/IN" "$GW/IPARCEL" | grep -q '\.\$\$\$$' && zv_fail "work file left with $what"
     [ -z "$(ls "$GW/IN" | grep -v '^FILLER.DAT$')" ] || zv_fail "IN not empty with $what"
     [ -z "$(ls "$GW/IPARCEL" | grep -v '^FILLER.DAT$')" ] || zv_fail "IPARCEL not empty with $what"
@@ -70,7 +70,7 @@ for row in "${cases[@]}"; do
 
     release
     run_gateway
-    zv_expect_eq "$RC" 0 "exit code once $queue takes files again ($what)"
+    zv_expect_rc 0 "exit code once $queue takes files again ($what)"
     expect_log "Delivering the message kept in EXPORT.DAT by an earlier run."
     [ ! -e "$PUB/EXPORT.DAT" ] && [ ! -e "$PUB/REPORT.DOC" ] || zv_fail "PUBLIC not cleaned ($what)"
     "$MHSIM" pickup "$MAIL" CCGATE >"$SITE/pickup.txt" || zv_fail "pickup failed ($what)"

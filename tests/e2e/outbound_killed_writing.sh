@@ -49,7 +49,7 @@ for trigger in 'IN/*.$$$' 'IPARCEL/*.$$$' 'PUBLIC/EXPORT.SNT'; do
     while pgrep -f "$PUB/EXPORT.EXE" >/dev/null 2>&1; do :; done
     if [ -e "$SERVE/killed" ]; then
         # faketime reports the killed gateway as a failure of its own.
-        [ "$RC" -ne 0 ] || zv_fail "the killed gateway exited 0 ($queue)"
+        [ "$ZV_RC" -ne 0 ] || zv_fail "the killed gateway exited 0 ($queue)"
     else
         echo "outbound_killed_writing: the gateway finished before the kill ($queue)"
     fi
@@ -62,7 +62,7 @@ for trigger in 'IN/*.$$$' 'IPARCEL/*.$$$' 'PUBLIC/EXPORT.SNT'; do
     done
 
     run_gateway
-    zv_expect_eq "$RC" 0 "exit code of the run after the kill ($queue)"
+    zv_expect_rc 0 "exit code of the run after the kill ($queue)"
     ls "$GW/IN" "$GW/IPARCEL" "$PUB" | grep -q '\.\$\$\$$' && zv_fail "work file left ($queue)"
     [ ! -e "$PUB/EXPORT.DAT" ] && [ ! -e "$PUB/BIG.BIN" ] || zv_fail "PUBLIC not cleaned ($queue)"
     mapfile -t messages < <(files_of "$GW/IN")

@@ -45,6 +45,7 @@ make_site() {
     GW="$MAIL/GATES/CCGATE"
     PUB="$GW/PUBLIC"
     SERVE="$SITE/serve"
+    ZV_OUT=$SITE/stdout ZV_ERR=$SITE/stderr
     mkdir -p "$MAIL/PUBLIC" "$SITE/po" "$SITE/tmp" "$SERVE"
     for d in IN OUT IPARCEL OPARCEL PUBLIC; do mkdir -p "$GW/$d"; done
     # NETDIR.TAB: 128-byte header record with the version letter at 0x75.
@@ -94,11 +95,12 @@ serve_lines() {
     printf '%s\r\n' "$@" >"$SERVE/$n/$name"
 }
 
-# run_gateway: one delivery cycle; its exit code in RC.
+# run_gateway: one delivery cycle; its exit code in ZV_RC (zv_expect_rc checks
+# it), its output in $ZV_OUT and $ZV_ERR.
 run_gateway() {
     set +e
     faketime -f "@$FAKE_NOW" "$ZVCCIN" "$GW" "$SITE/tmp" >"$SITE/stdout" 2>"$SITE/stderr"
-    RC=$?
+    ZV_RC=$?
     set -e
 }
 

@@ -8,7 +8,7 @@ serve_lines 1 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: despit
 printf 3 >"$SERVE/1.exit"
 printf 4 >"$SERVE/2.exit"
 run_gateway
-zv_expect_eq "$RC" 2 "exit code after the utility's errors"
+zv_expect_rc 2 "exit code after the utility's errors"
 expect_log "EXPORT returned error 3 (3h)"
 expect_log "EXPORT returned error 4 (4h)"
 zv_expect_eq "$(grep -c '^Invalid cc:Mail Gateway name, password, or post office is down.' \
@@ -30,6 +30,6 @@ expect_no_log "Invalid cc:Mail Gateway name"
 make_site 70
 rm "$PUB/EXPORT.EXE"
 run_gateway
-zv_expect_eq "$RC" 1 "exit code without EXPORT.EXE"
+zv_expect_rc 1 "exit code without EXPORT.EXE"
 expect_log "Error Executing EXPORT.EXE."
 zv_done

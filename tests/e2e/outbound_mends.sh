@@ -10,7 +10,7 @@ source "$(dirname "$0")/outbound_lib.sh"
 # Run 1 fails in the way the caller arranged; checks what it must leave.
 expect_kept_after_failure() {
     local what="$1"
-    zv_expect_eq "$RC" 2 "exit code after $what"
+    zv_expect_rc 2 "exit code after $what"
     zv_expect_eq "$(files_of "$GW/IN")" "" "IN after $what"
     zv_expect_eq "$(files_of "$GW/IPARCEL")" "" "IPARCEL after $what"
     cmp -s "$PUB/EXPORT.DAT" "$SERVE/1/EXPORT.DAT" || zv_fail "EXPORT.DAT not kept after $what"
@@ -25,7 +25,7 @@ expect_kept_after_failure() {
 expect_kept_delivered() {
     local what="$1" messages parcels
     run_gateway
-    zv_expect_eq "$RC" 0 "exit code of the run after $what"
+    zv_expect_rc 0 "exit code of the run after $what"
     expect_log "Delivering the message kept in EXPORT.DAT by an earlier run."
     mapfile -t messages < <(files_of "$GW/IN")
     mapfile -t parcels < <(files_of "$GW/IPARCEL")
@@ -57,8 +57,8 @@ run_limited() {  # run_gateway with files limited to $1 KB (the utility lifts it
         trap '' XFSZ
         ulimit -S -f "$1"
         run_gateway
-        exit "$RC"
-    ) && RC=0 || RC=$?
+        exit "$ZV_RC"
+    ) && ZV_RC=0 || ZV_RC=$?
 }
 
 # 1. The message file cannot be written whole (files are limited to 64 KB).
@@ -95,7 +95,7 @@ serve_lines 1 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: names"
     "File item: OK.TXT"
 serve 1 OK.TXT "ok"
 run_gateway
-zv_expect_eq "$RC" 0 "exit code with refused names"
+zv_expect_rc 0 "exit code with refused names"
 expect_log "File item name refused, attachment left out: ..\\SECRET.TXT"
 expect_log "File item name refused, attachment left out: C:X.TXT"
 expect_log "File item name refused, attachment left out: ../SECRET.TXT"
@@ -121,7 +121,7 @@ if chattr +i "$probe" 2>/dev/null; then
     run_gateway
     chattr -i "$PUB"
     # The phase ends there, leaving later messages in the post office: exit 2.
-    zv_expect_eq "$RC" 2 "exit code with an undeletable EXPORT.DAT"
+    zv_expect_rc 2 "exit code with an undeletable EXPORT.DAT"
     expect_log "Error deleting file $(echo "$PUB" | tr / '\\' | sed 's/^/C:/')\\EXPORT.DAT"
     zv_expect_eq "$(stat -c %s "$PUB/EXPORT.DAT")" 0 "size of the undeletable EXPORT.DAT"
     run_gateway

@@ -58,7 +58,7 @@ prepare_exports() {
 
 check_site() {
     local version="$1" versionLine="$2" ann="$3"
-    zv_expect_eq "$RC" 0 "exit code (SMF-$version)"
+    zv_expect_rc 0 "exit code (SMF-$version)"
     local messages parcels
     mapfile -t messages < <(files_of "$GW/IN")
     mapfile -t parcels < <(files_of "$GW/IPARCEL")

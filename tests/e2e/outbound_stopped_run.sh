@@ -16,7 +16,7 @@ printf 'Name: Half' >"$PUB/ZVCCMAIL.\$\$\$"
 grep -q '^=== Message' "$SITE/pickup.txt" && zv_fail "pickup took a work file as a message"
 [ -e "$GW/IN/0000AAAA.\$\$\$" ] || zv_fail "pickup removed the work file"
 run_gateway
-zv_expect_eq "$RC" 0 "exit code after a stopped run"
+zv_expect_rc 0 "exit code after a stopped run"
 for dir in IN IPARCEL PUBLIC; do
     ls "$GW/$dir" | grep -q '\.\$\$\$$' && zv_fail "work file left in $dir"
     expect_log "Removed 1 unfinished file(s) left in $(echo "$GW" | tr / '\\' | sed 's/^/C:/')\\$dir\\ by a stopped run."
@@ -31,7 +31,7 @@ serve_lines 1 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: once" 
     "only once" "File item: NOTES.TXT 1/2/97 3:04PM"
 serve 1 NOTES.TXT "the notes"
 run_gateway
-zv_expect_eq "$RC" 0 "exit code of the first delivery"
+zv_expect_rc 0 "exit code of the first delivery"
 message="$(files_of "$GW/IN")"
 parcel="$(files_of "$GW/IPARCEL")"
 [ -n "$message" ] && [ -n "$parcel" ] || zv_fail "first delivery wrote nothing"
@@ -43,7 +43,7 @@ restore_stopped_state() {
 restore_stopped_state
 rm "$PUB/ZVCCMAIL.LOG"
 run_gateway
-zv_expect_eq "$RC" 0 "exit code after a stop behind the hand-over"
+zv_expect_rc 0 "exit code after a stop behind the hand-over"
 expect_log "The message kept in EXPORT.DAT is already queued for MHS as $message: not delivered again."
 zv_expect_eq "$(files_of "$GW/IN")" "$message" "IN after a stop behind the hand-over"
 for file in EXPORT.DAT NOTES.TXT EXPORT.SNT; do
@@ -54,7 +54,7 @@ done
 restore_stopped_state
 "$MHSIM" pickup "$MAIL" CCGATE >/dev/null || zv_fail "pickup failed"
 run_gateway
-zv_expect_eq "$RC" 0 "exit code of the delivery again"
+zv_expect_rc 0 "exit code of the delivery again"
 expect_log "It may have reached MHS before that run stopped: delivered again."
 "$MHSIM" pickup "$MAIL" CCGATE >"$SITE/pickup.txt" || zv_fail "pickup failed"
 zv_expect_eq "$(grep -c '^=== Message IN/' "$SITE/pickup.txt")" 1 "messages delivered again"
