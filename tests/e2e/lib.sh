@@ -8,6 +8,16 @@
 #   zv_run_gateway                    # zvccin F:\MHS\MAIL\GATES\CCMAIL\ F:\TEMP
 #   zv_expect_rc 0
 #   zv_expect_has "$ZV_LOG" ' * Stopped Processing\n'
+#   zv_done                           # the last line: exit 1 if any check failed
+#
+# Every script reports through zv_fail and ends with zv_done, so one run
+# shows all the checks that failed. The area libraries (ccpo_lib.sh,
+# inbound_lib.sh, outbound_lib.sh, mhsim_lib.sh, config_entry_lib.sh, ...)
+# source this file and add their own site and runs (the inbound and outbound
+# runs keep the exit code in ZV_RC and the output in ZV_OUT / ZV_ERR, as
+# zv_run_gateway does). A script stops
+# early only where later steps depend on an earlier one (set -e in the
+# inbound, outbound and mhsim libraries, or an explicit exit 1).
 #
 # zv_site_new [GATEWAY] makes, under a mktemp -d directory removed at exit:
 #   F:\                        $ZV_ROOT      (ZV_DRIVES=C=/,F=$ZV_ROOT)
