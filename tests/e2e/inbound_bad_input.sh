@@ -36,10 +36,7 @@ rm "$GW/OPARCEL/P0000002"
 # Locked by another program while the gateway runs: skipped, stays queued.
 printf '\x03\nSend-to: ann@CCWG\nFrom: jones@SALES\nSubject: locked\n\nB\r\n' >"$GW/OUT/AAAA0005"
 
-set +e
-flock "$GW/OUT/AAAA0005" "$ZV_BIN/zvccin" /NS "$GW" "$SITE/tmp" >"$SITE/out.txt" 2>&1
-ZV_RC=$?
-set -e
+run_gateway_under flock "$GW/OUT/AAAA0005"
 zv_expect_rc 2 "run"
 [ "$(ls "$GW/OUT" | tr '\n' ' ')" = "AAAA0001.BAD AAAA0004 AAAA0005 " ] || zv_fail "OUT holds $(ls "$GW/OUT")"
 cmp -s "$SITE/junk.1" "$GW/OUT/AAAA0001.BAD" || zv_fail "the junk set aside is not the queued file"

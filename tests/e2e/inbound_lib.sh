@@ -87,9 +87,13 @@ install_export_utility() {
 
 # run_gateway: one delivery cycle; output in $SITE/out.txt ($ZV_OUT), exit
 # code in ZV_RC (zv_expect_rc checks it).
-run_gateway() {
+run_gateway() { run_gateway_under; }
+
+# run_gateway_under COMMAND...: the same cycle started through a wrapper
+# command (flock FILE: a queue file locked by another program meanwhile).
+run_gateway_under() {
     set +e
-    "$ZV_BIN/zvccin" /NS "$GW" "$SITE/tmp" >"$SITE/out.txt" 2>&1
+    "$@" "$ZV_BIN/zvccin" /NS "$GW" "$SITE/tmp" >"$SITE/out.txt" 2>&1
     ZV_RC=$?
     set -e
 }

@@ -34,10 +34,7 @@ printf '\x03\nSend-to: cy@CCWG\nFrom: jones@SALES\nSubject: Done\nAttachment: PA
 printf 'd' >"$GW/OPARCEL/PARCEL03"
 printf '0\n' >"$REC/plan"
 
-set +e
-flock "$GW/OUT/AAAA0009" "$ZV_BIN/zvccin" /NS "$GW" "$SITE/tmp" >"$SITE/out.txt" 2>&1
-ZV_RC=$?
-set -e
+run_gateway_under flock "$GW/OUT/AAAA0009"
 zv_expect_rc 0 "run"
 log_has "OPARCEL\\notes.txt: a second name of a queued parcel"
 log_has "OUT\\AAAA0003.DON, handled by a run that stopped"
