@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "common/dos_file_name.h"
 #include "common/fixed_text.h"
 #include "common/line_reader.h"
 #include "gateway/addressing/ascii_text.h"
@@ -19,19 +20,6 @@ namespace {
 
 bool rowMatchesName(const MappingRow& row, std::string_view name) {
     return sameIgnoringCase(row.workgroup, name) || sameIgnoringCase(row.host, name);
-}
-
-bool isPlainFileName(std::string_view name) {
-    if (name.empty() || name == "." || name.find("..") != std::string_view::npos) {
-        return false;
-    }
-    for (char c : name) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (c == '\\' || c == '/' || c == ':' || u < 0x20 || u == 0x7F) {
-            return false;
-        }
-    }
-    return true;
 }
 
 platform::DosFile openHostTable(const MappingTable& table, std::string_view host) {
@@ -158,7 +146,7 @@ MappingTable loadMappingTable(const std::string& publicDirectory) {
 }
 
 std::optional<std::string> hostFileBase(const MappingTable& table, std::string_view host) {
-    if (!isPlainFileName(host)) {
+    if (!common::isPlainFileName(host)) {
         return std::nullopt;
     }
     return table.directory + std::string(host);
