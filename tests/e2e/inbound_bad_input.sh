@@ -40,7 +40,7 @@ run_gateway_under flock "$GW/OUT/AAAA0005"
 zv_expect_rc 2 "run"
 [ "$(ls "$GW/OUT" | tr '\n' ' ')" = "AAAA0001.BAD AAAA0004 AAAA0005 " ] || zv_fail "OUT holds $(ls "$GW/OUT")"
 cmp -s "$SITE/junk.1" "$GW/OUT/AAAA0001.BAD" || zv_fail "the junk set aside is not the queued file"
-log_has "Message AAAA0001 names no sender to return it to: set aside as AAAA0001.BAD"
+zv_log_has "Message AAAA0001 names no sender to return it to: set aside as AAAA0001.BAD"
 [ -f "$PUB/ZVCCMAIL.INI" ] || zv_fail "an unsafe parcel name reached the settings file"
 [ "$(cat "$REC/count")" -eq 2 ] || zv_fail "expected two imports"
 
@@ -52,7 +52,7 @@ grep -q $'^Text item: Text_1\r$' "$REC/input.1" &&
     zv_fail "the body of a header without end is not empty: $(cat -A "$REC/input.1" | tail -3)"
 grep -q "^Subject: $(head -c 99 /dev/zero | tr '\0' s)"$'\r$' "$REC/input.1" || zv_fail "subject not cut to 99"
 grep -qE $'^Date: [0-9]{1,2}/[0-9]{1,2}/[0-9]{2} [0-9]{1,2}:[0-9]{2}(AM|PM)\r$' "$REC/input.1" || zv_fail "date line: $(grep '^Date' "$REC/input.1")"
-log_has "Header lines cut to 1024 characters: 1"
+zv_log_has "Header lines cut to 1024 characters: 1"
 
 # Message 3: all 1005 recipients kept, NUL bytes read as spaces, 64
 # attachments at most, the unsafe names refused, a missing parcel reported
@@ -62,12 +62,12 @@ grep -q $'^Bcc: u1004\r$' "$REC/input.2" || zv_fail "the last recipient is missi
 grep -q $'^Bcc: ann\r$' "$REC/input.2" || zv_fail "NUL bytes not read as spaces"
 [ "$(grep -c '^File item: ' "$REC/input.2")" -eq 61 ] || zv_fail "expected 61 file items"
 ! grep -q 'ZVCCMAIL.INI\|EVIL\|\.\./' "$REC/input.2" || zv_fail "an unsafe parcel name was used"
-log_lacks "Too many addresses"
-log_has "Attachment ..\\..\\PUB refused: not a plain file name"
-log_has "Attachment ../IN/X refused: not a plain file name"
-log_has "Attachment C:EVIL refused: not a plain file name"
-log_has "More than 64 attachments: 9 attachments refused"
-log_has "$(printf 'Attachment: UNKNOWN (0 bytes)\r')"
+zv_log_lacks "Too many addresses"
+zv_log_has "Attachment ..\\..\\PUB refused: not a plain file name"
+zv_log_has "Attachment ../IN/X refused: not a plain file name"
+zv_log_has "Attachment C:EVIL refused: not a plain file name"
+zv_log_has "More than 64 attachments: 9 attachments refused"
+zv_log_has "$(printf 'Attachment: UNKNOWN (0 bytes)\r')"
 # The parcels of the refused attachments beyond the limit are left alone.
 [ "$(ls "$GW/OPARCEL" | tr '\n' ' ')" = "P0000062 P0000063 P0000064 P0000065 P0000066 P0000067 P0000068 P0000069 P0000070 " ] ||
     zv_fail "OPARCEL holds $(ls "$GW/OPARCEL" | tr '\n' ' ')"

@@ -54,6 +54,6 @@ report=$(only_report)
 printf '\x03\nTo: jsmith@SALES\nFrom: -MaiSer-@GATE1\nSubject: Message not delivered\nError-report: 101\nMCB-Type: 1\nIn-reply-to: H-1\nRet-Message: <H-1>\n\nMessage could not be delivered: its header is larger than the gateway\r\nreads (262144 bytes).\r\n\r\nOriginal Message Follows:\r\n=========================\r\n' \
     >"$SITE/huge"
 same_bytes "$SITE/huge" "$report" "report of a huge header"
-log_has "Message AAAA0003 has a header larger than 262144 bytes"
+zv_log_has "Message AAAA0003 has a header larger than 262144 bytes"
 [ "$(count_files "$GW/OUT")" -eq 0 ] || zv_fail "huge header: message not removed"
 zv_done

@@ -17,7 +17,7 @@ printf 'numbers' >"$GW/OPARCEL/PARCEL01"
 sed -i 's/^cc:Mail-Post-Office-Password=.*/cc:Mail-Post-Office-Password=wrong\r/' "$PUB/ZVCCMAIL.INI"
 run_gateway
 zv_expect_rc 2 "run"
-log_has "IMPORT returned error 3 (3h)"
+zv_log_has "IMPORT returned error 3 (3h)"
 [ -f "$GW/OUT/AAAA0001" ] && [ -f "$GW/OPARCEL/PARCEL01" ] || zv_fail "message or parcel gone after a refused login"
 [ "$(count_files "$GW/IN")" -eq 0 ] || zv_fail "a report after a refused login"
 

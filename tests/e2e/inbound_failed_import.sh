@@ -27,8 +27,8 @@ for how in 7 kill; do
     same_bytes "$SITE/q1" "$GW/OUT/AAAA0001" "$how: the queued message"
     [ "$(ls "$GW/OPARCEL")" = "PARCEL01" ] || zv_fail "$how: OPARCEL holds $(ls "$GW/OPARCEL")"
     [ "$(count_files "$GW/IN")" -eq 0 ] || zv_fail "$how: a report was written"
-    log_has "IMPORT returned error $code ($(printf '%X' $code)h)"
-    log_has "Message AAAA0001 stays queued: the import failed"
+    zv_log_has "IMPORT returned error $code ($(printf '%X' $code)h)"
+    zv_log_has "Message AAAA0001 stays queued: the import failed"
 
     rm -f "$REC/import-hook"
     run_gateway

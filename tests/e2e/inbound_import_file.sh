@@ -51,14 +51,14 @@ grep -qx 'figures.xls' "$REC/parcels.1" && grep -qx 'A1B2C3D4' "$REC/parcels.1" 
 printf '\x03\nTo: x@Y\nFrom: -MaiSer-@GATE1\nSubject: Message not delivered\nError-report: 101\nMCB-Type: 1\n\nMessage could not be delivered: no recipient could be found in its\r\nheader (it has no Send-to: address).\r\n\r\nOriginal Message Follows:\r\n=========================\r\nnothing\r\n' \
     >"$SITE/returned.3"
 same_bytes "$SITE/returned.3" "$(only_report)" "report of the message without Send-to:"
-log_has "Message AAAA0003 names no recipient (no Send-to: address)"
+zv_log_has "Message AAAA0003 names no recipient (no Send-to: address)"
 [ ! -e "$PUB/INPUT.DAT" ] || zv_fail "INPUT.DAT left behind"
-log_has "Processing Message from MHS..."
-log_has "From: jones@SALES (Jones, Bob)"
-log_has "Subject: Quarterly figures"
-log_has "$(printf 'Attachment: figures.xls (11 bytes)\r')"
-log_has "$(printf 'To: ann at ACCOUNTING\r')"
-log_lacks "popass"
+zv_log_has "Processing Message from MHS..."
+zv_log_has "From: jones@SALES (Jones, Bob)"
+zv_log_has "Subject: Quarterly figures"
+zv_log_has "$(printf 'Attachment: figures.xls (11 bytes)\r')"
+zv_log_has "$(printf 'To: ann at ACCOUNTING\r')"
+zv_log_lacks "popass"
 
 # A Copies-to: recipient delivered here gets "Cc:"; without ImportMsgParms the
 # command line ends with "@INPUT.DAT". A long display name gives the parcel its

@@ -34,8 +34,8 @@ same_bytes "$SITE/expected.1" "$REC/input.1" "import file of a 65535-byte body"
 same_bytes "$SITE/expected.2" "$REC/input.2" "import file of a 65536-byte body"
 same_bytes "$SITE/body.2" "$REC/message.2" "MESSAGE.TXT"
 [ ! -e "$PUB/MESSAGE.TXT" ] || zv_fail "MESSAGE.TXT left behind"
-log_has "$(printf 'Message larger than 64KB converted to file attachment:  MESSAGE.TXT\r')"
-log_has "$(printf 'Attachment: MESSAGE.TXT (65536 bytes)\r')"
+zv_log_has "$(printf 'Message larger than 64KB converted to file attachment:  MESSAGE.TXT\r')"
+zv_log_has "$(printf 'Attachment: MESSAGE.TXT (65536 bytes)\r')"
 
 # 2. 70000 bytes, one of two recipients unknown: the second import again
 # carries the notice and MESSAGE.TXT; the report quotes the notice.
@@ -64,7 +64,7 @@ printf 'attachment' >"$GW/OPARCEL/PARCEL01"
 mv "$PUB/IMPORT.EXE" "$SITE/IMPORT.EXE"
 run_gateway
 zv_expect_rc 1 "without the import utility"
-log_has "Error Executing IMPORT.EXE."
+zv_log_has "Error Executing IMPORT.EXE."
 same_bytes "$SITE/queued.4" "$GW/OUT/AAAA0004" "the queued message after a failed start"
 [ "$(ls "$GW/OPARCEL")" = "PARCEL01" ] || zv_fail "OPARCEL holds $(ls "$GW/OPARCEL")"
 mv "$SITE/IMPORT.EXE" "$PUB/IMPORT.EXE"
@@ -72,7 +72,7 @@ run_gateway
 zv_expect_rc 0 "on the next run"
 same_bytes "$SITE/body.4" "$REC/message.1" "MESSAGE.TXT on the next run"
 grep -qx 'my-repor.doc' "$REC/parcels.1" || zv_fail "attachment lost on the next run"
-log_has "$(printf 'Attachment: my-repor.doc (10 bytes)\r')"
+zv_log_has "$(printf 'Attachment: my-repor.doc (10 bytes)\r')"
 [ "$(count_files "$GW/OUT")" -eq 0 ] && [ "$(count_files "$GW/OPARCEL")" -eq 0 ] || zv_fail "not removed"
 
 # 4. A 100 MB body: streamed, peak memory of the gateway under 32 MB.

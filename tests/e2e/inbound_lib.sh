@@ -36,7 +36,7 @@ make_site() {
     install_export_utility
     export MAIL=$ROOT ZVTEST_REC=$REC
     ZV_SHOW_ON_FAILURE=("$PUB/ZVCCMAIL.LOG")
-    ZV_OUT=$SITE/out.txt ZV_ERR=$SITE/out.txt
+    ZV_OUT=$SITE/out.txt ZV_ERR=$SITE/out.txt ZV_LOG=$PUB/ZVCCMAIL.LOG
 }
 
 # use_ccpo_post_office USER...: the post office becomes one of the post office
@@ -100,9 +100,6 @@ run_gateway_under() {
 
 # same_bytes EXPECTED_FILE ACTUAL_FILE WHAT
 same_bytes() { zv_expect_same_file "$2" "$1" "$3"; }
-
-log_has() { grep -qF -- "$1" "$PUB/ZVCCMAIL.LOG" || zv_fail "log lacks: $1"; }
-log_lacks() { ! grep -qF -- "$1" "$PUB/ZVCCMAIL.LOG" || zv_fail "log has: $1"; }
 
 # The only report queued in IN\ (a failure, and status 1, unless there is
 # exactly one).

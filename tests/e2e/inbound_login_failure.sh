@@ -27,8 +27,8 @@ for code in 3 4; do
     [ "$(ls "$GW/OPARCEL")" = "PARCEL01" ] || zv_fail "OPARCEL holds $(ls "$GW/OPARCEL") after code $code"
     [ "$(count_files "$GW/IN")" -eq 0 ] || zv_fail "a report was written after code $code"
     [ ! -e "$PUB/CCMAIL.UND" ] || zv_fail "CCMAIL.UND of the refused import left behind"
-    log_has "IMPORT returned error $code (${code}h)"
-    log_has "$(printf 'Invalid post office name, password, or post office is down.\a')"
+    zv_log_has "IMPORT returned error $code (${code}h)"
+    zv_log_has "$(printf 'Invalid post office name, password, or post office is down.\a')"
 
     # The next run delivers both, with the attachment.
     rm -f "$REC"/*

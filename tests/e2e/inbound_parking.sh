@@ -36,12 +36,12 @@ same_bytes "$SITE/update" "$GW/OUT/00000003.DIR" "parked NME-CMP- message"
 [ "$(cat "$REC/count")" -eq 1 ] || zv_fail "the ordinary message was not imported"
 [ "$(grep -c 'Queueing Dir Sync Message for Later Processing.' "$PUB/ZVCCMAIL.LOG")" -eq 2 ] ||
     zv_fail "expected two parking lines"
-log_lacks "Retrieving Previously Queued Dir Sync Messages."
+zv_log_lacks "Retrieving Previously Queued Dir Sync Messages."
 
 # A second run outside the window: nothing is found again.
 rm -f "$PUB/ZVCCMAIL.LOG"
 run_gateway
-log_lacks "Processing Message from MHS..."
+zv_log_lacks "Processing Message from MHS..."
 [ "$(count_files "$GW/OUT")" -eq 3 ] || zv_fail "parked messages changed"
 
 # Inside the window: released under the first free names, then read by the
@@ -54,11 +54,11 @@ run_gateway
     zv_fail "expected one retrieving line"
 [ "$(sed -n '/Retrieving Previously Queued/,$p' "$PUB/ZVCCMAIL.LOG" | grep -c 'Processing Message from MHS...')" -eq 3 ] ||
     zv_fail "the released messages were not read by the same run"
-log_has "Processing SMF-71 Directory Update..."
-log_lacks "Queueing Dir Sync Message"
+zv_log_has "Processing SMF-71 Directory Update..."
+zv_log_lacks "Queueing Dir Sync Message"
 for name in $(ls "$GW/OUT"); do
     case $name in
-    00000001 | 00000002 | 00000003) log_has "Directory message $name stays queued" ;;
+    00000001 | 00000002 | 00000003) zv_log_has "Directory message $name stays queued" ;;
     *) zv_fail "unexpected name in OUT: $name" ;;
     esac
 done
@@ -70,8 +70,8 @@ fi
 # A further run inside the window with nothing parked logs nothing of parking.
 rm -f "$PUB/ZVCCMAIL.LOG"
 run_gateway
-log_lacks "Retrieving Previously Queued Dir Sync Messages."
-log_lacks "Queueing Dir Sync Message"
+zv_log_lacks "Retrieving Previously Queued Dir Sync Messages."
+zv_log_lacks "Queueing Dir Sync Message"
 
 # A forced interim sync opens the window outside the hours and clears the key.
 rm -f "$GW"/OUT/* "$PUB/ZVCCMAIL.LOG"
@@ -80,7 +80,7 @@ outside_window
 set_setting Force-Interim-Dir-Sync y
 set_setting cc:Mail-Last-User-Scan 1996-5-17-22
 run_gateway
-log_has "Retrieving Previously Queued Dir Sync Messages."
+zv_log_has "Retrieving Previously Queued Dir Sync Messages."
 ! grep -qi '^Force-Interim-Dir-Sync\|^cc:Mail-Last-User-Scan=1996-5-17-22' "$PUB/ZVCCMAIL.INI" ||
     zv_fail "force keys not cleared"
 # Inside the window a -POST- message with any other subject is dropped with
@@ -92,7 +92,7 @@ printf 'junk' >"$GW/OPARCEL/JUNK0001"
 printf '\x03\nSend-to: -POST-@ZVGATE\nFrom: x@HOSTB\nSubject: send directory for host ZVGATE\n\n' >"$GW/OUT/AAAA0002"
 run_gateway
 [ ! -e "$GW/OUT/AAAA0001" ] && [ ! -e "$GW/OPARCEL/JUNK0001" ] || zv_fail "the dropped message or its parcel is left"
-[ ! -e "$GW/OUT/AAAA0002" ] || log_has "Directory message AAAA0002 stays queued"
+[ ! -e "$GW/OUT/AAAA0002" ] || zv_log_has "Directory message AAAA0002 stays queued"
 [ "$(grep -c -- '^----------$' "$PUB/ZVCCMAIL.LOG")" -eq 2 ] || zv_fail "expected two separator lines"
 # A table whose first attachment name is refused: the message is refused, and
 # no other attachment is taken for the table.
@@ -100,6 +100,6 @@ rm -f "$GW"/OUT/* "$GW"/OPARCEL/* "$PUB/ZVCCMAIL.LOG"
 printf '\x03\nSend-to: -POST-@ZVGATE\nFrom: x@HOSTB\nSubject: Directory for Host HOSTB\nAttachment: ../T TAB00001\n\n' >"$GW/OUT/AAAA0001"
 printf 'table' >"$GW/OPARCEL/TAB00001"
 run_gateway
-log_has "Attachment ../T refused: not a plain file name"
-log_has "Directory message refused: its parcel name is not a file name."
+zv_log_has "Attachment ../T refused: not a plain file name"
+zv_log_has "Directory message refused: its parcel name is not a file name."
 zv_done

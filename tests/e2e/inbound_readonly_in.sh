@@ -24,7 +24,7 @@ run_gateway
 zv_expect_rc 2 "with IN read-only"
 [ "$(cat "$REC/count")" -eq 2 ] || zv_fail "expected the import and the import-again pass"
 [ -f "$GW/OUT/AAAA0001" ] || zv_fail "the message left the queue while its report waits"
-log_has "Error creating temp file in ${DOSGW}IN\\"
+zv_log_has "Error creating temp file in ${DOSGW}IN\\"
 grep -q "^Report [0-9A-F]\{8\}\.RPT waits in .*PUBLIC.* for the next run$" "$PUB/ZVCCMAIL.LOG" ||
     zv_fail "the waiting report is not logged"
 

@@ -36,8 +36,8 @@ printf '0\n' >"$REC/plan"
 
 run_gateway_under flock "$GW/OUT/AAAA0009"
 zv_expect_rc 0 "run"
-log_has "OPARCEL\\notes.txt: a second name of a queued parcel"
-log_has "OUT\\AAAA0003.DON, handled by a run that stopped"
+zv_log_has "OPARCEL\\notes.txt: a second name of a queued parcel"
+zv_log_has "OUT\\AAAA0003.DON, handled by a run that stopped"
 grep -q $'^File item: .*OPARCEL\\\\notes.txt \r$' "$REC/input.1" ||
     zv_fail "the attachment did not get its display name: $(grep -a 'File item' "$REC/input.1")"
 [ "$(ls "$GW/OPARCEL" | tr '\n' ' ')" = "KEEP0001 OTHER.TXT PARCEL02 " ] ||

@@ -32,7 +32,7 @@ printf '0 und\n0\n' >"$REC/plan"
 mv "$GW/IN" "$SITE/IN.away"
 : >"$GW/IN"  # a file where the directory should be: nothing can be created in it
 run_gateway
-log_has "Error creating temp file in ${DOSGW}IN\\"
+zv_log_has "Error creating temp file in ${DOSGW}IN\\"
 zv_expect_rc 2 "with a report kept"
 [ "$(cat "$REC/count")" -eq 2 ] || zv_fail "the evaluation did not go on without the report"
 [ -f "$GW/OUT/AAAA0001" ] || zv_fail "the message left the queue while its report waits"
@@ -66,7 +66,7 @@ if small_disk "$PUB"; then
     big_message AAAA0003
     run_gateway
     zv_expect_rc 2 "run"
-    log_has "Error writing INPUT.DAT"
+    zv_log_has "Error writing INPUT.DAT"
     [ ! -e "$PUB/INPUT.DAT" ] || zv_fail "a half-written INPUT.DAT is left"
     [ ! -e "$REC/count" ] || zv_fail "the utility ran on a half-written import file"
     [ -f "$GW/OUT/AAAA0003" ] || zv_fail "the message did not stay queued"

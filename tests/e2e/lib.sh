@@ -251,6 +251,11 @@ zv_expect_lacks() {
     fi
 }
 
+# zv_log_has TEXT / zv_log_lacks TEXT: the log ($ZV_LOG) holds or lacks the
+# text, taken as it is (a fixed string, no printf escapes).
+zv_log_has() { grep -qF -- "$1" "$ZV_LOG" || zv_fail "log lacks: $1"; }
+zv_log_lacks() { ! grep -qF -- "$1" "$ZV_LOG" || zv_fail "log has: $1"; }
+
 # zv_expect_file_is FILE FORMAT [WHAT]: the file holds exactly those bytes.
 zv_expect_file_is() {
     local expected=$ZV_SITE/expected.$$

@@ -71,7 +71,7 @@ for row in "${cases[@]}"; do
     release
     run_gateway
     zv_expect_rc 0 "exit code once $queue takes files again ($what)"
-    expect_log "Delivering the message kept in EXPORT.DAT by an earlier run."
+    zv_log_has "Delivering the message kept in EXPORT.DAT by an earlier run."
     [ ! -e "$PUB/EXPORT.DAT" ] && [ ! -e "$PUB/REPORT.DOC" ] || zv_fail "PUBLIC not cleaned ($what)"
     "$MHSIM" pickup "$MAIL" CCGATE >"$SITE/pickup.txt" || zv_fail "pickup failed ($what)"
     zv_expect_eq "$(grep -c '^=== Message IN/' "$SITE/pickup.txt")" 1 "messages delivered ($what)"

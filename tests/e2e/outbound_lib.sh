@@ -23,14 +23,6 @@ expect_bytes() {
     zv_expect_same_file "$1" "$BASE/expected"
 }
 
-expect_log() {
-    grep -qF -- "$1" "$PUB/ZVCCMAIL.LOG" || zv_fail "log lacks [$1]"
-}
-
-expect_no_log() {
-    if grep -qF -- "$1" "$PUB/ZVCCMAIL.LOG"; then zv_fail "log has [$1]"; fi
-}
-
 # Files of a directory in name order (unique names grow with time).
 files_of() {
     ls "$1" | LC_ALL=C sort
@@ -45,7 +37,7 @@ make_site() {
     GW="$MAIL/GATES/CCGATE"
     PUB="$GW/PUBLIC"
     SERVE="$SITE/serve"
-    ZV_OUT=$SITE/stdout ZV_ERR=$SITE/stderr
+    ZV_OUT=$SITE/stdout ZV_ERR=$SITE/stderr ZV_LOG=$PUB/ZVCCMAIL.LOG
     mkdir -p "$MAIL/PUBLIC" "$SITE/po" "$SITE/tmp" "$SERVE"
     for d in IN OUT IPARCEL OPARCEL PUBLIC; do mkdir -p "$GW/$d"; done
     # NETDIR.TAB: 128-byte header record with the version letter at 0x75.

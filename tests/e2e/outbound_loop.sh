@@ -9,8 +9,8 @@ printf 3 >"$SERVE/1.exit"
 printf 4 >"$SERVE/2.exit"
 run_gateway
 zv_expect_rc 2 "exit code after the utility's errors"
-expect_log "EXPORT returned error 3 (3h)"
-expect_log "EXPORT returned error 4 (4h)"
+zv_log_has "EXPORT returned error 3 (3h)"
+zv_log_has "EXPORT returned error 4 (4h)"
 zv_expect_eq "$(grep -c '^Invalid cc:Mail Gateway name, password, or post office is down.' \
     "$PUB/ZVCCMAIL.LOG")" 2 "login messages"
 zv_expect_eq "$(export_runs)" 2 "export runs"
@@ -23,13 +23,13 @@ grep -q 'Stopped Processing' "$PUB/ZVCCMAIL.LOG" || zv_fail "no stop line"
 make_site 70
 printf 26 >"$SERVE/1.exit"
 run_gateway
-expect_log "EXPORT returned error 26 (1Ah)"
-expect_no_log "Invalid cc:Mail Gateway name"
+zv_log_has "EXPORT returned error 26 (1Ah)"
+zv_log_lacks "Invalid cc:Mail Gateway name"
 
 # No utility: "Error Executing EXPORT.EXE." and exit code 1.
 make_site 70
 rm "$PUB/EXPORT.EXE"
 run_gateway
 zv_expect_rc 1 "exit code without EXPORT.EXE"
-expect_log "Error Executing EXPORT.EXE."
+zv_log_has "Error Executing EXPORT.EXE."
 zv_done

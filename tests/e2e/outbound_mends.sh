@@ -26,7 +26,7 @@ expect_kept_delivered() {
     local what="$1" messages parcels
     run_gateway
     zv_expect_rc 0 "exit code of the run after $what"
-    expect_log "Delivering the message kept in EXPORT.DAT by an earlier run."
+    zv_log_has "Delivering the message kept in EXPORT.DAT by an earlier run."
     mapfile -t messages < <(files_of "$GW/IN")
     mapfile -t parcels < <(files_of "$GW/IPARCEL")
     zv_expect_eq "${#messages[@]}" 2 "messages after $what"
@@ -64,14 +64,14 @@ run_limited() {  # run_gateway with files limited to $1 KB (the utility lifts it
 # 1. The message file cannot be written whole (files are limited to 64 KB).
 prepare 1200 1000
 run_limited 64
-expect_log "Error writing file $(echo "$GW" | tr / '\\' | sed 's/^/C:/')\\IN\\"
+zv_log_has "Error writing file $(echo "$GW" | tr / '\\' | sed 's/^/C:/')\\IN\\"
 expect_kept_after_failure "a message write failure"
 expect_kept_delivered "a message write failure" 1200
 
 # 2. A parcel cannot be written whole.
 prepare 3 200000
 run_limited 64
-expect_log "Error writing file $(echo "$GW" | tr / '\\' | sed 's/^/C:/')\\IPARCEL\\"
+zv_log_has "Error writing file $(echo "$GW" | tr / '\\' | sed 's/^/C:/')\\IPARCEL\\"
 expect_kept_after_failure "a parcel write failure"
 expect_kept_delivered "a parcel write failure" 3
 
@@ -80,7 +80,7 @@ prepare 3 1000
 rmdir "$GW/IN"
 : >"$GW/IN"
 run_gateway
-expect_log "Error creating temp file in $(echo "$GW" | tr / '\\' | sed 's/^/C:/')\\IN\\"
+zv_log_has "Error creating temp file in $(echo "$GW" | tr / '\\' | sed 's/^/C:/')\\IN\\"
 rm "$GW/IN"
 mkdir "$GW/IN"
 expect_kept_after_failure "a failed create"
@@ -96,9 +96,9 @@ serve_lines 1 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: names"
 serve 1 OK.TXT "ok"
 run_gateway
 zv_expect_rc 0 "exit code with refused names"
-expect_log "File item name refused, attachment left out: ..\\SECRET.TXT"
-expect_log "File item name refused, attachment left out: C:X.TXT"
-expect_log "File item name refused, attachment left out: ../SECRET.TXT"
+zv_log_has "File item name refused, attachment left out: ..\\SECRET.TXT"
+zv_log_has "File item name refused, attachment left out: C:X.TXT"
+zv_log_has "File item name refused, attachment left out: ../SECRET.TXT"
 zv_expect_eq "$(cat "$GW/SECRET.TXT")" secret "file outside PUBLIC"
 zv_expect_eq "$(cat "$PUB/X.TXT")" drive "file named with a drive"
 message="$(files_of "$GW/IN")"
@@ -122,11 +122,11 @@ if chattr +i "$probe" 2>/dev/null; then
     chattr -i "$PUB"
     # The phase ends there, leaving later messages in the post office: exit 2.
     zv_expect_rc 2 "exit code with an undeletable EXPORT.DAT"
-    expect_log "Error deleting file $(echo "$PUB" | tr / '\\' | sed 's/^/C:/')\\EXPORT.DAT"
+    zv_log_has "Error deleting file $(echo "$PUB" | tr / '\\' | sed 's/^/C:/')\\EXPORT.DAT"
     zv_expect_eq "$(stat -c %s "$PUB/EXPORT.DAT")" 0 "size of the undeletable EXPORT.DAT"
     run_gateway
     zv_expect_eq "$(files_of "$GW/IN" | wc -l)" 1 "messages after an undeletable EXPORT.DAT"
-    expect_no_log "Delivering the message kept in EXPORT.DAT"
+    zv_log_lacks "Delivering the message kept in EXPORT.DAT"
 else
     echo "outbound_mends: no immutable files here, undeletable EXPORT.DAT not tested"
 fi

@@ -114,11 +114,11 @@ Attachment-date: 29-Feb-96 0:05
     for f in EXPORT.DAT REPORT.DOC NOTES.TXT PLAN.TXT DROP.TXT; do
         [ ! -e "$PUB/$f" ] || zv_fail "$f left in PUBLIC (SMF-$version)"
     done
-    expect_log "Error opening file attachment:  MISSING.TXT"
-    expect_log "From: $ann"
-    expect_log "Subject: Quarterly report"
-    expect_log "Send-to: pat @  WEST"
-    expect_log "Send-to: kim@EAST"
+    zv_log_has "Error opening file attachment:  MISSING.TXT"
+    zv_log_has "From: $ann"
+    zv_log_has "Subject: Quarterly report"
+    zv_log_has "Send-to: pat @  WEST"
+    zv_log_has "Send-to: kim@EAST"
     # One scan line per pass: four messages and the pass that found none.
     zv_expect_eq "$(grep -c '^Scanning for messages from cc:Mail\.\.\.$' "$PUB/ZVCCMAIL.LOG")" 5 \
         "outbound passes (SMF-$version)"

@@ -19,7 +19,7 @@ run_gateway
 zv_expect_rc 0 "exit code after a stopped run"
 for dir in IN IPARCEL PUBLIC; do
     ls "$GW/$dir" | grep -q '\.\$\$\$$' && zv_fail "work file left in $dir"
-    expect_log "Removed 1 unfinished file(s) left in $(echo "$GW" | tr / '\\' | sed 's/^/C:/')\\$dir\\ by a stopped run."
+    zv_log_has "Removed 1 unfinished file(s) left in $(echo "$GW" | tr / '\\' | sed 's/^/C:/')\\$dir\\ by a stopped run."
 done
 zv_expect_eq "$(files_of "$GW/IN")" "" "IN after the clean-up"
 
@@ -44,7 +44,7 @@ restore_stopped_state
 rm "$PUB/ZVCCMAIL.LOG"
 run_gateway
 zv_expect_rc 0 "exit code after a stop behind the hand-over"
-expect_log "The message kept in EXPORT.DAT is already queued for MHS as $message: not delivered again."
+zv_log_has "The message kept in EXPORT.DAT is already queued for MHS as $message: not delivered again."
 zv_expect_eq "$(files_of "$GW/IN")" "$message" "IN after a stop behind the hand-over"
 for file in EXPORT.DAT NOTES.TXT EXPORT.SNT; do
     [ ! -e "$PUB/$file" ] || zv_fail "$file left in PUBLIC"
@@ -55,7 +55,7 @@ restore_stopped_state
 "$MHSIM" pickup "$MAIL" CCGATE >/dev/null || zv_fail "pickup failed"
 run_gateway
 zv_expect_rc 0 "exit code of the delivery again"
-expect_log "It may have reached MHS before that run stopped: delivered again."
+zv_log_has "It may have reached MHS before that run stopped: delivered again."
 "$MHSIM" pickup "$MAIL" CCGATE >"$SITE/pickup.txt" || zv_fail "pickup failed"
 zv_expect_eq "$(grep -c '^=== Message IN/' "$SITE/pickup.txt")" 1 "messages delivered again"
 grep -qE '^  \[parcel [0-9A-F]{8}\] "NOTES.TXT": 9 bytes$' "$SITE/pickup.txt" ||
