@@ -27,6 +27,8 @@
 #include "gateway/store/host_user_table.h"
 #include "gateway/store/keyed_store.h"
 #include "gateway/store/positioned_io.h"
+#include "gateway/store/store_check.h"
+#include "gateway/store/store_rebuild.h"
 #include "platform/dos_file.h"
 
 namespace zv::gateway::dirsync {
@@ -41,6 +43,8 @@ using addressing::startsWithIgnoringCase;
 constexpr std::size_t kMaxUserName = store::kHostUserFullNameSize - 1;
 // A table entry holds at most 117 characters of it.
 constexpr std::size_t kMaxTableName = store::kTableFullNameSize - 1;
+// The new table is written under this extension and renamed over the old.
+constexpr const char* kTableAsideExtension = ".TB$";
 
 struct ExportEntry {
     std::string name;
@@ -289,6 +293,65 @@ void PostOfficePass::cleanTable() {
     }
 }
 
+// A host's user store that a stopped run left inconsistent (a record that
+// neither the index nor the free chain names, a chain through a live record,
+// an entry of a freed record) is rebuilt from its records before the pass.
+void repairHostStore(const std::string& base, const std::string& host) {
+    const store::StoreCheckResult check = store::checkKeyedStore(base);
+    if (!check.opened || check.faults.empty() ||
+        check.recordLength != store::kHostUserRecordLength) {
+        return;
+    }
+    const store::StoreRebuildResult rebuilt = store::rebuildKeyedStore(base);
+    if (rebuilt.rebuilt) {
+        control::logPrintf("User store %s was left unfinished (%s): rebuilt with %u user(s)\n",
+                           host.c_str(), check.faults.front().c_str(), rebuilt.entries);
+    } else {
+        control::logPrintf("Error rebuilding user store %s\a\n", host.c_str());
+    }
+}
+
+// Writes `bytes` aside and renames them over the table, so that the table
+// is either the old one or the whole new one.
+bool replaceTable(const std::string& aside, const std::string& tablePath,
+                  const std::string& bytes) {
+    platform::DosFile file = platform::createFile(aside);
+    if (!file.isOpen() || !file.write(bytes) || !file.close() ||
+        !platform::replaceFile(aside, tablePath)) {
+        platform::removeFile(aside);
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> wholeFile(platform::DosFile& file) {
+    if (!file.seek(0)) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    char block[64 * 1024];
+    for (;;) {
+        const long got = file.read(block, sizeof block);
+        if (got < 0) {
+            return std::nullopt;
+        }
+        if (got == 0) {
+            return bytes;
+        }
+        bytes.append(block, static_cast<std::size_t>(got));
+    }
+}
+
+// Work files of a table or index written aside by a run that stopped before
+// renaming them.
+void removeStaleAside(const std::string& base) {
+    for (const char* extension : {kTableAsideExtension, store::kRebuiltIndexExtension}) {
+        if (platform::fileExists(base + extension)) {
+            platform::removeFile(base + extension);
+        }
+    }
+}
+
 }  // namespace
 
 void scanPostOffice(const control::RunContext& context, const std::string& postOffice,
@@ -307,6 +370,8 @@ void scanPostOffice(const control::RunContext& context, const std::string& postO
                            host.c_str(), postOffice.c_str());
         return;
     }
+    removeStaleAside(*base);
+    repairHostStore(*base, host);
     store::KeyedStore hostStore;
     if (!hostStore.open(*base) && !hostStore.create(*base, store::kHostUserRecordLength)) {
         control::fatalExit(control::formatMessage("Error creating data file %s\n\a", host.c_str()),
@@ -319,24 +384,41 @@ void scanPostOffice(const control::RunContext& context, const std::string& postO
         return;
     }
     const std::string tablePath = *base + store::kTableExtension;
+    const std::string tableAside = *base + kTableAsideExtension;
+    const std::string headerEntry = store::makeTableHeaderEntry({host, postOffice, workgroup});
     std::optional<platform::FileStamp> stampBefore;
     platform::DosFile table =
         platform::openFile(tablePath, platform::Access::ReadWrite, platform::Sharing::DenyNone);
     if (table.isOpen()) {
         stampBefore = platform::fileStamp(tablePath);
-    } else {
-        table = platform::createFile(tablePath);
-        if (!table.isOpen() ||
-            !table.write(store::makeTableHeaderEntry({host, postOffice, workgroup}))) {
-            control::fatalExit(control::formatMessage("Error creating data file %s%s\n\a",
-                                                      host.c_str(), store::kTableExtension),
-                               0, 255);
-        }
+    } else if (!replaceTable(tableAside, tablePath, headerEntry) ||
+               !(table = platform::openFile(tablePath, platform::Access::ReadWrite,
+                                            platform::Sharing::DenyNone))
+                    .isOpen()) {
+        control::fatalExit(control::formatMessage("Error creating data file %s%s\n\a", host.c_str(),
+                                                  store::kTableExtension),
+                           0, 255);
     }
     TableImage image;
     if (!image.load(table)) {
         control::logPrintf("Error reading %s\a\n", tablePath.c_str());
         return;
+    }
+    if (image.count() == 0 || store::tableEntryKind(image.entry(0)) != store::kTableHeaderKind) {
+        // A table without its header entry in front: the header goes in
+        // front of what the file holds, written aside and renamed over.
+        control::logPrintf("User table %s%s has no header entry: one is put in front\n",
+                           host.c_str(), store::kTableExtension);
+        const std::optional<std::string> bytes = wholeFile(table);
+        table.close();
+        if (!bytes || !replaceTable(tableAside, tablePath, headerEntry + *bytes) ||
+            !(table = platform::openFile(tablePath, platform::Access::ReadWrite,
+                                         platform::Sharing::DenyNone))
+                 .isOpen() ||
+            !image.load(table)) {
+            control::logPrintf("Error writing %s\a\n", tablePath.c_str());
+            return;
+        }
     }
 
     // makeUniqueShortName asks the table in memory first; the rows of this
@@ -362,7 +444,7 @@ void scanPostOffice(const control::RunContext& context, const std::string& postO
     exportFile.close();
     table.close();
     hostStore.close();
-    if (image.changed() && !image.writeBack(*base + ".TB$", tablePath)) {
+    if (image.changed() && !image.writeBack(tableAside, tablePath)) {
         control::logPrintf("Error writing %s\a\n", tablePath.c_str());
     }
     if (!stampBefore || platform::fileStamp(tablePath) != stampBefore) {

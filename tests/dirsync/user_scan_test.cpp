@@ -3,7 +3,8 @@
 // crashes or loops, long names are cut the same way every time (so a second
 // scan changes nothing), and which entries count as users follows the
 // Locn:/Addr: rules. Also the seen marks: a verified record with a cleared
-// mark gets its mark back, a record no index entry names loses its mark.
+// mark gets its mark back, a record no index entry names is freed. And the
+// files a stopped run left half written are put in order before the pass.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include "gateway/store/host_user_store.h"
 #include "gateway/store/host_user_table.h"
 #include "gateway/store/keyed_store.h"
+#include "gateway/store/store_check.h"
+#include "gateway/store/table_check.h"
 #include "platform/drives.h"
 #include "tests/dirsync/dirsync_test_files.h"
 
@@ -139,10 +142,49 @@ TEST_F(UserScanPass, SeenMarksEndAsTheMarkByMarkPassLeavesThem) {
     const std::string data = read("HOSTA.ZVD");
     ASSERT_EQ(data.size(), 2u * 138);
     EXPECT_EQ(data[136], 1);        // verified: marked again
-    EXPECT_EQ(data[138 + 136], 0);  // unindexed: cleared
-    EXPECT_EQ(data[138 + 137], 1);
+    EXPECT_EQ(data[138 + 137], 0);  // unindexed: freed before the pass
+    EXPECT_EQ(store::checkKeyedStore(context_.publicDirectory() + "HOSTA").faults,
+              std::vector<std::string>{});
     EXPECT_NE(read("ZVCCMAIL.LOG").find("MHS:  Verifying user Jones, Bob (BJones)\n"),
               std::string::npos);
+}
+
+TEST_F(UserScanPass, FilesAStoppedRunLeftHalfWrittenAreRepairedBeforeThePass) {
+    const std::string users =
+        "Name: Jones, Bob\r\nLocn: L\r\nAddr: SALESPO\r\n"
+        "Name: Lee, Ann\r\nLocn: L\r\nAddr: SALESPO\r\n";
+    write("ZVCCMAIL.EXP", users);
+    scan();
+    // The removal of Lee, Ann stopped after freeing her record (still
+    // indexed), a table without its header entry and the work files of a
+    // table and an index.
+    std::string data = read("HOSTA.ZVD");
+    data[138 + 137] = 0;
+    write("HOSTA.ZVD", data);
+    write("HOSTA.TAB", read("HOSTA.TAB").substr(128));
+    write("HOSTA.TB$", "partial");
+    write("HOSTA.ZI$", "partial");
+    fs::remove(site_ / "PUBLIC" / "ZVCCMAIL.LOG");
+    control::closeLog();
+    write("ZVCCMAIL.EXP",
+          "Name: Jones, Bob\r\nLocn: L\r\nAddr: SALESPO\r\nName: Ray, Hu\r\nLocn: L\r\nAddr: "
+          "SALESPO\r\n");
+    scan();
+    const std::string pub = context_.publicDirectory();
+    EXPECT_EQ(store::checkKeyedStore(pub + "HOSTA").faults, std::vector<std::string>{});
+    EXPECT_EQ(store::checkHostUserTable(pub + "HOSTA.TAB").faults, std::vector<std::string>{});
+    EXPECT_EQ(storeUsers(), (std::vector<std::pair<std::string, std::string>>{
+                                {"Jones, Bob", "BJones"}, {"Ray, Hu", "HRay"}}));
+    const std::string table = read("HOSTA.TAB");
+    ASSERT_EQ(table.size(), 3u * 128);
+    EXPECT_EQ(store::decodeTableHeader(table.substr(0, 128)).postOffice, "SALESPO");
+    EXPECT_FALSE(fs::exists(site_ / "PUBLIC" / "HOSTA.TB$"));
+    EXPECT_FALSE(fs::exists(site_ / "PUBLIC" / "HOSTA.ZI$"));
+    const std::string log = read("ZVCCMAIL.LOG");
+    EXPECT_NE(log.find("User store HOSTA was left unfinished ("), std::string::npos) << log;
+    EXPECT_NE(log.find("User table HOSTA.TAB has no header entry: one is put in front\n"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(UserScanPass, UnusableRowsAreSkipped) {
