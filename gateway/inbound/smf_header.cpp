@@ -19,12 +19,26 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-std::size_t skipDigits(const std::string& line) {
+std::size_t skipDigits(std::string_view line) {
     std::size_t p = 0;
     while (p < line.size() && isDigit(line[p])) {
         ++p;
     }
     return p;
+}
+
+// True when the line names the field behind its leading digits, letter case ignored.
+bool namesField(std::string_view line, std::string_view name) {
+    const std::size_t p = skipDigits(line);
+    if (line.size() - p < name.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < name.size(); ++k) {
+        if (lowerAscii(line[p + k]) != lowerAscii(name[k])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // A field name without a space behind its colon gets one.
@@ -45,19 +59,8 @@ std::string withSpaceAfterFieldName(std::string line) {
 bool isListField(std::string_view line) {
     static constexpr std::string_view kListFields[] = {
         "To:", "Copies-to:", "Send-to:", "Attachment:", "Attachment-name:", "Attachment-date:"};
-    std::size_t p = 0;
-    while (p < line.size() && isDigit(line[p])) {
-        ++p;
-    }
     for (std::string_view name : kListFields) {
-        if (line.size() - p < name.size()) {
-            continue;
-        }
-        bool same = true;
-        for (std::size_t k = 0; k < name.size() && same; ++k) {
-            same = lowerAscii(line[p + k]) == lowerAscii(name[k]);
-        }
-        if (same) {
+        if (namesField(line, name)) {
             return true;
         }
     }
@@ -136,16 +139,7 @@ std::vector<std::string> splitHeaderLines(std::string_view header, HeaderLineCut
 std::optional<std::size_t> findHeaderField(const std::vector<std::string>& lines,
                                            std::string_view name) {
     for (std::size_t index = 0; index < lines.size(); ++index) {
-        const std::string& line = lines[index];
-        std::size_t p = skipDigits(line);
-        if (line.size() - p < name.size()) {
-            continue;
-        }
-        bool same = true;
-        for (std::size_t k = 0; k < name.size() && same; ++k) {
-            same = lowerAscii(line[p + k]) == lowerAscii(name[k]);
-        }
-        if (same) {
+        if (namesField(lines[index], name)) {
             return index;
         }
     }
