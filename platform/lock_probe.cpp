@@ -15,12 +15,10 @@
 
 namespace zv::platform {
 
-bool isLockedByAnotherProcess(const std::string& path) {
-    const std::optional<std::string> host = hostPath(path);
-    struct stat status {};
-    if (!host || ::stat(host->c_str(), &status) != 0) {
-        return false;
-    }
+namespace {
+
+// One pass over /proc/locks for the device and inode.
+bool listedAsLocked(const struct stat& status) {
     std::FILE* table = std::fopen("/proc/locks", "re");
     if (table == nullptr) {
         return false;
@@ -54,6 +52,26 @@ bool isLockedByAnotherProcess(const std::string& path) {
     }
     std::fclose(table);
     return locked;
+}
+
+}  // namespace
+
+bool isLockedByAnotherProcess(const std::string& path) {
+    const std::optional<std::string> host = hostPath(path);
+    struct stat status {};
+    if (!host || ::stat(host->c_str(), &status) != 0) {
+        return false;
+    }
+    // The kernel builds the table a page at a time, and locks that other
+    // processes take or release meanwhile can make a pass skip a line: a
+    // lock held all along shows in one of a few passes.
+    constexpr int kPasses = 4;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        if (listedAsLocked(status)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace zv::platform

@@ -55,9 +55,11 @@ grep -q -- '-MaiSer-@CCMAIL -> jsmith@SALES (John Smith)  "Message not delivered
 grep -q -- 'MAIL@CCMAIL {Brown, Bob} -> jsmith@SALES  "Re: Q4"  parcels: reply.txt 8$' "$ZT_OUT" ||
     zv_fail "no line for Bob's message: $(cat "$ZT_OUT")"
 # The same listing through the gateway directory's DOS path.
-cp "$ZT_OUT" "$W/by-host-path"
+# The ages may have grown by a second meanwhile: they are left out.
+without_ages() { sed -E '/^-- /!s/^([^ ]+ +)[0-9]+[smhd]/\1AGE/' "$1"; }
+without_ages "$ZT_OUT" >"$W/by-host-path"
 ZV_DRIVES="C=/,F=$ZV_SITE" zt_run 0 queue 'F:\mhs\gates\ccmail'
-cmp -s "$W/by-host-path" "$ZT_OUT" || zv_fail "DOS path listing: $(cat "$ZT_OUT")"
+without_ages "$ZT_OUT" | cmp -s "$W/by-host-path" - || zv_fail "DOS path listing: $(cat "$ZT_OUT")"
 report=$(grep -l 'Message not delivered' "$ZT_GATE"/IN/[0-9A-F]*)
 zt_run 0 show "$report"
 zt_has '  Addresses-referred-to: x@CCMAIL {Nobody, Zed}'
