@@ -18,6 +18,7 @@
 #include "gateway/dirsync/console_spinner.h"
 #include "gateway/dirsync/directory_import.h"
 #include "gateway/dirsync/smf71_update.h"
+#include "gateway/dirsync/store_repair.h"
 #include "gateway/dirsync/subscribed_workgroups.h"
 #include "gateway/store/positioned_io.h"
 #include "gateway/store/smf71_user_store.h"
@@ -282,6 +283,7 @@ class UpdateApplier {
 // existing store that cannot be opened is never overwritten).
 bool openSmf71Store(const control::RunContext& context, store::KeyedStore& smf71Store) {
     const std::string base = context.publicDirectory() + store::kSmf71StoreName;
+    repairStoreLeftUnfinished(base, store::kSmf71StoreName, store::kSmf71RecordLength);
     if (smf71Store.open(base)) {
         if (smf71Store.recordLength() == store::kSmf71RecordLength) {
             return true;

@@ -22,12 +22,12 @@
 #include "gateway/dirsync/directory_utility.h"
 #include "gateway/dirsync/host_exchange.h"
 #include "gateway/dirsync/smf71_update.h"
+#include "gateway/dirsync/store_repair.h"
 #include "gateway/dirsync/table_image.h"
 #include "gateway/store/host_user_store.h"
 #include "gateway/store/host_user_table.h"
 #include "gateway/store/keyed_store.h"
 #include "gateway/store/positioned_io.h"
-#include "gateway/store/store_check.h"
 #include "gateway/store/store_rebuild.h"
 #include "platform/dos_file.h"
 
@@ -293,24 +293,6 @@ void PostOfficePass::cleanTable() {
     }
 }
 
-// A host's user store that a stopped run left inconsistent (a record that
-// neither the index nor the free chain names, a chain through a live record,
-// an entry of a freed record) is rebuilt from its records before the pass.
-void repairHostStore(const std::string& base, const std::string& host) {
-    const store::StoreCheckResult check = store::checkKeyedStore(base);
-    if (!check.opened || check.faults.empty() ||
-        check.recordLength != store::kHostUserRecordLength) {
-        return;
-    }
-    const store::StoreRebuildResult rebuilt = store::rebuildKeyedStore(base);
-    if (rebuilt.rebuilt) {
-        control::logPrintf("User store %s was left unfinished (%s): rebuilt with %u user(s)\n",
-                           host.c_str(), check.faults.front().c_str(), rebuilt.entries);
-    } else {
-        control::logPrintf("Error rebuilding user store %s\a\n", host.c_str());
-    }
-}
-
 // Writes `bytes` aside and renames them over the table, so that the table
 // is either the old one or the whole new one.
 bool replaceTable(const std::string& aside, const std::string& tablePath,
@@ -371,7 +353,7 @@ void scanPostOffice(const control::RunContext& context, const std::string& postO
         return;
     }
     removeStaleAside(*base);
-    repairHostStore(*base, host);
+    repairStoreLeftUnfinished(*base, host, store::kHostUserRecordLength);
     store::KeyedStore hostStore;
     if (!hostStore.open(*base) && !hostStore.create(*base, store::kHostUserRecordLength)) {
         control::fatalExit(control::formatMessage("Error creating data file %s\n\a", host.c_str()),

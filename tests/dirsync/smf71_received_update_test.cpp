@@ -55,6 +55,20 @@ TEST_F(Smf71Received, NewUserIsAddedOnceAndVerifiedAfterwards) {
     EXPECT_EQ(store::checkKeyedStore(pub("ZVCC71").string()).recordLength, 288);
 }
 
+TEST_F(Smf71Received, StoreLeftUnfinishedByAStoppedRunIsRebuiltFirst) {
+    apply(kIncremental);
+    // A put that stopped before its index entry: a live record nothing names.
+    std::string data = readFile(pub("ZVCC71.ZVD"));
+    ASSERT_EQ(data.size(), std::size_t{store::kSmf71RecordLength});
+    writeFile(pub("ZVCC71.ZVD"), data + data);
+    ASSERT_FALSE(store::checkKeyedStore(pub("ZVCC71").string()).faults.empty());
+
+    EXPECT_EQ(apply("[USER]\r\nSMF-Name=Ann@SALES\r\nFullName=Ann\r\n"), DirectoryResult::Done);
+    EXPECT_TRUE(store::checkKeyedStore(pub("ZVCC71").string()).faults.empty());
+    EXPECT_EQ(stored(), (Users{{"Ann@SALES", "Ann"}, {"John Smith@SALES", "John Smith"}}));
+    EXPECT_NE(log().find("User store ZVCC71 was left unfinished"), std::string::npos);
+}
+
 TEST_F(Smf71Received, ChangedNameIsRemovedAndAddedAgain) {
     apply(kIncremental);
     fs::remove(pub("ZVCCMAIL.IMP"));
