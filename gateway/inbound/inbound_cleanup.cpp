@@ -168,8 +168,12 @@ bool retireHandledMessage(control::RunContext& context, const InboundMessage& me
 
 void cleanUpInboundWork(control::RunContext& context) {
     const std::string publicDirectory = context.publicDirectory();
+    // The import files of a stopped import: they are made anew for every
+    // import, and no other program reads them while this run holds the lock.
     platform::removeFile(publicDirectory + kImportWorkFile);
     platform::removeFile(publicDirectory + kLargeBodyWorkFile);
+    platform::removeFile(publicDirectory + "INPUT.DAT");
+    platform::removeFile(publicDirectory + kLargeBodyFile);
     platform::FileSearch search;
     if (search.first(publicDirectory + "*.JN$")) {
         do {
