@@ -34,8 +34,14 @@ struct RunContext {
     int startDrive = 0;
     std::string startDirectory;
 
-    // gatewayDirectory + "PUBLIC\"
+    // The gateway's directories, each with its trailing backslash: PUBLIC
+    // (settings, log, work files), OUT and OPARCEL (what MHS queued for the
+    // post office), IN and IPARCEL (what the gateway queues for MHS).
     std::string publicDirectory() const { return gatewayDirectory + "PUBLIC\\"; }
+    std::string outDirectory() const { return gatewayDirectory + "OUT\\"; }
+    std::string outParcelDirectory() const { return gatewayDirectory + "OPARCEL\\"; }
+    std::string inDirectory() const { return gatewayDirectory + "IN\\"; }
+    std::string inParcelDirectory() const { return gatewayDirectory + "IPARCEL\\"; }
 };
 
 }  // namespace zv::gateway::control

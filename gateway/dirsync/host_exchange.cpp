@@ -36,11 +36,11 @@ constexpr std::size_t kHostEntryTitleSize = 25;
 constexpr std::size_t kMaxHostEntries = 1000;
 
 std::string inDirectory(const control::RunContext& context) {
-    return context.gatewayDirectory + "IN\\";
+    return context.inDirectory();
 }
 
 std::string parcelDirectory(const control::RunContext& context) {
-    return context.gatewayDirectory + "IPARCEL\\";
+    return context.inParcelDirectory();
 }
 
 // A host name that can stand behind "-POST- @" in a header line: not empty,
@@ -292,7 +292,7 @@ DirectoryResult receiveHostDirectory(const control::RunContext& context,
         control::logMessage("Directory message refused: its parcel name is not a file name.\n");
         return DirectoryResult::Done;
     }
-    const std::string parcel = context.gatewayDirectory + "OPARCEL\\" + parcelName;
+    const std::string parcel = context.outParcelDirectory() + parcelName;
     std::string header(store::kTableEntrySize, '\0');
     {
         platform::DosFile file =

@@ -17,7 +17,7 @@ std::uint32_t parkingCounter = 0;
 std::uint32_t releasingCounter = 0;
 
 std::string queueDirectory(const control::RunContext& context) {
-    return context.gatewayDirectory + "OUT\\";
+    return context.outDirectory();
 }
 
 // The next name of the counter that no file in the directory has yet; none

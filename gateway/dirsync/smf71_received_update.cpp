@@ -316,8 +316,8 @@ DirectoryResult applySmf71Update(const control::RunContext& context,
         control::logMessage("Directory message refused: its parcel name is not a file name.\n");
     } else if (!parcelName.empty()) {
         platform::DosFile parcel =
-            platform::openFile(context.gatewayDirectory + "OPARCEL\\" + parcelName,
-                               platform::Access::Read, platform::Sharing::DenyNone);
+            platform::openFile(context.outParcelDirectory() + parcelName, platform::Access::Read,
+                               platform::Sharing::DenyNone);
         if (parcel.isOpen()) {
             UpdateApplier(context, smf71Store).run(parcel);
         }

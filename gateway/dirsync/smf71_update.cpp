@@ -123,8 +123,8 @@ bool finishSmf71Update(const control::RunContext& context) {
     if (update.entries == 0) {
         return true;
     }
-    const std::string parcelDirectory = context.gatewayDirectory + "IPARCEL\\";
-    const std::string inDirectory = context.gatewayDirectory + "IN\\";
+    const std::string parcelDirectory = context.inParcelDirectory();
+    const std::string inDirectory = context.inDirectory();
     const std::optional<std::string> content = whole ? readWholeFile(update.path) : std::nullopt;
     if (!content) {
         control::logPrintf("Error writing %s: the SMF-71 update is not sent\n", kSmf71UpdateFile);

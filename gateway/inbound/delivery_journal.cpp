@@ -39,7 +39,7 @@ bool takeValue(const std::string& line, const std::string& prefix, std::string* 
 }
 
 std::string messageStampOf(const control::RunContext& context, const std::string& name) {
-    const std::string path = context.gatewayDirectory + "OUT\\" + name;
+    const std::string path = context.outDirectory() + name;
     auto size = platform::fileLength(path);
     auto stamp = platform::fileStamp(path);
     if (!size || !stamp) {

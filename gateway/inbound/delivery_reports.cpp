@@ -123,7 +123,7 @@ std::string writeDeliveryConfirmation(const control::RunContext& context,
 
 bool queuePendingReport(const control::RunContext& context, const std::string& name) {
     const std::string pending = context.publicDirectory() + name;
-    const std::string directory = context.gatewayDirectory + "IN\\";
+    const std::string directory = context.inDirectory();
     platform::DosFile source = platform::openFile(pending, platform::Access::Read);
     common::QueueFileWriter writer;
     if (!source.isOpen() || !writer.create(directory)) {

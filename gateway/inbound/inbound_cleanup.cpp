@@ -36,7 +36,7 @@ struct QueuedParcels {
 // What the messages of OUT\ (parked ones included) name.
 QueuedParcels queuedParcels(const control::RunContext& context) {
     QueuedParcels queued;
-    const std::string out = context.gatewayDirectory + "OUT\\";
+    const std::string out = context.outDirectory();
     platform::FileSearch search;
     if (!search.first(out + "*.*")) {
         return queued;
@@ -67,7 +67,7 @@ QueuedParcels queuedParcels(const control::RunContext& context) {
 // attachment of a queued message, no queued message names it as a parcel,
 // and it is that attachment's parcel under another name.
 void removeStaleParcelLinks(const control::RunContext& context) {
-    const std::string directory = context.gatewayDirectory + "OPARCEL\\";
+    const std::string directory = context.outParcelDirectory();
     QueuedParcels queued = queuedParcels(context);
     for (const auto& [link, parcel] : queued.links) {
         if (queued.names.count(common::toUpperAscii(link)) > 0) {
@@ -87,7 +87,7 @@ void removeStaleParcelLinks(const control::RunContext& context) {
 // counted as sent; its recipients are reported again by their next import).
 void settleJournals(control::RunContext& context) {
     const std::string publicDirectory = context.publicDirectory();
-    const std::string out = context.gatewayDirectory + "OUT\\";
+    const std::string out = context.outDirectory();
     std::set<std::string> referenced;
     platform::FileSearch search;
     if (search.first(publicDirectory + "*" + kJournalExtension)) {
@@ -119,7 +119,7 @@ void settleJournals(control::RunContext& context) {
 
 // Handled messages whose parcels a stopped run did not get to remove.
 void finishRetiredMessages(const control::RunContext& context) {
-    const std::string out = context.gatewayDirectory + "OUT\\";
+    const std::string out = context.outDirectory();
     platform::FileSearch search;
     if (!search.first(out + "*" + kRetiredExtension)) {
         return;
@@ -146,7 +146,7 @@ void finishRetiredMessages(const control::RunContext& context) {
 }  // namespace
 
 bool retireHandledMessage(control::RunContext& context, const InboundMessage& message) {
-    const std::string path = context.gatewayDirectory + "OUT\\" + message.fileName;
+    const std::string path = context.outDirectory() + message.fileName;
     const std::string retired = path + kRetiredExtension;
     int error = 0;
     (void)platform::removeFile(retired);  // a leftover of a message of the same name

@@ -103,7 +103,7 @@ void writeFileItems(CheckedWriter& out, const control::RunContext& context,
         control::logMessage(attachmentLogLine(kLargeBodyFile, size.value_or(0)));
     }
     for (const Attachment& attachment : message.attachments) {
-        std::string path = context.gatewayDirectory + "OPARCEL\\" + attachment.importName();
+        std::string path = context.outParcelDirectory() + attachment.importName();
         setParcelDate(path, attachment.date);
         out.put("File item: " + path + " \r\n\r\n");
         control::logMessage(
@@ -169,7 +169,7 @@ long importLifetimeDays() {
 
 bool olderThanLifetime(const control::RunContext& context, const InboundMessage& message,
                        long days) {
-    auto queued = platform::fileDateTime(context.gatewayDirectory + "OUT\\" + message.fileName);
+    auto queued = platform::fileDateTime(context.outDirectory() + message.fileName);
     return queued &&
            common::minutesSinceEpoch(platform::now()) - common::minutesSinceEpoch(*queued) >
                days * 24 * 60;

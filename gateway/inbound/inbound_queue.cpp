@@ -81,7 +81,7 @@ dirsync::DirectoryResult applyDirectoryMessage(control::RunContext& context,
 
 void handleDirectoryMessage(control::RunContext& context, InboundMessage& message,
                             platform::DosFile& file, DirectoryKind kind) {
-    const std::string path = context.gatewayDirectory + "OUT\\" + message.fileName;
+    const std::string path = context.outDirectory() + message.fileName;
     if (!context.inWindow) {
         file.close();
         dirsync::parkDirectoryMessage(context, message.fileName);
@@ -115,7 +115,7 @@ void setMessageAside(control::RunContext& context, InboundMessage& message,
                      platform::DosFile& file) {
     file.close();
     removeParcelLinks(context, message);
-    const std::string path = context.gatewayDirectory + "OUT\\" + message.fileName;
+    const std::string path = context.outDirectory() + message.fileName;
     int error = 0;
     if (!platform::renameFile(path, path + ".BAD", &error)) {
         control::logPrintf("Error renaming %s (DOS error %d)\n", path.c_str(), error);
@@ -124,7 +124,7 @@ void setMessageAside(control::RunContext& context, InboundMessage& message,
 
 NextStep handleMessageFile(control::RunContext& context, const std::string& name,
                            InboundMessage& message) {
-    const std::string path = context.gatewayDirectory + "OUT\\" + name;
+    const std::string path = context.outDirectory() + name;
     platform::DosFile file =
         platform::openFile(path, platform::Access::Read, platform::Sharing::Exclusive);
     if (!file.isOpen()) {

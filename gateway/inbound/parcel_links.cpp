@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kLinkNameLength = 12;
 
 std::string parcelDirectory(const control::RunContext& context) {
-    return context.gatewayDirectory + "OPARCEL\\";
+    return context.outParcelDirectory();
 }
 
 std::string linkTarget(const std::string& displayName) {

@@ -35,8 +35,8 @@ std::vector<std::string> convertAll(const std::vector<std::string>& list,
 ComposeOutcome composeOutboundSmf(const control::RunContext& context, OutboundMessage& message,
                                   ExportLineReader& exportFile, const AddressConverter& convert,
                                   const BeforeHandOver& beforeHandOver) {
-    const std::string inDirectory = context.gatewayDirectory + "IN\\";
-    const std::string parcelDirectory = context.gatewayDirectory + "IPARCEL\\";
+    const std::string inDirectory = context.inDirectory();
+    const std::string parcelDirectory = context.inParcelDirectory();
     common::QueueFileWriter smf;
     if (!smf.create(inDirectory)) {
         control::logPrintf("Error creating temp file in %s\n", inDirectory.c_str());

@@ -32,7 +32,7 @@ void settleInterruptedDelivery(const control::RunContext& context) {
     switch (recordedDelivery(context.gatewayDirectory, *record)) {
         case RecordedDelivery::NotHandedOver:
             for (const std::string& parcel : record->parcels) {
-                platform::removeFile(context.gatewayDirectory + "IPARCEL\\" + parcel);
+                platform::removeFile(context.inParcelDirectory() + parcel);
             }
             removeDeliveryRecord(publicDirectory);
             return;
@@ -70,8 +70,8 @@ void removeWorkFiles(const std::string& directory) {
 
 void cleanUpAfterStoppedRun(const control::RunContext& context) {
     settleInterruptedDelivery(context);
-    removeWorkFiles(context.gatewayDirectory + "IN\\");
-    removeWorkFiles(context.gatewayDirectory + "IPARCEL\\");
+    removeWorkFiles(context.inDirectory());
+    removeWorkFiles(context.inParcelDirectory());
     removeWorkFiles(context.publicDirectory());
 }
 
