@@ -320,6 +320,9 @@ int main(int argc, char** argv) {
             under = argv[++i];
         } else if (option == "--keep-log") {
             keepLog = true;
+        } else if (option.rfind("-", 0) == 0 || !fs::is_regular_file(option)) {
+            gateways.clear();  // an unknown option or no program: the usage line
+            break;
         } else {
             gateways.push_back(fs::absolute(option));
         }
