@@ -6,6 +6,7 @@
 #include "common/dos_file_name.h"
 #include "gateway/addressing/address_translation.h"
 #include "gateway/inbound/inbound_message.h"
+#include "gateway/inbound/parcel_links.h"
 #include "gateway/inbound/smf_reader.h"
 #include "platform/dos_file.h"
 #include "tests/fuzz/fuzz_target.h"
@@ -24,12 +25,13 @@ ZV_FUZZ_TARGET(smf_message) {
     message.fileName = "MESSAGE";
     if (gateway::inbound::readInboundMessage(file, message) ==
         gateway::inbound::ReadOutcome::Read) {
-        // Parcel and display names become file names in OPARCEL\: never
-        // anything that reaches outside it (an empty display name makes no link).
+        // Parcel names and the display-name links made from display names
+        // are file names in OPARCEL\: never anything that reaches outside it
+        // or names a device (a display name such as "Con" makes no link).
         for (const auto& attachment : message.attachments) {
+            const std::string link = gateway::inbound::parcelLinkName(attachment);
             if (!common::isPlainFileName(attachment.parcelName) ||
-                (!attachment.displayName.empty() &&
-                 !common::isPlainFileName(attachment.displayName))) {
+                (!link.empty() && !common::isPlainFileName(link))) {
                 __builtin_trap();
             }
         }
