@@ -17,25 +17,16 @@
 namespace zv::sim {
 namespace {
 
-std::vector<std::string> namesIn(const std::filesystem::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(StagedFile, TargetChangesOnlyWhenPutInPlace) {
     zv::testing::TempDrive drive;
     drive.write("PO/CLANDATA", "old");
     StagedFile file;
     ASSERT_TRUE(file.write("F:\\PO\\CLANDATA", "new and whole"));
     EXPECT_EQ(drive.read("PO/CLANDATA"), "old");
-    EXPECT_EQ(namesIn(drive.host("PO")), (std::vector<std::string>{"CCPO0000.$$$", "CLANDATA"}));
+    EXPECT_EQ(drive.names("PO"), (std::vector<std::string>{"CCPO0000.$$$", "CLANDATA"}));
     ASSERT_TRUE(file.replaceTarget());
     EXPECT_EQ(drive.read("PO/CLANDATA"), "new and whole");
-    EXPECT_EQ(namesIn(drive.host("PO")), std::vector<std::string>{"CLANDATA"});
+    EXPECT_EQ(drive.names("PO"), std::vector<std::string>{"CLANDATA"});
 }
 
 TEST(StagedFile, PublishNeverReplacesAndNothingIsLeftOnFailure) {
@@ -49,7 +40,7 @@ TEST(StagedFile, PublishNeverReplacesAndNothingIsLeftOnFailure) {
         StagedFile dropped;
         ASSERT_TRUE(dropped.write("F:\\W\\OTHER.BIN", "never put in place"));
     }
-    EXPECT_EQ(namesIn(drive.host("W")), std::vector<std::string>{"DATA.BIN"});
+    EXPECT_EQ(drive.names("W"), std::vector<std::string>{"DATA.BIN"});
 }
 
 TEST(StagedFile, AbandonedWorkIsRemovedButNotALiveWritersOrOthers) {
@@ -61,7 +52,7 @@ TEST(StagedFile, AbandonedWorkIsRemovedButNotALiveWritersOrOthers) {
     StagedFile live;
     ASSERT_TRUE(live.write("F:\\W\\CCMAIL.UND", "being written"));
     EXPECT_EQ(removeAbandonedWork("F:\\W\\"), 2);
-    const std::vector<std::string> left = namesIn(drive.host("W"));
+    const std::vector<std::string> left = drive.names("W");
     EXPECT_EQ(left.size(), 3u);
     EXPECT_NE(std::find(left.begin(), left.end(), "ZVCCMAIL.$$$"), left.end());
     EXPECT_NE(std::find(left.begin(), left.end(), "EXPORT.DAT"), left.end());

@@ -15,26 +15,17 @@
 namespace zv::common {
 namespace {
 
-std::vector<std::string> namesIn(const std::filesystem::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(QueueFileTest, FinalNameAppearsOnlyAtCommit) {
     zv::testing::TempDrive drive;
     std::filesystem::create_directories(drive.host("IN"));
     QueueFileWriter writer;
     ASSERT_TRUE(writer.create("F:\\IN\\"));
     ASSERT_TRUE(writer.file().write("half"));
-    EXPECT_EQ(namesIn(drive.host("IN")), std::vector<std::string>{writer.name() + ".$$$"});
+    EXPECT_EQ(drive.names("IN"), std::vector<std::string>{writer.name() + ".$$$"});
     EXPECT_EQ(writer.name().size(), 8u);
     ASSERT_TRUE(writer.file().write(" and the rest"));
     ASSERT_TRUE(writer.commit());
-    EXPECT_EQ(namesIn(drive.host("IN")), std::vector<std::string>{writer.name()});
+    EXPECT_EQ(drive.names("IN"), std::vector<std::string>{writer.name()});
     EXPECT_EQ(drive.read("IN/" + writer.name()), "half and the rest");
     EXPECT_EQ(writer.path(), "F:\\IN\\" + writer.name());
 }
@@ -51,7 +42,7 @@ TEST(QueueFileTest, UncommittedWorkGoesAway) {
     ASSERT_TRUE(abandoned.create("F:\\IN\\"));
     abandoned.abandon();
     EXPECT_FALSE(abandoned.commit());
-    EXPECT_TRUE(namesIn(drive.host("IN")).empty());
+    EXPECT_TRUE(drive.names("IN").empty());
 }
 
 TEST(QueueFileTest, WriteQueueFileAndStaleWork) {
@@ -65,7 +56,7 @@ TEST(QueueFileTest, WriteQueueFileAndStaleWork) {
     drive.write("IN/0000ABCE.$$$", "");
     drive.write("IN/0000ABCF.TXT", "someone else's");
     EXPECT_EQ(removeStaleQueueWork("F:\\IN\\"), 2);
-    EXPECT_EQ(namesIn(drive.host("IN")), (std::vector<std::string>{"0000ABCF.TXT", name}));
+    EXPECT_EQ(drive.names("IN"), (std::vector<std::string>{"0000ABCF.TXT", name}));
     // No directory: nothing made, no work file anywhere.
     int error = 0;
     EXPECT_TRUE(writeQueueFile("F:\\NOWHERE\\", "x", &error).empty());
@@ -81,7 +72,7 @@ TEST(RunLockTest, OneHolderAtATime) {
     EXPECT_EQ(second.take("F:\\PUBLIC\\"), RunLockOutcome::HeldElsewhere);
     first.release();
     EXPECT_EQ(second.take("F:\\PUBLIC\\"), RunLockOutcome::Taken);
-    EXPECT_TRUE(namesIn(drive.host("PUBLIC")).empty());  // no lock file left
+    EXPECT_TRUE(drive.names("PUBLIC").empty());  // no lock file left
     int error = 0;
     GatewayRunLock missing;
     EXPECT_EQ(missing.take("F:\\GONE\\", &error), RunLockOutcome::Failed);

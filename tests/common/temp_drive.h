@@ -3,11 +3,13 @@
 // drive table re-read. Removed again at the end of the test.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/drives.h"
 
@@ -43,6 +45,15 @@ class TempDrive {
     std::string read(const std::string& relative) const {
         std::ifstream in(host(relative), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The names in a directory of the drive, sorted.
+    std::vector<std::string> names(const std::string& relative) const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(host(relative))) {
+            found.push_back(entry.path().filename().string());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
     }
     bool exists(const std::string& relative) const {
         return std::filesystem::exists(host(relative));

@@ -15,15 +15,6 @@
 namespace zv::sim {
 namespace {
 
-std::vector<std::string> namesIn(const std::filesystem::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(QueueWork, OnlyAbandonedWorkFilesGo) {
     zv::testing::TempDrive drive;
     drive.write("OUT/0000A000.$$$", "left by a stopped send");
@@ -35,9 +26,8 @@ TEST(QueueWork, OnlyAbandonedWorkFilesGo) {
     common::QueueFileWriter live;
     ASSERT_TRUE(live.create(out + "/"));
     EXPECT_EQ(removeAbandonedQueueWork(out), 2);
-    EXPECT_EQ(
-        namesIn(drive.host("OUT")),
-        (std::vector<std::string>{"0000A002", live.name() + ".$$$", "MAIL.FLG", "NOTES.$$$"}));
+    EXPECT_EQ(drive.names("OUT"), (std::vector<std::string>{"0000A002", live.name() + ".$$$",
+                                                            "MAIL.FLG", "NOTES.$$$"}));
     ASSERT_TRUE(live.commit());
 }
 
@@ -48,7 +38,7 @@ TEST(QueueWork, ReplacedFileIsWholeAndNoWorkFileStays) {
     const std::string path = drive.host("PUBLIC/NETMGR.QUE").string();
     ASSERT_TRUE(replaceFileBytes(path, "new table"));
     EXPECT_EQ(drive.read("PUBLIC/NETMGR.QUE"), "new table");
-    EXPECT_EQ(namesIn(drive.host("PUBLIC")), std::vector<std::string>{"NETMGR.QUE"});
+    EXPECT_EQ(drive.names("PUBLIC"), std::vector<std::string>{"NETMGR.QUE"});
 }
 
 }  // namespace
