@@ -148,7 +148,8 @@ bool writeDeliveryJournal(const control::RunContext& context, const std::string&
     const std::string path = journalPath(context, messageName);
     const std::string work = context.publicDirectory() + messageName + kJournalWorkExtension;
     platform::DosFile file = platform::createFile(work, platform::Sharing::Exclusive);
-    bool written = file.isOpen() && file.write(formatDeliveryJournal(journal)) && file.flush();
+    // replaceFile flushes the work file before it renames it into place.
+    bool written = file.isOpen() && file.write(formatDeliveryJournal(journal));
     written = file.close() && written;
     if (!written || !platform::replaceFile(work, path)) {
         platform::removeFile(work);
