@@ -20,9 +20,6 @@ namespace zv::common {
 
 namespace {
 
-const char kSettingsName[] = "ZVCCMAIL.INI";
-const char kTemporaryName[] = "ZVCCMAIL.TMP";
-
 std::string& directoryStore() {
     static std::string directory;
     return directory;
@@ -46,7 +43,7 @@ RememberedLines& remembered() {
 // keeps the lines read before it.
 const std::vector<std::string>& settingsLines() {
     RememberedLines& cache = remembered();
-    const std::string path = settingsDirectory() + kSettingsName;
+    const std::string path = settingsDirectory() + kSettingsFileName;
     const std::optional<platform::FileVersion> version = platform::fileVersion(path);
     if (cache.valid && version && cache.path == path && cache.version == *version) {
         return cache.lines;
@@ -107,8 +104,8 @@ WriteSettingResult writeSetting(const std::string& key, const std::string& value
     }
     // Whatever happens below, the next lookup reads the file again.
     remembered().valid = false;
-    const std::string settingsPath = settingsDirectory() + kSettingsName;
-    const std::string temporaryPath = settingsDirectory() + kTemporaryName;
+    const std::string settingsPath = settingsDirectory() + kSettingsFileName;
+    const std::string temporaryPath = settingsDirectory() + kSettingsWorkFileName;
     if (platform::fileExists(settingsPath) && platform::isReadOnly(settingsPath)) {
         // A read-only file is not replaced: a write to it would fail.
         return WriteSettingResult::ReplaceError;

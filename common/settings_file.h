@@ -1,12 +1,18 @@
 // The settings file ZVCCMAIL.INI in a gateway's PUBLIC directory: key=value
 // lines read again at a lookup whenever the file changed since they were
 // read, so a value written by the configuration program is seen at the next
-// lookup of the gateway, and the other way round.
+// lookup of the gateway, and the other way round. The keys, their defaults
+// and how their values are read are in common/settings_registry.h.
 #pragma once
 
 #include <string>
 
 namespace zv::common {
+
+// The settings file's name in the PUBLIC directory, and the work file a
+// write builds beside it.
+inline constexpr char kSettingsFileName[] = "ZVCCMAIL.INI";
+inline constexpr char kSettingsWorkFileName[] = "ZVCCMAIL.TMP";
 
 // The directory that holds ZVCCMAIL.INI (the gateway directory + "PUBLIC\").
 void setSettingsDirectory(const std::string& publicDirectory);
