@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/ascii_case.h"
+
 namespace zv::common {
 namespace {
 
@@ -19,9 +21,6 @@ bool isDigit(char c) {
 }
 bool isLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 class DateScan {
@@ -56,7 +55,8 @@ class DateScan {
             for (int m = 0; m < 12 && month == 0; ++m) {
                 bool same = true;
                 for (std::size_t k = 0; k < 3 && same; ++k) {
-                    same = lowerAscii(text_[pos_ + k]) == lowerAscii(kMonthNames[m][k]);
+                    same = platform::lowerAscii(text_[pos_ + k]) ==
+                           platform::lowerAscii(kMonthNames[m][k]);
                 }
                 if (same) {
                     month = m + 1;

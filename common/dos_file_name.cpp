@@ -2,6 +2,7 @@
 #include "common/dos_file_name.h"
 
 #include "common/fixed_text.h"
+#include "platform/ascii_case.h"
 
 namespace zv::common {
 namespace {
@@ -13,29 +14,17 @@ bool isKeptCharacter(char c) {
     return std::string_view("!@#$%_.").find(c) != std::string_view::npos;
 }
 
-bool sameUpperAscii(std::string_view text, std::string_view upper) {
-    if (text.size() != upper.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (((c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c) != upper[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The part in front of the first "." names a DOS device.
 bool isDeviceName(std::string_view name) {
     const std::string_view base = name.substr(0, name.find('.'));
     for (std::string_view device : {"NUL", "CON", "AUX", "PRN", "CLOCK$"}) {
-        if (sameUpperAscii(base, device)) {
+        if (platform::equalsIgnoreCaseAscii(base, device)) {
             return true;
         }
     }
     return base.size() == 4 && base[3] >= '1' && base[3] <= '9' &&
-           (sameUpperAscii(base.substr(0, 3), "COM") || sameUpperAscii(base.substr(0, 3), "LPT"));
+           (platform::equalsIgnoreCaseAscii(base.substr(0, 3), "COM") ||
+            platform::equalsIgnoreCaseAscii(base.substr(0, 3), "LPT"));
 }
 
 }  // namespace

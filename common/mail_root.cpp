@@ -2,16 +2,17 @@
 #include "common/mail_root.h"
 
 #include "common/path_rules.h"
+#include "platform/ascii_case.h"
 #include "platform/environment.h"
 
 namespace zv::common {
 
 std::optional<std::string> mailRootFromEnvironment() {
     if (std::optional<std::string> mail = platform::environmentValue("MAIL")) {
-        return toUpperAscii(normalisePath(*mail));
+        return platform::upperAscii(normalisePath(*mail));
     }
     if (std::optional<std::string> volume = platform::environmentValue("MV")) {
-        return toUpperAscii(normalisePath(*volume)) + "MHS\\MAIL\\";
+        return platform::upperAscii(normalisePath(*volume)) + "MHS\\MAIL\\";
     }
     return std::nullopt;
 }

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "common/path_rules.h"
+#include "platform/ascii_case.h"
 
 namespace zv::common {
 
@@ -26,7 +26,7 @@ std::size_t keyStart(const std::string& text, std::size_t word) {
     for (const char* key : kPasswordKeys) {
         const std::string known = key;
         if (wordEnd >= known.size() &&
-            startsWithIgnoreCase(text.substr(wordEnd - known.size()), known)) {
+            platform::startsWithIgnoreCaseAscii(text.substr(wordEnd - known.size()), known)) {
             return wordEnd - known.size();
         }
     }
@@ -41,7 +41,8 @@ std::size_t keyStart(const std::string& text, std::size_t word) {
 
 std::string shownValue(const std::string& text) {
     for (std::size_t at = 0; at + kPasswordWordLength <= text.size(); ++at) {
-        if (startsWithIgnoreCase(text.substr(at, kPasswordWordLength), kPasswordWord)) {
+        if (platform::startsWithIgnoreCaseAscii(text.substr(at, kPasswordWordLength),
+                                                kPasswordWord)) {
             return text.substr(0, keyStart(text, at));
         }
     }

@@ -3,6 +3,7 @@
 #include "config/command_line.h"
 
 #include "common/path_rules.h"
+#include "platform/ascii_case.h"
 
 namespace zv::config {
 
@@ -20,7 +21,7 @@ bool isDatabaseOption(const std::string& argument) {
 
 std::string normaliseDatabasePath(const std::string& path) {
     // Normalised before upper-casing, so a host path still finds its drive.
-    return common::toUpperAscii(path.size() > 2 ? common::normalisePath(path) : path);
+    return platform::upperAscii(path.size() > 2 ? common::normalisePath(path) : path);
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
@@ -29,7 +30,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         !isDatabaseOption(arguments[1])) {
         std::string name = arguments[1].substr(0, arguments[1].find_first_of(" \t"));
         if (!name.empty()) {
-            result.gatewayName = common::toUpperAscii(name);
+            result.gatewayName = platform::upperAscii(name);
         }
     }
     for (std::size_t i = 1; i < arguments.size(); ++i) {

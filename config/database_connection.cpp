@@ -8,6 +8,7 @@
 #include "common/network_access.h"
 #include "common/path_rules.h"
 #include "config/console_input.h"
+#include "platform/ascii_case.h"
 #include "platform/drives.h"
 #include "platform/netware.h"
 
@@ -26,7 +27,7 @@ std::string canonicalPath(std::string& path) {
     if (result.size() >= 4 && result[1] == ':' && result[2] == '\\' && result[3] == '\\') {
         result = result.substr(2);
     }
-    return common::toUpperAscii(common::normalisePath(result));
+    return platform::upperAscii(common::normalisePath(result));
 }
 
 int logInOnConnection(int connection, const std::string& user, const std::string& password) {

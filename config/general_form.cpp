@@ -15,6 +15,7 @@
 #include "config/database_connection.h"
 #include "config/screen_conventions.h"
 #include "config/settings_screens.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "platform/netware.h"
 
@@ -162,7 +163,7 @@ int checkForm(ConfigSession& session, ui::FormState& state) {
         showMessage(connectMessage);
         return kGatewayPassword;
     }
-    path = common::toUpperAscii(path);
+    path = platform::upperAscii(path);
     if (path.size() > 2) {
         path = common::normalisePath(path);
     }

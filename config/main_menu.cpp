@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "common/path_rules.h"
 #include "common/settings_file.h"
 #include "config/ccmail_check.h"
 #include "config/console_input.h"
 #include "config/list_editors.h"
 #include "config/screen_conventions.h"
 #include "config/settings_screens.h"
+#include "platform/ascii_case.h"
 #include "ui/pick_list.h"
 
 namespace zv::config {
@@ -87,10 +87,10 @@ void provePostOffice(ConfigSession& session) {
 
 // Another gateway was chosen: the screen closes and the set-up starts again.
 bool switchesGateway(ConfigSession& session, const std::string& chosen) {
-    if (chosen.empty() || common::equalsIgnoreCase(chosen, session.gatewayName)) {
+    if (chosen.empty() || platform::equalsIgnoreCaseAscii(chosen, session.gatewayName)) {
         return false;
     }
-    session.gatewayName = common::toUpperAscii(chosen);
+    session.gatewayName = platform::upperAscii(chosen);
     closeScreen();
     session.firstStart = false;
     return true;

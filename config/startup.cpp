@@ -14,6 +14,7 @@
 #include "config/database_connection.h"
 #include "config/installation.h"
 #include "mhs/host_registration.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
@@ -41,10 +42,10 @@ std::string readLineOrExit(ConfigSession& session, std::size_t maxLength, bool m
 
 std::optional<std::string> findMailRoot() {
     if (std::optional<std::string> mail = platform::environmentValue("MAIL")) {
-        return common::toUpperAscii(common::normalisePath(*mail));
+        return platform::upperAscii(common::normalisePath(*mail));
     }
     if (std::optional<std::string> volume = platform::environmentValue("MV")) {
-        return common::toUpperAscii(common::normalisePath(*volume)) + "MHS\\MAIL\\";
+        return platform::upperAscii(common::normalisePath(*volume)) + "MHS\\MAIL\\";
     }
     return std::nullopt;
 }
@@ -60,7 +61,7 @@ std::optional<std::string> firstInstalledGateway(const ConfigSession& session) {
          found = search.next()) {
         const std::string& name = search.entry().name;
         if (isValidGatewayName(name) && isInstalledGateway(session, name)) {
-            return common::toUpperAscii(name);
+            return platform::upperAscii(name);
         }
     }
     return std::nullopt;
@@ -74,7 +75,7 @@ void promptForGatewayName(ConfigSession& session) {
             endProgram(session, kExitFatal);
         }
         if (isValidGatewayName(name)) {
-            session.gatewayName = common::toUpperAscii(name);
+            session.gatewayName = platform::upperAscii(name);
             session.offerGatewayList = false;
             return;
         }
@@ -151,7 +152,7 @@ void findDatabase(ConfigSession& session) {
             session.databasePath.clear();
             continue;
         }
-        session.netWareUser = common::toUpperAscii(trimTrailingSpaces(*user));
+        session.netWareUser = platform::upperAscii(trimTrailingSpaces(*user));
         consoleErr("Enter NetWare Password:  ");
         std::optional<std::string> password = readConsoleLine(kNetWareInput, true);
         consoleErr("\n");
@@ -160,7 +161,7 @@ void findDatabase(ConfigSession& session) {
             session.databasePath.clear();
             continue;
         }
-        session.netWarePassword = common::toUpperAscii(trimTrailingSpaces(*password));
+        session.netWarePassword = platform::upperAscii(trimTrailingSpaces(*password));
         if (logInOnConnection(connection, session.netWareUser, session.netWarePassword) != 0) {
             platform::detachFromFileServer(connection);
             consoleOut("Error attaching to server " + server + " as User " + session.netWareUser +
@@ -181,7 +182,7 @@ void copyUtilities(ConfigSession& session) {
     for (;;) {
         consoleErr("Enter path to locate cc:Mail IMPORT.EXE & EXPORT.EXE:\n");
         std::string directory = trimTrailingSpaces(readLineOrExit(session, kPathInput, false));
-        directory = common::toUpperAscii(common::normalisePath(directory));
+        directory = platform::upperAscii(common::normalisePath(directory));
         std::string missing = copyCcMailUtilities(session, directory);
         if (missing.empty()) {
             return;

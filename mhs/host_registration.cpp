@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "common/fixed_text.h"
-#include "common/path_rules.h"
 #include "platform/ascii_case.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
@@ -71,7 +70,7 @@ int compareRecord(const std::string& record, int type, const std::string& name) 
     if (recordType != type) {
         return recordType < type ? -1 : 1;
     }
-    return platform::compareIgnoreCaseAscii(netdirName(record), name);
+    return platform::compareUpperFolded(netdirName(record), name);
 }
 
 void putWord(std::string& bytes, std::size_t offset, std::uint16_t value) {
@@ -95,7 +94,7 @@ bool writeRecordAt(DosFile& file, std::int64_t offset, const std::string& record
 }
 
 std::string cutName(const std::string& name) {
-    return common::toUpperAscii(common::cutToWidth(name, kNameWidth));
+    return platform::upperAscii(common::cutToWidth(name, kNameWidth));
 }
 
 }  // namespace
@@ -299,7 +298,7 @@ void writeNetmgrSlot(const std::string& mailRoot, std::string record) {
 
 void registerHost(const std::string& mailRoot, std::string& hostName,
                   const std::string& description) {
-    hostName = common::toUpperAscii(hostName);
+    hostName = platform::upperAscii(hostName);
     if (!findNetdirEntry(mailRoot, kHostEntryType, hostName)) {
         std::printf("Adding host %s to NETDIR.TAB.\n", hostName.c_str());
         addNetdirEntry(mailRoot, netdirHostEntry(hostName, description));

@@ -123,7 +123,7 @@ bool FileSearch::first(const std::string& pattern, bool includeDirectories) {
     }
     ::closedir(listing);
     std::sort(entries_.begin(), entries_.end(), [](const FindEntry& a, const FindEntry& b) {
-        int order = compareIgnoreCaseAscii(a.name, b.name);
+        int order = compareUpperFolded(a.name, b.name);
         return order != 0 ? order < 0 : a.name < b.name;
     });
     return advance();

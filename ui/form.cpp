@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/ascii_case.h"
 #include "ui/help.h"
 
 namespace zv::ui {
@@ -22,12 +23,6 @@ std::string padded(std::string_view value, int width) {
     return buffer;
 }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 // The character a key types into a field of the mask, if it may.
 std::optional<char> maskedCharacter(FieldMask mask, Key key) {
     if (!isCharacterKey(key)) {
@@ -38,7 +33,7 @@ std::optional<char> maskedCharacter(FieldMask mask, Key key) {
         case FieldMask::Text:
             return c;
         case FieldMask::UpperText:
-            return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+            return platform::upperAscii(c);
         case FieldMask::Digits:
             return (c >= '0' && c <= '9') ? std::optional<char>(c) : std::nullopt;
         case FieldMask::YesNo:
@@ -81,7 +76,7 @@ std::string FormState::initialValue(int field) const {
 
 bool FormState::changedIgnoringCase() const {
     for (int field = 1; field <= fieldCount(); ++field) {
-        if (!equalIgnoringCase(value(field), initialValue(field))) {
+        if (!platform::equalsIgnoreCaseAscii(value(field), initialValue(field))) {
             return true;
         }
     }

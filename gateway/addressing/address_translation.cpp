@@ -13,9 +13,9 @@
 #include <unordered_set>
 
 #include "common/settings_file.h"
-#include "gateway/addressing/ascii_text.h"
 #include "gateway/addressing/mhs_address.h"
 #include "gateway/addressing/name_forms.h"
+#include "platform/ascii_case.h"
 
 namespace zv::gateway::addressing {
 
@@ -48,11 +48,11 @@ std::string_view untilZero(std::string_view text) {
 }
 
 std::string partsKey(const MhsAddress& address) {
-    std::string key = foldedAscii(address.user);
+    std::string key = platform::lowerAscii(address.user);
     key += '\0';
-    key += foldedAscii(address.workgroup);
+    key += platform::lowerAscii(address.workgroup);
     key += '\0';
-    key += foldedAscii(address.braced);
+    key += platform::lowerAscii(address.braced);
     return key;
 }
 
@@ -60,8 +60,9 @@ std::string partsKey(const MhsAddress& address) {
 // braced parts agree too: "MAIL@GATE {Jones, Ann}" and "MAIL@GATE {Nobody}"
 // resolve through the same mapping row but name different cc:Mail users.
 std::string resolvedKey(const Resolution& resolution, const MhsAddress& address) {
-    return foldedAscii(resolution.user) + '\0' + foldedAscii(resolution.postOffice) + '\0' +
-           foldedAscii(address.braced);
+    return platform::lowerAscii(resolution.user) + '\0' +
+           platform::lowerAscii(resolution.postOffice) + '\0' +
+           platform::lowerAscii(address.braced);
 }
 
 void trimTrailingSpaces(std::string& text) {
@@ -110,7 +111,7 @@ const AddressKeys& keysFor(TranslationContext& context, std::string_view text) {
     }
     AddressKeys keys;
     keys.address = parseMhsAddress(text);
-    keys.text = foldedAscii(text);
+    keys.text = platform::lowerAscii(text);
     keys.parts = partsKey(keys.address);
     return addresses.emplace(std::string(text), std::move(keys)).first->second;
 }
@@ -133,7 +134,7 @@ ListIndex& indexFor(TranslationContext& context, const std::vector<std::string>&
 // Value of an attribute "g=Ann;" in an X.400-style name: behind the first
 // occurrence of the label, leading spaces skipped, up to ";" or the end.
 std::string attributeValue(std::string_view text, std::string_view label) {
-    std::size_t at = findIgnoringCase(text, label);
+    std::size_t at = platform::findIgnoreCaseAscii(text, label);
     if (at == std::string_view::npos) {
         return {};
     }
@@ -203,22 +204,24 @@ const MappingTable& TranslationContext::mappingTable() {
 bool sameRecipient(TranslationContext& context, std::string_view x, std::string_view y) {
     x = untilZero(x);
     y = untilZero(y);
-    if (sameIgnoringCase(x, y)) {
+    if (platform::equalsIgnoreCaseAscii(x, y)) {
         return true;
     }
     MhsAddress a = parseMhsAddress(x);
     MhsAddress b = parseMhsAddress(y);
-    if (sameIgnoringCase(a.user, b.user) && sameIgnoringCase(a.workgroup, b.workgroup) &&
-        sameIgnoringCase(a.braced, b.braced)) {
+    if (platform::equalsIgnoreCaseAscii(a.user, b.user) &&
+        platform::equalsIgnoreCaseAscii(a.workgroup, b.workgroup) &&
+        platform::equalsIgnoreCaseAscii(a.braced, b.braced)) {
         return true;
     }
-    if (!sameIgnoringCase(a.braced, b.braced)) {
+    if (!platform::equalsIgnoreCaseAscii(a.braced, b.braced)) {
         return false;
     }
     const Resolution& first = resolveCached(context, a);
     const Resolution& second = resolveCached(context, b);
-    return first.found && second.found && sameIgnoringCase(first.user, second.user) &&
-           sameIgnoringCase(first.postOffice, second.postOffice);
+    return first.found && second.found &&
+           platform::equalsIgnoreCaseAscii(first.user, second.user) &&
+           platform::equalsIgnoreCaseAscii(first.postOffice, second.postOffice);
 }
 
 bool listHasRecipient(TranslationContext& context, const std::vector<std::string>& list,
@@ -256,7 +259,7 @@ std::string toCcMailAddress(TranslationContext& context, std::string& address) {
     for (;;) {
         MhsAddress parsed = parseMhsAddress(address);
         if (!parsed.braced.empty()) {
-            if (startsWithIgnoringCase(parsed.braced, "MHS:")) {
+            if (platform::startsWithIgnoreCaseAscii(parsed.braced, "MHS:")) {
                 address = parsed.braced.substr(4);
                 continue;
             }
@@ -274,7 +277,7 @@ std::string toMhsAddress(TranslationContext& context, std::string_view ccMailAdd
     const TranslationSettings& settings = context.settings();
     const std::string_view given = untilZero(ccMailAddress);
 
-    std::size_t at = findIgnoringCase(given, "at " + settings.gatewayName);
+    std::size_t at = platform::findIgnoreCaseAscii(given, "at " + settings.gatewayName);
     if (at != std::string_view::npos) {
         std::string text(given.substr(0, at));
         trimTrailingSpaces(text);
@@ -283,7 +286,7 @@ std::string toMhsAddress(TranslationContext& context, std::string_view ccMailAdd
 
     if (listHasRecipient(context, context.sendTo(), given)) {
         std::string text(given);
-        std::size_t separator = findIgnoringCase(text, " at ");
+        std::size_t separator = platform::findIgnoreCaseAscii(text, " at ");
         if (separator != std::string::npos) {
             text[separator + 1] = '@';
             text[separator + 2] = ' ';
@@ -292,7 +295,7 @@ std::string toMhsAddress(TranslationContext& context, std::string_view ccMailAdd
     }
 
     std::string full(given);
-    std::size_t separator = findIgnoringCase(full, " at ");
+    std::size_t separator = platform::findIgnoreCaseAscii(full, " at ");
     if (separator == std::string::npos) {
         separator = full.size();
         full += " at " + settings.postOfficeName;
@@ -308,7 +311,7 @@ std::string toMhsAddress(TranslationContext& context, std::string_view ccMailAdd
     const std::string postOffice = full.substr(poStart);
 
     std::string display = name;
-    if (findIgnoringCase(name, "a=") != std::string::npos) {
+    if (platform::findIgnoreCaseAscii(name, "a=") != std::string::npos) {
         display = attributeValue(name, "g=") + " " + attributeValue(name, "s=");
     }
 

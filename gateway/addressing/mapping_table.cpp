@@ -8,18 +8,19 @@
 #include "common/dos_file_name.h"
 #include "common/fixed_text.h"
 #include "common/line_reader.h"
-#include "gateway/addressing/ascii_text.h"
 #include "gateway/addressing/mhs_address.h"
 #include "gateway/addressing/name_forms.h"
 #include "gateway/store/host_user_table.h"
 #include "gateway/store/keyed_store.h"
+#include "platform/ascii_case.h"
 
 namespace zv::gateway::addressing {
 
 namespace {
 
 bool rowMatchesName(const MappingRow& row, std::string_view name) {
-    return sameIgnoringCase(row.workgroup, name) || sameIgnoringCase(row.host, name);
+    return platform::equalsIgnoreCaseAscii(row.workgroup, name) ||
+           platform::equalsIgnoreCaseAscii(row.host, name);
 }
 
 platform::DosFile openHostTable(const MappingTable& table, std::string_view host) {
@@ -173,7 +174,7 @@ std::optional<store::HostUserRecord> findHostUser(const MappingTable& table, std
 std::optional<Route> findRouteForPostOffice(const MappingTable& table,
                                             std::string_view postOffice) {
     for (const MappingRow& row : table.rows) {
-        if (sameIgnoringCase(row.postOffice, postOffice) && !row.workgroup.empty()) {
+        if (platform::equalsIgnoreCaseAscii(row.postOffice, postOffice) && !row.workgroup.empty()) {
             return Route{row.host, row.workgroup};
         }
     }
@@ -288,7 +289,8 @@ std::optional<std::string> makeUniqueShortName(const TableUserLookup& findInTabl
                 if (!shortNameUsedInWorkgroup(mapping, name, workgroup)) {
                     return name;
                 }
-            } else if (sameIgnoringCase(store::decodeTableUser(*entry).fullName, storedName)) {
+            } else if (platform::equalsIgnoreCaseAscii(store::decodeTableUser(*entry).fullName,
+                                                       storedName)) {
                 return name;
             }
         }

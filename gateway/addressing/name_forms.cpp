@@ -7,6 +7,8 @@
 #include <array>
 #include <optional>
 
+#include "platform/ascii_case.h"
+
 namespace zv::gateway::addressing {
 
 namespace {
@@ -71,10 +73,6 @@ constexpr std::array<SuffixRow, 36> kSuffixRows = {{
     {" \\", K::SpaceTrailer},
 }};
 
-char upperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool isCapitalisationMark(char c) {
     return c == ' ' || c == '\'' || c == '-' || c == kGlueByte;
 }
@@ -130,7 +128,7 @@ std::optional<SuffixSplit> splitSuffix(std::string_view text) {
                 }
                 std::string suffix(text.substr(at + 1));
                 for (char& c : suffix) {
-                    c = upperAscii(c);
+                    c = platform::upperAscii(c);
                 }
                 return SuffixSplit{at, suffix};
             }
@@ -172,12 +170,12 @@ std::string prepareName(std::string_view name) {
     }
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (i == 0 || isCapitalisationMark(text[i - 1])) {
-            text[i] = upperAscii(text[i]);
+            text[i] = platform::upperAscii(text[i]);
         }
     }
     for (std::size_t at = text.find("Mc"); at != std::string::npos; at = text.find("Mc", at + 2)) {
         if (at + 2 < text.size()) {
-            text[at + 2] = upperAscii(text[at + 2]);
+            text[at + 2] = platform::upperAscii(text[at + 2]);
         }
     }
     return text;

@@ -18,6 +18,7 @@
 #include "gateway/control/activity_log.h"
 #include "gateway/control/fatal_exit.h"
 #include "gateway/control/run_outcome.h"
+#include "platform/ascii_case.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
 #include "platform/drives.h"
@@ -153,7 +154,7 @@ void takeRunLock(const RunContext& context) {
 }
 
 int driveOfPath(const std::string& path) {
-    char letter = common::toUpperAscii(path.substr(0, 1))[0];
+    char letter = platform::upperAscii(path.substr(0, 1))[0];
     return letter - 'A' + 1;
 }
 
@@ -168,7 +169,7 @@ std::string gatewayNameOf(const std::string& gatewayDirectory) {
     while (begin > 0 && gatewayDirectory[begin - 1] != '\\' && gatewayDirectory[begin - 1] != '/') {
         --begin;
     }
-    return common::cutToWidth(common::toUpperAscii(gatewayDirectory.substr(begin, end - begin)),
+    return common::cutToWidth(platform::upperAscii(gatewayDirectory.substr(begin, end - begin)),
                               kMaxGatewayName);
 }
 

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "common/log_text.h"
-#include "gateway/addressing/ascii_text.h"
 #include "gateway/addressing/mapping_table.h"
 #include "gateway/addressing/mhs_address.h"
 #include "gateway/addressing/name_forms.h"
@@ -31,13 +30,13 @@
 #include "gateway/store/keyed_store.h"
 #include "gateway/store/record_fields.h"
 #include "gateway/store/smf71_user_store.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 
 namespace zv::gateway::dirsync {
 
 namespace {
 
-using addressing::sameIgnoringCase;
 using common::printableText;
 
 constexpr std::int8_t kReceivedUserKind = 8;
@@ -296,7 +295,8 @@ bool acceptTableEntry(const control::RunContext& context, std::string& entry) {
         return false;
     }
     const std::string shortName = entryShortName(entry);
-    if (sameIgnoringCase(shortName, "-POST-") || sameIgnoringCase(shortName, "-PM4WARD")) {
+    if (platform::equalsIgnoreCaseAscii(shortName, "-POST-") ||
+        platform::equalsIgnoreCaseAscii(shortName, "-PM4WARD")) {
         return false;
     }
     if (fullName.empty()) {
@@ -330,8 +330,8 @@ bool importTableDifferences(const control::RunContext& context, const std::strin
             tableChange(context, writer, DirectoryChange::Addition, adding, n, newWorkgroup);
             haveNew = newReader.next(n);
         } else {
-            if (!sameIgnoringCase(entryFullName(o), entryFullName(n)) ||
-                !sameIgnoringCase(oldWorkgroup, newWorkgroup)) {
+            if (!platform::equalsIgnoreCaseAscii(entryFullName(o), entryFullName(n)) ||
+                !platform::equalsIgnoreCaseAscii(oldWorkgroup, newWorkgroup)) {
                 tableChange(context, writer, DirectoryChange::Removal, deleting, o, oldWorkgroup);
                 tableChange(context, writer, DirectoryChange::Addition, adding, n, newWorkgroup);
             }

@@ -11,7 +11,6 @@
 
 #include "common/dos_file_name.h"
 #include "common/queue_file.h"
-#include "gateway/addressing/ascii_text.h"
 #include "gateway/addressing/mapping_table.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/control/run_outcome.h"
@@ -20,12 +19,11 @@
 #include "gateway/dirsync/queue_file.h"
 #include "gateway/store/host_user_table.h"
 #include "gateway/store/record_fields.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 
 namespace zv::gateway::dirsync {
 namespace {
-
-using addressing::sameIgnoringCase;
 
 constexpr const char* kReceivedCopyExtension = ".TA2";
 constexpr char kHostEntryKind = 4;
@@ -74,14 +72,14 @@ std::optional<std::string> buildTableParcel(const control::RunContext& context,
                                             const std::string& table) {
     std::optional<std::string> parcel =
         readWholeFile(context.publicDirectory() + table + store::kTableExtension);
-    if (!parcel || !sameIgnoringCase(table, context.gatewayName)) {
+    if (!parcel || !platform::equalsIgnoreCaseAscii(table, context.gatewayName)) {
         return parcel;
     }
     const addressing::MappingTable mapping =
         addressing::loadMappingTable(context.publicDirectory());
     std::vector<std::string> entries;
     for (const addressing::MappingRow& row : mapping.rows) {
-        if (entries.size() < kMaxHostEntries && !sameIgnoringCase(row.host, table)) {
+        if (entries.size() < kMaxHostEntries && !platform::equalsIgnoreCaseAscii(row.host, table)) {
             entries.push_back(makeHostEntry(row));
         }
     }
@@ -197,12 +195,13 @@ void propagateHosts(const control::RunContext& context, const std::string& partn
                                partner.c_str());
             continue;
         }
-        bool known = sameIgnoringCase(host, partner) || sameIgnoringCase(host, context.gatewayName);
+        bool known = platform::equalsIgnoreCaseAscii(host, partner) ||
+                     platform::equalsIgnoreCaseAscii(host, context.gatewayName);
         for (const ExchangePartner& line : partners) {
-            known = known || sameIgnoringCase(line.host, host);
+            known = known || platform::equalsIgnoreCaseAscii(line.host, host);
         }
         for (const addressing::MappingRow& row : mapping.rows) {
-            known = known || sameIgnoringCase(row.host, host);
+            known = known || platform::equalsIgnoreCaseAscii(row.host, host);
         }
         if (known) {
             continue;
@@ -315,7 +314,7 @@ DirectoryResult receiveHostDirectory(const control::RunContext& context,
     bool matched = false;
     for (const std::string& name : {host, headerWorkgroup}) {
         for (const ExchangePartner& partner : partners) {
-            if (name.empty() || !sameIgnoringCase(partner.host, name)) {
+            if (name.empty() || !platform::equalsIgnoreCaseAscii(partner.host, name)) {
                 continue;
             }
             matched = true;

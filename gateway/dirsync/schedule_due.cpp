@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "gateway/addressing/ascii_text.h"
+#include "platform/ascii_case.h"
 
 namespace zv::gateway::dirsync {
 
@@ -62,7 +62,7 @@ int frequencyDayIndex(std::string_view frequency) {
     static const char* const kNames[] = {"Sunday",   "Monday", "Tuesday",  "Wednesday",
                                          "Thursday", "Friday", "Saturday", "Day"};
     for (int index = 0; index < 8; ++index) {
-        if (addressing::sameIgnoringCase(frequency, kNames[index])) {
+        if (platform::equalsIgnoreCaseAscii(frequency, kNames[index])) {
             return index;
         }
     }
@@ -74,14 +74,14 @@ bool isFullUpdateDue(std::string_view frequency, bool forced, std::string_view l
     if (forced) {
         return true;
     }
-    if (frequency.empty() || addressing::sameIgnoringCase(frequency, "Never")) {
+    if (frequency.empty() || platform::equalsIgnoreCaseAscii(frequency, "Never")) {
         return false;
     }
     const int index = frequencyDayIndex(frequency);
     if (index != 7 && index != now.weekday) {
         return false;
     }
-    return !addressing::sameIgnoringCase(lastRun, scheduleDate(now));
+    return !platform::equalsIgnoreCaseAscii(lastRun, scheduleDate(now));
 }
 
 }  // namespace zv::gateway::dirsync

@@ -11,7 +11,6 @@
 
 #include "common/dos_file_name.h"
 #include "common/fixed_text.h"
-#include "gateway/addressing/ascii_text.h"
 #include "gateway/addressing/mhs_address.h"
 #include "gateway/addressing/name_forms.h"
 #include "gateway/control/activity_log.h"
@@ -22,13 +21,11 @@
 #include "gateway/dirsync/subscribed_workgroups.h"
 #include "gateway/store/positioned_io.h"
 #include "gateway/store/smf71_user_store.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 
 namespace zv::gateway::dirsync {
 namespace {
-
-using addressing::sameIgnoringCase;
-using addressing::startsWithIgnoringCase;
 
 // Longer lines keep their first 1024 bytes; the rest of such a line is
 // dropped, never read as a line of its own.
@@ -92,7 +89,7 @@ class UpdateLineReader {
 // The value behind a keyword, leading spaces skipped; nothing when the line
 // does not begin with the keyword.
 std::optional<std::string> valueOf(const std::string& line, std::string_view keyword) {
-    if (!startsWithIgnoringCase(line, keyword)) {
+    if (!platform::startsWithIgnoreCaseAscii(line, keyword)) {
         return std::nullopt;
     }
     std::size_t at = keyword.size();
@@ -119,12 +116,13 @@ bool marksRemoval(const std::string& line) {
     while (at < line.size() && line[at] == ' ') {
         ++at;
     }
-    return startsWithIgnoringCase(std::string_view(line).substr(at), "(DELETE)");
+    return platform::startsWithIgnoreCaseAscii(std::string_view(line).substr(at), "(DELETE)");
 }
 
 bool opensEntry(const std::string& line) {
-    return startsWithIgnoringCase(line, "[USER]") || startsWithIgnoringCase(line, "[DLIST]") ||
-           startsWithIgnoringCase(line, "[D-LIST]");
+    return platform::startsWithIgnoreCaseAscii(line, "[USER]") ||
+           platform::startsWithIgnoreCaseAscii(line, "[DLIST]") ||
+           platform::startsWithIgnoreCaseAscii(line, "[D-LIST]");
 }
 
 std::string storeRecord(const std::string& key, const std::string& fullName) {
@@ -154,7 +152,7 @@ class UpdateApplier {
                     finishEntry(entry);
                 }
                 section = Section::None;
-                if (sameIgnoringCase(line, "[PREAMBLE]")) {
+                if (platform::equalsIgnoreCaseAscii(line, "[PREAMBLE]")) {
                     section = Section::Preamble;
                 } else if (opensEntry(line)) {
                     section = Section::Entry;
@@ -191,13 +189,14 @@ class UpdateApplier {
     std::string record_;
 
     bool isOwn(const std::string& name) const {
-        return !name.empty() && sameIgnoringCase(name, context_.settings.smf71LongName);
+        return !name.empty() &&
+               platform::equalsIgnoreCaseAscii(name, context_.settings.smf71LongName);
     }
     bool isOwnUpdate() const { return isOwn(workgroup_); }
 
     void readPreambleLine(const std::string& line) {
         if (auto type = valueOf(line, "Type=")) {
-            full_ = sameIgnoringCase(*type, "FULL");
+            full_ = platform::equalsIgnoreCaseAscii(*type, "FULL");
         } else if (auto workgroup = valueOf(line, "Work-Group=")) {
             workgroup_ = *workgroup;
         }
@@ -266,7 +265,7 @@ class UpdateApplier {
         if (!stored) {
             control::logPrintf("cc:  Adding %s (%s)\n", name.c_str(), entry.key.c_str());
             changes_.write(DirectoryChange::Addition, name, entry.key);
-        } else if (!sameIgnoringCase(old.fullName, name)) {
+        } else if (!platform::equalsIgnoreCaseAscii(old.fullName, name)) {
             control::logPrintf("cc:  Updating %s (%s)\n", name.c_str(), entry.key.c_str());
             changes_.write(DirectoryChange::Removal, old.fullName, old.smfName);
             changes_.write(DirectoryChange::Addition, name, entry.key);
@@ -346,7 +345,7 @@ void flagWorkgroupUsers(store::KeyedStore& smf71Store, const std::string& workgr
             if (record[store::kSmf71InUseOffset] == 0) {
                 continue;
             }
-            const bool inWorkgroup = sameIgnoringCase(
+            const bool inWorkgroup = platform::equalsIgnoreCaseAscii(
                 addressing::parseMhsAddress(store::recordKey(record)).workgroup, workgroup);
             const char mark = inWorkgroup ? 1 : 0;
             if (record[store::kSmf71RemovalMarkOffset] != mark) {

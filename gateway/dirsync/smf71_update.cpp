@@ -10,13 +10,13 @@
 
 #include "common/date_forms.h"
 #include "common/queue_file.h"
-#include "gateway/addressing/ascii_text.h"
 #include "gateway/addressing/mapping_table.h"
 #include "gateway/addressing/mhs_address.h"
 #include "gateway/addressing/name_forms.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/control/run_outcome.h"
 #include "gateway/dirsync/queue_file.h"
+#include "platform/ascii_case.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
 
@@ -159,7 +159,7 @@ bool runFullSmf71Update(const control::RunContext& context) {
     for (const addressing::MappingRow& row : mapping.rows) {
         bool known = row.workgroup.empty();
         for (const std::string& seen : workgroups) {
-            known = known || addressing::sameIgnoringCase(seen, row.workgroup);
+            known = known || platform::equalsIgnoreCaseAscii(seen, row.workgroup);
         }
         if (!known && workgroups.size() < kMaxWorkgroups) {
             workgroups.push_back(row.workgroup);
@@ -170,7 +170,7 @@ bool runFullSmf71Update(const control::RunContext& context) {
     for (const std::string& workgroup : workgroups) {
         beginSmf71Update(context, true, workgroup);
         for (const addressing::MappingRow& row : mapping.rows) {
-            if (!addressing::sameIgnoringCase(row.workgroup, workgroup)) {
+            if (!platform::equalsIgnoreCaseAscii(row.workgroup, workgroup)) {
                 continue;
             }
             const std::optional<std::string> base = addressing::hostFileBase(mapping, row.host);

@@ -2,7 +2,7 @@
 #include "gateway/dirsync/subscribed_workgroups.h"
 
 #include "common/line_reader.h"
-#include "gateway/addressing/ascii_text.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 
 namespace zv::gateway::dirsync {
@@ -30,7 +30,7 @@ bool isSubscribedWorkgroup(const std::vector<std::string>& list, std::string_vie
         return true;
     }
     for (const std::string& name : list) {
-        if (addressing::sameIgnoringCase(name, workgroup)) {
+        if (platform::equalsIgnoreCaseAscii(name, workgroup)) {
             return true;
         }
     }

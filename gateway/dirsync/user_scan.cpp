@@ -13,7 +13,6 @@
 
 #include "common/fixed_text.h"
 #include "common/line_reader.h"
-#include "gateway/addressing/ascii_text.h"
 #include "gateway/addressing/mapping_table.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/control/fatal_exit.h"
@@ -29,15 +28,12 @@
 #include "gateway/store/keyed_store.h"
 #include "gateway/store/positioned_io.h"
 #include "gateway/store/store_rebuild.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 
 namespace zv::gateway::dirsync {
 
 namespace {
-
-using addressing::foldedAscii;
-using addressing::sameIgnoringCase;
-using addressing::startsWithIgnoringCase;
 
 // The user's name as the store key holds it: at most 126 characters.
 constexpr std::size_t kMaxUserName = store::kHostUserFullNameSize - 1;
@@ -76,13 +72,13 @@ std::vector<ExportEntry> readExport(platform::DosFile& file) {
             continue;
         }
         std::string value = afterSpaces(view.substr(5));
-        if (startsWithIgnoringCase(view, "Name:")) {
+        if (platform::startsWithIgnoreCaseAscii(view, "Name:")) {
             entries.push_back({std::move(value), {}, {}});
         } else if (entries.empty()) {
             continue;
-        } else if (startsWithIgnoringCase(view, "Locn:")) {
+        } else if (platform::startsWithIgnoreCaseAscii(view, "Locn:")) {
             entries.back().location = std::move(value);
-        } else if (startsWithIgnoringCase(view, "Addr:")) {
+        } else if (platform::startsWithIgnoreCaseAscii(view, "Addr:")) {
             entries.back().postOffice = value.substr(0, value.find_first_of(" \t"));
         }
     }
@@ -128,9 +124,9 @@ class PostOfficePass {
     std::unordered_map<std::string, std::string> byShortName_;  // folded short name -> full name
 
     void markSeen(const std::string& fullName, const std::string& shortName) {
-        seen_.insert(foldedAscii(fullName));
+        seen_.insert(platform::lowerAscii(fullName));
         if (!shortName.empty()) {
-            byShortName_[foldedAscii(shortName)] = fullName;
+            byShortName_[platform::lowerAscii(shortName)] = fullName;
         }
     }
     bool knownToStore(const store::TableUser& user);
@@ -225,7 +221,7 @@ void PostOfficePass::completePass() {
         const bool clearedNow =
             record[store::kHostUserInUseOffset] == 1 && record[store::kHostUserSeenOffset] == 1;
         const store::HostUserRecord user = store::decodeHostUserRecord(record);
-        const bool seen = seen_.count(foldedAscii(user.fullName)) != 0 ||
+        const bool seen = seen_.count(platform::lowerAscii(user.fullName)) != 0 ||
                           (!clearedNow && record[store::kHostUserSeenOffset] != 0);
         if (seen) {
             ++position;
@@ -268,8 +264,9 @@ bool PostOfficePass::knownToStore(const store::TableUser& user) {
     if (user.fullName.size() < kMaxTableName) {
         return false;
     }
-    auto owner = byShortName_.find(foldedAscii(user.shortName));
-    return owner != byShortName_.end() && startsWithIgnoringCase(owner->second, user.fullName) &&
+    auto owner = byShortName_.find(platform::lowerAscii(user.shortName));
+    return owner != byShortName_.end() &&
+           platform::startsWithIgnoreCaseAscii(owner->second, user.fullName) &&
            store_.find(owner->second, record);
 }
 
@@ -408,7 +405,7 @@ void scanPostOffice(const control::RunContext& context, const std::string& postO
     // unsorted table can answer differently.
     addressing::MappingTable otherHosts = mapping;
     std::erase_if(otherHosts.rows, [&host](const addressing::MappingRow& row) {
-        return sameIgnoringCase(row.host, host);
+        return platform::equalsIgnoreCaseAscii(row.host, host);
     });
     PostOfficePass pass(otherHosts, postOffice, host, workgroup, hostStore, image);
     pass.clearSeenMarks();
@@ -416,7 +413,8 @@ void scanPostOffice(const control::RunContext& context, const std::string& postO
         const bool user =
             !entry.location.empty() && (entry.location[0] == 'L' || entry.location[0] == 'R');
         const std::string name = storeName(entry.name);
-        if (user && !name.empty() && sameIgnoringCase(entry.postOffice, postOffice)) {
+        if (user && !name.empty() &&
+            platform::equalsIgnoreCaseAscii(entry.postOffice, postOffice)) {
             pass.addOrVerify(name);
         }
     }

@@ -7,10 +7,10 @@
 #include <unordered_map>
 
 #include "common/line_reader.h"
-#include "common/path_rules.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/inbound/delivery_journal.h"
 #include "gateway/inbound/delivery_reports.h"
+#include "platform/ascii_case.h"
 
 namespace zv::gateway::inbound {
 namespace {
@@ -19,8 +19,8 @@ bool containsIgnoreCase(const std::string& text, const std::string& part) {
     if (part.size() > text.size()) {
         return false;
     }
-    std::string upper = common::toUpperAscii(text);
-    return upper.find(common::toUpperAscii(part)) != std::string::npos;
+    std::string upper = platform::upperAscii(text);
+    return upper.find(platform::upperAscii(part)) != std::string::npos;
 }
 
 // The recipients' cc:Mail forms are worked out once per evaluation and
@@ -46,7 +46,7 @@ class Undeliverable {
     // form is reported; every Send-to: entry of that form leaves the list.
     void markUnknown(const std::string& name) {
         names_.push_back(name);
-        const std::string key = common::toUpperAscii(name);
+        const std::string key = platform::upperAscii(name);
         bool found = reportFirst(firstTo_, message_.toList, key) ||
                      reportFirst(firstCopy_, message_.copiesToList, key);
         auto entries = sendTo_.find(key);
@@ -84,7 +84,7 @@ class Undeliverable {
 
   private:
     static std::string formKey(addressing::TranslationContext& translation, std::string& address) {
-        return common::toUpperAscii(addressing::toCcMailAddress(translation, address));
+        return platform::upperAscii(addressing::toCcMailAddress(translation, address));
     }
     static void indexFirst(addressing::TranslationContext& translation,
                            std::vector<std::string>& list,

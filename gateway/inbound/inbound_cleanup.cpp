@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "common/path_rules.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/control/run_outcome.h"
 #include "gateway/inbound/attachment_fields.h"
@@ -21,6 +20,7 @@
 #include "gateway/inbound/parcel_links.h"
 #include "gateway/inbound/smf_header.h"
 #include "gateway/inbound/smf_reader.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 
 namespace zv::gateway::inbound {
@@ -51,7 +51,7 @@ QueuedParcels queuedParcels(const control::RunContext& context) {
         readHeaderBytes(file, &header);
         std::vector<std::string> lines = splitHeaderLines(header);
         for (const std::string& name : walkAttachmentField(lines, AttachmentItem::ParcelName)) {
-            queued.names.insert(common::toUpperAscii(name));
+            queued.names.insert(platform::upperAscii(name));
         }
         for (const Attachment& attachment : readAttachmentFields(lines).attachments) {
             std::string link = parcelLinkName(attachment);
@@ -70,7 +70,7 @@ void removeStaleParcelLinks(const control::RunContext& context) {
     const std::string directory = context.outParcelDirectory();
     QueuedParcels queued = queuedParcels(context);
     for (const auto& [link, parcel] : queued.links) {
-        if (queued.names.count(common::toUpperAscii(link)) > 0) {
+        if (queued.names.count(platform::upperAscii(link)) > 0) {
             continue;
         }
         auto linked = platform::fileIdentity(directory + link);
@@ -100,7 +100,7 @@ void settleJournals(control::RunContext& context) {
             }
             bool queued = queueJournalReports(context, *journal);
             for (const std::string& name : journal->reports) {
-                referenced.insert(common::toUpperAscii(name));
+                referenced.insert(platform::upperAscii(name));
             }
             if (queued && !platform::fileExists(out + message)) {
                 removeDeliveryJournal(context, message);  // its message is gone
@@ -110,7 +110,7 @@ void settleJournals(control::RunContext& context) {
     if (search.first(publicDirectory + "*" + kPendingReportExtension)) {
         do {
             const std::string& name = search.entry().name;
-            if (referenced.count(common::toUpperAscii(name)) == 0) {
+            if (referenced.count(platform::upperAscii(name)) == 0) {
                 platform::removeFile(publicDirectory + name);
             }
         } while (search.next());

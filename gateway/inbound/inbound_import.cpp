@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "common/date_forms.h"
-#include "common/path_rules.h"
 #include "common/settings_file.h"
 #include "gateway/addressing/address_translation.h"
 #include "gateway/control/activity_log.h"
@@ -19,6 +18,7 @@
 #include "gateway/inbound/import_evaluation.h"
 #include "gateway/inbound/large_body.h"
 #include "gateway/inbound/parcel_links.h"
+#include "platform/ascii_case.h"
 #include "platform/clock.h"
 
 namespace zv::gateway::inbound {
@@ -239,7 +239,7 @@ void dropDoneRecipients(TranslationContext& translation, InboundMessage& message
     }
     auto recorded = [](const std::vector<std::string>& names, const std::string& form) {
         for (const std::string& name : names) {
-            if (common::equalsIgnoreCase(name, form)) {
+            if (platform::equalsIgnoreCaseAscii(name, form)) {
                 return true;
             }
         }

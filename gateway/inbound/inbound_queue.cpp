@@ -8,7 +8,6 @@
 // whose message is gone.
 #include "gateway/inbound/inbound_queue.h"
 
-#include "common/path_rules.h"
 #include "gateway/addressing/mhs_address.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/control/run_outcome.h"
@@ -22,6 +21,7 @@
 #include "gateway/inbound/large_body.h"
 #include "gateway/inbound/parcel_links.h"
 #include "gateway/inbound/smf_reader.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 
 namespace zv::gateway::inbound {
@@ -36,10 +36,10 @@ DirectoryKind classify(const InboundMessage& message) {
         return DirectoryKind::None;
     }
     std::string user = addressing::splitUserWorkgroup(message.sendToList.front()).user;
-    if (common::equalsIgnoreCase(user, "-POST-")) {
+    if (platform::equalsIgnoreCaseAscii(user, "-POST-")) {
         return DirectoryKind::HostDirectory;
     }
-    if (common::equalsIgnoreCase(user, "NME-CMP-")) {
+    if (platform::equalsIgnoreCaseAscii(user, "NME-CMP-")) {
         return DirectoryKind::Smf71Update;
     }
     return DirectoryKind::None;
@@ -67,11 +67,11 @@ dirsync::DirectoryResult applyDirectoryMessage(control::RunContext& context,
         return dirsync::applySmf71Update(context, firstParcel(message));
     }
     const std::string& subject = message.subject;
-    if (common::startsWithIgnoreCase(subject, "Directory for Host")) {
+    if (platform::startsWithIgnoreCaseAscii(subject, "Directory for Host")) {
         return dirsync::receiveHostDirectory(context, firstParcel(message),
                                              subjectRest(subject, "Directory for Host"));
     }
-    if (common::startsWithIgnoreCase(subject, "Send Directory for Host")) {
+    if (platform::startsWithIgnoreCaseAscii(subject, "Send Directory for Host")) {
         std::string host = addressing::splitUserWorkgroup(message.from).workgroup;
         return dirsync::sendTableToHost(context, subjectRest(subject, "Send Directory for Host"),
                                         host);

@@ -2,8 +2,8 @@
 #include "gateway/inbound/parcel_links.h"
 
 #include "common/dos_file_name.h"
-#include "common/path_rules.h"
 #include "gateway/control/activity_log.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 
 namespace zv::gateway::inbound {
@@ -30,12 +30,12 @@ std::string linkTarget(const std::string& displayName) {
 
 std::string parcelLinkName(const Attachment& attachment) {
     if (attachment.displayName.empty() ||
-        common::equalsIgnoreCase(attachment.displayName, attachment.parcelName)) {
+        platform::equalsIgnoreCaseAscii(attachment.displayName, attachment.parcelName)) {
         return {};
     }
     std::string target = linkTarget(attachment.displayName);
     if (!common::isPlainFileName(target) ||
-        common::equalsIgnoreCase(target, attachment.parcelName)) {
+        platform::equalsIgnoreCaseAscii(target, attachment.parcelName)) {
         return {};
     }
     return target;

@@ -3,16 +3,13 @@
 
 #include "common/fixed_text.h"
 #include "gateway/inbound/inbound_message.h"
+#include "platform/ascii_case.h"
 
 namespace zv::gateway::inbound {
 namespace {
 
 bool isBlankByte(char c) {
     return c == ' ' || c == '\r' || c == '\0';
-}
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool isDigit(char c) {
@@ -30,15 +27,7 @@ std::size_t skipDigits(std::string_view line) {
 // True when the line names the field behind its leading digits, letter case ignored.
 bool namesField(std::string_view line, std::string_view name) {
     const std::size_t p = skipDigits(line);
-    if (line.size() - p < name.size()) {
-        return false;
-    }
-    for (std::size_t k = 0; k < name.size(); ++k) {
-        if (lowerAscii(line[p + k]) != lowerAscii(name[k])) {
-            return false;
-        }
-    }
-    return true;
+    return platform::startsWithIgnoreCaseAscii(line.substr(p), name);
 }
 
 // A field name without a space behind its colon gets one.

@@ -6,14 +6,12 @@
 
 #include "common/dos_file_name.h"
 #include "common/fixed_text.h"
-#include "common/path_rules.h"
 #include "gateway/control/activity_log.h"
+#include "platform/ascii_case.h"
 
 namespace zv::gateway::outbound {
 
 namespace {
-
-using common::startsWithIgnoreCase;
 
 std::string valueBehind(const std::string& line, std::size_t prefixLength) {
     std::size_t at = prefixLength;
@@ -61,8 +59,8 @@ void appendAddress(const std::string& address, std::vector<std::string>& list,
 }
 
 bool endsHeader(const std::string& line) {
-    return startsWithIgnoreCase(line, "Text item:") || isFileItemLine(line) ||
-           startsWithIgnoreCase(line, "Contents:");
+    return platform::startsWithIgnoreCaseAscii(line, "Text item:") || isFileItemLine(line) ||
+           platform::startsWithIgnoreCaseAscii(line, "Contents:");
 }
 
 void readHeaderLine(const std::string& line, OutboundMessage& message) {
@@ -90,7 +88,7 @@ void readHeaderLine(const std::string& line, OutboundMessage& message) {
         {"RRT:", kReceiptFor}, {"RRQ", kReceiptRequested}, {"Receipt Requested", kReceiptRequested},
     };
     for (const Prefix& prefix : prefixes) {
-        if (!startsWithIgnoreCase(line, prefix.text)) {
+        if (!platform::startsWithIgnoreCaseAscii(line, prefix.text)) {
             continue;
         }
         std::string value = cutAtNul(valueBehind(line, std::strlen(prefix.text)));
@@ -136,7 +134,7 @@ void readHeaderLine(const std::string& line, OutboundMessage& message) {
 }  // namespace
 
 bool isFileItemLine(const std::string& line) {
-    return startsWithIgnoreCase(line, "File item:");
+    return platform::startsWithIgnoreCaseAscii(line, "File item:");
 }
 
 void readExportHeader(ExportLineReader& reader, OutboundMessage& message) {
@@ -161,7 +159,7 @@ void readExportHeader(ExportLineReader& reader, OutboundMessage& message) {
         if (isBlank(line)) {
             continue;
         }
-        if (!textItemSkipped && startsWithIgnoreCase(line, "Text item: Text_1")) {
+        if (!textItemSkipped && platform::startsWithIgnoreCaseAscii(line, "Text item: Text_1")) {
             textItemSkipped = true;
             continue;
         }

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "common/path_rules.h"
 #include "gateway/outbound/export_reader.h"
+#include "platform/ascii_case.h"
 
 namespace zv::gateway::outbound {
 
@@ -13,7 +13,7 @@ std::size_t findTextIndent(ExportLineReader& reader, std::int64_t bodyStart) {
     reader.seek(bodyStart);
     std::string line;
     while (reader.readLine(line) && !isFileItemLine(line)) {
-        if (line.empty() || common::startsWithIgnoreCase(line, "Text item:")) {
+        if (line.empty() || platform::startsWithIgnoreCaseAscii(line, "Text item:")) {
             continue;
         }
         std::size_t spaces = line.find_first_not_of(' ');

@@ -10,6 +10,7 @@
 
 #include "gateway/store/positioned_io.h"
 #include "gateway/store/record_fields.h"
+#include "platform/ascii_case.h"
 
 namespace zv::gateway::store {
 
@@ -19,14 +20,6 @@ using platform::DosFile;
 
 constexpr std::uint32_t kGallopStep = 20;
 constexpr std::size_t kMoveChunk = 64 * 1024;
-
-int foldedByte(std::string_view text, std::size_t k) {
-    if (k >= text.size()) {
-        return 0;
-    }
-    const int c = static_cast<unsigned char>(text[k]);
-    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
-}
 
 std::string_view nameField(std::string_view entry) {
     return entry.size() > 1 ? entry.substr(1, kTableNameSize) : std::string_view();
@@ -140,17 +133,7 @@ int compareTableEntries(std::string_view a, std::string_view b) {
     }
     const std::string_view nameA = nameField(a);
     const std::string_view nameB = nameField(b);
-    for (std::size_t k = 0; k < kTableNameSize; ++k) {
-        const int ca = foldedByte(nameA, k);
-        const int cb = foldedByte(nameB, k);
-        if (ca != cb) {
-            return ca - cb;
-        }
-        if (ca == 0) {
-            break;
-        }
-    }
-    return 0;
+    return platform::compareLowerFolded(nameA, nameB, kTableNameSize);
 }
 
 std::uint32_t tableEntryCount(DosFile& table) {

@@ -14,6 +14,7 @@
 
 #include "gateway/store/positioned_io.h"
 #include "gateway/store/record_fields.h"
+#include "platform/ascii_case.h"
 
 namespace zv::gateway::store {
 
@@ -22,28 +23,6 @@ namespace {
 using platform::Access;
 using platform::DosFile;
 using platform::Sharing;
-
-int foldedByte(std::string_view text, std::size_t k) {
-    if (k >= text.size()) {
-        return 0;
-    }
-    const int c = static_cast<unsigned char>(text[k]);
-    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
-}
-
-int compareFolded(std::string_view a, std::string_view b, std::size_t limit) {
-    for (std::size_t k = 0; k < limit; ++k) {
-        const int ca = foldedByte(a, k);
-        const int cb = foldedByte(b, k);
-        if (ca != cb) {
-            return ca - cb;
-        }
-        if (ca == 0) {
-            return 0;
-        }
-    }
-    return 0;
-}
 
 std::string_view prefixOf(const char* entry) {
     return {entry + 4, kKeyPrefixSize};
@@ -65,11 +44,11 @@ std::string_view recordKey(std::string_view record) {
 }
 
 int compareKeys(std::string_view a, std::string_view b) {
-    return compareFolded(a, b, std::max(a.size(), b.size()) + 1);
+    return platform::compareLowerFolded(a, b, std::max(a.size(), b.size()) + 1);
 }
 
 int compareKeyPrefixes(std::string_view a, std::string_view b) {
-    return compareFolded(a, b, kKeyPrefixSize);
+    return platform::compareLowerFolded(a, b, kKeyPrefixSize);
 }
 
 std::string keyPrefix(std::string_view key) {

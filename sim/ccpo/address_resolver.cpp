@@ -2,6 +2,7 @@
 // remote directory entries.
 #include "sim/ccpo/address_resolver.h"
 
+#include "platform/ascii_case.h"
 #include "sim/ccpo/text_rules.h"
 
 namespace zv::sim {
@@ -37,12 +38,12 @@ std::optional<Route> resolveAddress(const PostOfficeData& data, std::string_view
     if (name.empty()) {
         return std::nullopt;
     }
-    if (sameText(place, data.name)) {
+    if (platform::equalsIgnoreCaseAscii(place, data.name)) {
         return byName(data, name);
     }
     if (const GatewayAccount* gateway = findGateway(data, place)) {
         const RemoteEntry* remote = findRemote(data, name);
-        if (remote != nullptr && sameText(remote->gateway, gateway->name)) {
+        if (remote != nullptr && platform::equalsIgnoreCaseAscii(remote->gateway, gateway->name)) {
             return Route{RouteKind::Gateway, gateway->name, remote->address};
         }
         return Route{RouteKind::Gateway, gateway->name, std::string(name)};

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "platform/ascii_case.h"
 #include "sim/ccpo/address_resolver.h"
 #include "sim/ccpo/admin_usage.h"
 #include "sim/ccpo/directory_export.h"
@@ -188,7 +189,7 @@ int commandGateway(const std::vector<std::string>& words) {
     if (const int code = openOffice(args.positional[0], office)) {
         return code;
     }
-    if (sameText(name, office.data.name)) {
+    if (platform::equalsIgnoreCaseAscii(name, office.data.name)) {
         return problem(kExitUsage, "a gateway cannot have the post office's own name");
     }
     if (findGateway(office.data, name) != nullptr) {
@@ -205,7 +206,9 @@ int commandGateway(const std::vector<std::string>& words) {
 int removeUserMail(const Office& office, const std::string& user) {
     for (StoredMessage& message : loadMessages(office.directory)) {
         const std::size_t before = message.mailboxes.size();
-        std::erase_if(message.mailboxes, [&](const std::string& m) { return sameText(m, user); });
+        std::erase_if(message.mailboxes, [&](const std::string& m) {
+            return platform::equalsIgnoreCaseAscii(m, user);
+        });
         Failure failure;
         if (message.mailboxes.size() != before &&
             !updateMessage(office.directory, message, &failure)) {
@@ -271,7 +274,9 @@ int commandUser(const std::vector<std::string>& words) {
     if (const int code = removeUserMail(office, removed)) {
         return code;
     }
-    std::erase_if(office.data.users, [&](const std::string& u) { return sameText(u, removed); });
+    std::erase_if(office.data.users, [&](const std::string& u) {
+        return platform::equalsIgnoreCaseAscii(u, removed);
+    });
     if (const int code = save(office)) {
         return code;
     }
@@ -355,7 +360,8 @@ void printMessage(const StoredMessage& message, const std::string& user, int num
     std::printf("From: %s\n", message.sender.c_str());
     std::printf("Date: %s\n", formatStoreDate(message.date).c_str());
     for (const StoredRecipient& r : message.recipients) {
-        const bool mine = r.route == RouteKind::User && sameText(r.target, user);
+        const bool mine =
+            r.route == RouteKind::User && platform::equalsIgnoreCaseAscii(r.target, user);
         if (r.field == RecipientField::Bcc && !mine) {
             continue;  // blind copies show only to their own recipient
         }

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "common/path_rules.h"
+#include "platform/ascii_case.h"
 #include "sim/ccpo/text_rules.h"
 
 namespace zv::sim {
@@ -42,7 +42,7 @@ void finishEntry(std::optional<PendingEntry>& pending, DirectoryImportParse& res
     } else if (!entry.location) {
         result.problems.push_back(where + "entry \"" + entry.change.name + "\" has no Locn: line");
     } else {
-        const std::string code = common::toUpperAscii(*entry.location);
+        const std::string code = platform::upperAscii(*entry.location);
         if (code == "L" || code == "R") {
             entry.change.removal = false;
         } else if (!code.empty() && code[0] == 'D') {
@@ -76,15 +76,16 @@ DirectoryImportParse parseDirectoryImport(std::string_view content) {
             continue;
         }
         const std::string_view value = trimSpaces(line.size() >= 5 ? line.substr(5) : "");
-        if (hasPrefix(line, "Name:")) {
+        if (platform::startsWithIgnoreCaseAscii(line, "Name:")) {
             finishEntry(pending, result);
             pending = PendingEntry{};
             pending->change.name = std::string(value);
             pending->change.line = number;
             continue;
         }
-        const bool known =
-            hasPrefix(line, "Locn:") || hasPrefix(line, "Addr:") || hasPrefix(line, "Cmts:");
+        const bool known = platform::startsWithIgnoreCaseAscii(line, "Locn:") ||
+                           platform::startsWithIgnoreCaseAscii(line, "Addr:") ||
+                           platform::startsWithIgnoreCaseAscii(line, "Cmts:");
         if (!pending) {
             result.problems.push_back("line " + std::to_string(number) + ": \"" +
                                       std::string(line) +
@@ -98,9 +99,9 @@ DirectoryImportParse parseDirectoryImport(std::string_view content) {
                                           pending->change.name + "\" skipped");
             }
             pending->bad = true;
-        } else if (hasPrefix(line, "Locn:")) {
+        } else if (platform::startsWithIgnoreCaseAscii(line, "Locn:")) {
             pending->location = std::string(value);
-        } else if (hasPrefix(line, "Addr:")) {
+        } else if (platform::startsWithIgnoreCaseAscii(line, "Addr:")) {
             pending->change.address = std::string(value);
         }
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/ascii_case.h"
 #include "sim/ccpo/directory_file.h"
 #include "sim/ccpo/exit_codes.h"
 #include "sim/ccpo/file_access.h"
@@ -42,13 +43,14 @@ int importDirectory(UtilitySession& session, const std::string& responseFile) {
         if (change.removal) {
             // A removal through one gateway leaves the entries of another alone.
             auto it =
-                std::find_if(data.remotes.begin(), data.remotes.end(),
-                             [&](const RemoteEntry& r) { return sameText(r.name, change.name); });
+                std::find_if(data.remotes.begin(), data.remotes.end(), [&](const RemoteEntry& r) {
+                    return platform::equalsIgnoreCaseAscii(r.name, change.name);
+                });
             if (it == data.remotes.end()) {
                 std::fprintf(stderr, "%s: %s\"%s\" is not in the directory; nothing to remove\n",
                              program.c_str(), where.c_str(), change.name.c_str());
             } else if (!gatewayName.empty() && findGateway(data, gatewayName) != nullptr &&
-                       !sameText(it->gateway, gatewayName)) {
+                       !platform::equalsIgnoreCaseAscii(it->gateway, gatewayName)) {
                 std::fprintf(stderr, "%s: %s\"%s\" is reached through %s, not %s; not removed\n",
                              program.c_str(), where.c_str(), change.name.c_str(),
                              it->gateway.c_str(), std::string(gatewayName).c_str());
@@ -75,7 +77,7 @@ int importDirectory(UtilitySession& session, const std::string& responseFile) {
         RemoteEntry entry{change.name, gateway->name, std::string(remoteAddress)};
         bool replaced = false;
         for (RemoteEntry& present : data.remotes) {
-            if (sameText(present.name, change.name)) {
+            if (platform::equalsIgnoreCaseAscii(present.name, change.name)) {
                 present = entry;
                 replaced = true;
             }

@@ -1,6 +1,7 @@
 // Parser of the message import file.
 #include "sim/ccpo/import_file.h"
 
+#include "platform/ascii_case.h"
 #include "sim/ccpo/text_rules.h"
 
 namespace zv::sim {
@@ -76,9 +77,12 @@ class Parser {
         return content_.substr(lines_[i].begin, lines_[i].end - lines_[i].begin);
     }
     bool isBlank(std::size_t i) const { return trimSpaces(text(i)).empty(); }
-    bool isMessageLine(std::size_t i) const { return sameText(trimSpaces(text(i)), "Message:"); }
+    bool isMessageLine(std::size_t i) const {
+        return platform::equalsIgnoreCaseAscii(trimSpaces(text(i)), "Message:");
+    }
     bool startsNextMessage(std::size_t i) const {
-        return isMessageLine(i) && i + 1 < lines_.size() && hasPrefix(text(i + 1), "From:");
+        return isMessageLine(i) && i + 1 < lines_.size() &&
+               platform::startsWithIgnoreCaseAscii(text(i + 1), "From:");
     }
     void skipBlankLines() {
         while (index_ < lines_.size() && isBlank(index_)) {
@@ -109,8 +113,9 @@ class Parser {
             if (trimSpaces(line).empty()) {
                 continue;
             }
-            if (hasPrefix(line, "Contents:") || hasPrefix(line, "Text item:") ||
-                hasPrefix(line, "File item:")) {
+            if (platform::startsWithIgnoreCaseAscii(line, "Contents:") ||
+                platform::startsWithIgnoreCaseAscii(line, "Text item:") ||
+                platform::startsWithIgnoreCaseAscii(line, "File item:")) {
                 return true;
             }
             if (isMessageLine(index_)) {
@@ -118,7 +123,7 @@ class Parser {
             }
             const HeaderPrefix* match = nullptr;
             for (const HeaderPrefix& candidate : kHeaderPrefixes) {
-                if (hasPrefix(line, candidate.prefix)) {
+                if (platform::startsWithIgnoreCaseAscii(line, candidate.prefix)) {
                     match = &candidate;
                     break;
                 }
@@ -158,14 +163,16 @@ class Parser {
 
     // "Contents:", the text item, the file items.
     bool parseItems(ImportMessage& message) {
-        if (index_ < lines_.size() && hasPrefix(text(index_), "Contents:")) {
+        if (index_ < lines_.size() &&
+            platform::startsWithIgnoreCaseAscii(text(index_), "Contents:")) {
             if (!trimSpaces(text(index_).substr(9)).empty()) {
                 return setError("unexpected text behind \"Contents:\"");
             }
             ++index_;
             skipBlankLines();
         }
-        if (index_ < lines_.size() && hasPrefix(text(index_), "Text item:")) {
+        if (index_ < lines_.size() &&
+            platform::startsWithIgnoreCaseAscii(text(index_), "Text item:")) {
             ++index_;
             if (index_ < lines_.size() && text(index_).empty()) {
                 ++index_;  // the empty line behind the item line
@@ -180,7 +187,7 @@ class Parser {
             if (isMessageLine(index_)) {
                 return true;
             }
-            if (!hasPrefix(line, "File item:")) {
+            if (!platform::startsWithIgnoreCaseAscii(line, "File item:")) {
                 return setError("expected \"File item:\", found \"" + std::string(line) + "\"");
             }
             const std::string_view value = trimSpaces(line.substr(10));
@@ -199,7 +206,8 @@ class Parser {
 
     void parseText(ImportMessage& message) {
         const std::size_t begin = index_ < lines_.size() ? lines_[index_].begin : content_.size();
-        while (index_ < lines_.size() && !hasPrefix(text(index_), "File item:") &&
+        while (index_ < lines_.size() &&
+               !platform::startsWithIgnoreCaseAscii(text(index_), "File item:") &&
                !startsNextMessage(index_)) {
             ++index_;
         }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/ascii_case.h"
+
 namespace zv::sim {
 
 namespace {
@@ -59,7 +61,7 @@ std::optional<platform::DateTime> parseCcMailDate(std::string_view text) {
     while (end < text.size() && !std::isalpha(static_cast<unsigned char>(text[end]))) {
         ++end;
     }
-    const char marker = end < text.size() ? static_cast<char>(std::toupper(text[end])) : '\0';
+    const char marker = end < text.size() ? platform::upperAscii(text[end]) : '\0';
     if (marker == 'A' || marker == 'P') {
         if (d.hour < 1 || d.hour > 12) {
             return std::nullopt;

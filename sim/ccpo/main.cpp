@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "common/command_help.h"
+#include "platform/ascii_case.h"
 #include "sim/ccpo/admin_commands.h"
 #include "sim/ccpo/admin_usage.h"
-#include "sim/ccpo/text_rules.h"
 #include "sim/ccpo/utilities.h"
 
 int main(int argc, char** argv) {
@@ -17,13 +17,15 @@ int main(int argc, char** argv) {
         name = name.substr(slash + 1);
     }
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (zv::sim::sameText(name, "IMPORT.EXE") || zv::sim::sameText(name, "EXPORT.EXE")) {
+    if (zv::platform::equalsIgnoreCaseAscii(name, "IMPORT.EXE") ||
+        zv::platform::equalsIgnoreCaseAscii(name, "EXPORT.EXE")) {
         std::string tail;
         for (std::size_t i = 0; i < arguments.size(); ++i) {
             tail += (i == 0 ? "" : " ") + arguments[i];
         }
-        return zv::sim::sameText(name, "IMPORT.EXE") ? zv::sim::runImportUtility(tail)
-                                                     : zv::sim::runExportUtility(tail);
+        return zv::platform::equalsIgnoreCaseAscii(name, "IMPORT.EXE")
+                   ? zv::sim::runImportUtility(tail)
+                   : zv::sim::runExportUtility(tail);
     }
     if (!arguments.empty() && zv::common::isHelpWord(arguments[0], true)) {
         std::printf("%s%s", zv::sim::kAdminUsage, zv::sim::kAdminHelp);

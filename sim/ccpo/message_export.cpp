@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/fixed_text.h"
+#include "platform/ascii_case.h"
 #include "platform/drives.h"
 #include "sim/ccpo/detach_journal.h"
 #include "sim/ccpo/exit_codes.h"
@@ -29,8 +30,8 @@ ExportMessage exportView(const StoredMessage& stored, const std::string& gateway
     out.text = stored.text;
     std::vector<std::string> delivered;  // each address is delivered once
     for (const StoredRecipient& r : stored.recipients) {
-        const bool ours =
-            !r.shownOnly && r.route == RouteKind::Gateway && sameText(r.target, gateway);
+        const bool ours = !r.shownOnly && r.route == RouteKind::Gateway &&
+                          platform::equalsIgnoreCaseAscii(r.target, gateway);
         const std::string address = ours ? r.gatewayAddress + " at " + r.target : r.address;
         const bool again = holdsName(delivered, address);
         if (ours && !again) {
@@ -116,12 +117,12 @@ int exportOneMessage(UtilitySession& session, const std::string& responseFile, b
     // The response file's name is never a detached file's, nor is a work file's.
     const std::string responseName = fileItemNameOf(responseFile);
     auto usable = [&](const std::string& name, const std::vector<StagedFile>& taken) {
-        if (sameText(name, responseName) || platform::matchesDosPattern(name, kWorkFilePattern) ||
-            platform::pathExists(name)) {
+        if (platform::equalsIgnoreCaseAscii(name, responseName) ||
+            platform::matchesDosPattern(name, kWorkFilePattern) || platform::pathExists(name)) {
             return false;
         }
         for (const StagedFile& file : taken) {
-            if (sameText(file.target(), name)) {
+            if (platform::equalsIgnoreCaseAscii(file.target(), name)) {
                 return false;
             }
         }
@@ -154,8 +155,9 @@ int exportOneMessage(UtilitySession& session, const std::string& responseFile, b
         return kExitFailure;
     }
     StoredMessage taken = *waiting;
-    std::erase_if(taken.queues,
-                  [&](const std::string& queue) { return sameText(queue, session.gateway); });
+    std::erase_if(taken.queues, [&](const std::string& queue) {
+        return platform::equalsIgnoreCaseAscii(queue, session.gateway);
+    });
     Failure failure;
     MessageChange change;
     if (!prepareMessageUpdate(session.directory, taken, change, &failure)) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/ascii_case.h"
 #include "sim/ccpo/address_resolver.h"
 #include "sim/ccpo/exit_codes.h"
 #include "sim/ccpo/file_access.h"
@@ -40,8 +41,9 @@ std::vector<const StoredMessage*> earlierImports(const std::string& key,
 bool deliveredBefore(const std::vector<const StoredMessage*>& earlier, const StoredRecipient& r) {
     for (const StoredMessage* message : earlier) {
         for (const StoredRecipient& before : message->recipients) {
-            if (!before.shownOnly && before.route == r.route && sameText(before.target, r.target) &&
-                sameText(before.gatewayAddress, r.gatewayAddress)) {
+            if (!before.shownOnly && before.route == r.route &&
+                platform::equalsIgnoreCaseAscii(before.target, r.target) &&
+                platform::equalsIgnoreCaseAscii(before.gatewayAddress, r.gatewayAddress)) {
                 return true;
             }
         }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "common/path_rules.h"
+#include "platform/ascii_case.h"
 #include "sim/ccpo/sha256.h"
 
 namespace zv::sim {
@@ -14,7 +14,7 @@ namespace {
 constexpr int kRounds = 5000;
 
 std::string digest(const std::string& salt, const std::string& password, int rounds) {
-    const std::string secret = common::toUpperAscii(password);
+    const std::string secret = platform::upperAscii(password);
     std::string state;
     for (int i = 0; i < rounds; ++i) {
         const auto hash = sha256(state + salt + secret);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "common/path_rules.h"
+#include "platform/ascii_case.h"
 #include "sim/ccpo/exit_codes.h"
 #include "sim/ccpo/file_access.h"
 #include "sim/ccpo/text_rules.h"
@@ -36,7 +37,7 @@ bool isHexName(const std::string& name) {
         return false;
     }
     for (char c : name) {
-        const char u = upperAscii(c);
+        const char u = platform::upperAscii(c);
         if (!((u >= '0' && u <= '9') || (u >= 'A' && u <= 'F'))) {
             return false;
         }

@@ -1,6 +1,7 @@
 // Reading and writing the post office file's text, and its name rules.
 #include "sim/ccpo/post_office_data.h"
 
+#include "platform/ascii_case.h"
 #include "sim/ccpo/text_rules.h"
 
 namespace zv::sim {
@@ -88,7 +89,7 @@ std::optional<PostOfficeData> parsePostOffice(std::string_view text, std::string
 
 const std::string* findUser(const PostOfficeData& data, std::string_view name) {
     for (const std::string& user : data.users) {
-        if (sameText(user, name)) {
+        if (platform::equalsIgnoreCaseAscii(user, name)) {
             return &user;
         }
     }
@@ -97,7 +98,7 @@ const std::string* findUser(const PostOfficeData& data, std::string_view name) {
 
 const GatewayAccount* findGateway(const PostOfficeData& data, std::string_view name) {
     for (const GatewayAccount& gateway : data.gateways) {
-        if (sameText(gateway.name, name)) {
+        if (platform::equalsIgnoreCaseAscii(gateway.name, name)) {
             return &gateway;
         }
     }
@@ -106,7 +107,7 @@ const GatewayAccount* findGateway(const PostOfficeData& data, std::string_view n
 
 const RemoteEntry* findRemote(const PostOfficeData& data, std::string_view name) {
     for (const RemoteEntry& remote : data.remotes) {
-        if (sameText(remote.name, name)) {
+        if (platform::equalsIgnoreCaseAscii(remote.name, name)) {
             return &remote;
         }
     }

@@ -1,4 +1,4 @@
-// Text helpers of the post office: ASCII-only case rules (names and keywords
+// Text helpers of the post office: a case-blind name list (names and keywords
 // are compared without regard to ASCII letter case), trimming, and splitting
 // bytes into lines that keep their offsets, so a reader can take the bytes
 // between two lines unchanged.
@@ -9,36 +9,18 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii_case.h"
+
 namespace zv::sim {
-
-inline char upperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
-inline bool sameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (upperAscii(a[i]) != upperAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // True when the list holds the name (ASCII case ignored).
 inline bool holdsName(const std::vector<std::string>& names, std::string_view name) {
     for (const std::string& present : names) {
-        if (sameText(present, name)) {
+        if (platform::equalsIgnoreCaseAscii(present, name)) {
             return true;
         }
     }
     return false;
-}
-
-inline bool hasPrefix(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && sameText(text.substr(0, prefix.size()), prefix);
 }
 
 inline std::string_view trimSpaces(std::string_view text) {
@@ -78,8 +60,8 @@ inline std::size_t findLastAt(std::string_view text) {
         return std::string_view::npos;
     }
     for (std::size_t i = text.size() - 4 + 1; i-- > 0;) {
-        if (text[i] == ' ' && upperAscii(text[i + 1]) == 'A' && upperAscii(text[i + 2]) == 'T' &&
-            text[i + 3] == ' ') {
+        if (text[i] == ' ' && platform::upperAscii(text[i + 1]) == 'A' &&
+            platform::upperAscii(text[i + 2]) == 'T' && text[i + 3] == ' ') {
             return i;
         }
     }

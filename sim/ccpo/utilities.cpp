@@ -2,6 +2,7 @@
 // command line is checked whole before the post office is touched.
 #include "sim/ccpo/utilities.h"
 
+#include "platform/ascii_case.h"
 #include "sim/ccpo/directory_export.h"
 #include "sim/ccpo/directory_import.h"
 #include "sim/ccpo/exit_codes.h"
@@ -38,14 +39,14 @@ int runImportUtility(const std::string& tail) {
     }
     bool directory = false;
     for (const std::string& keyword : command.keywords) {
-        directory = directory || sameText(keyword, "DIRECTORY/PROP");
+        directory = directory || platform::equalsIgnoreCaseAscii(keyword, "DIRECTORY/PROP");
     }
     if (!directory && !clearUndeliverableList()) {
         reportProblem(program, "cannot remove the CCMAIL.UND of an earlier run");
         return kExitFailure;
     }
     for (const std::string& keyword : command.keywords) {
-        if (!sameText(keyword, "DIRECTORY/PROP")) {
+        if (!platform::equalsIgnoreCaseAscii(keyword, "DIRECTORY/PROP")) {
             reportProblem(program, "unknown keyword \"" + keyword + "\"");
             return kExitUsage;
         }
@@ -72,19 +73,19 @@ int runExportUtility(const std::string& tail) {
     bool detach = false;
     for (const std::string& keyword : command.keywords) {
         Function named = Function::None;
-        if (sameText(keyword, "END/1")) {
+        if (platform::equalsIgnoreCaseAscii(keyword, "END/1")) {
             named = Function::Message;
-        } else if (sameText(keyword, "DIRECTORY/PROP")) {
+        } else if (platform::equalsIgnoreCaseAscii(keyword, "DIRECTORY/PROP")) {
             named = Function::Properties;
-        } else if (sameText(keyword, "DIRECTORY/LL")) {
+        } else if (platform::equalsIgnoreCaseAscii(keyword, "DIRECTORY/LL")) {
             named = Function::LongList;
-        } else if (sameText(keyword, "HEADINGS")) {
+        } else if (platform::equalsIgnoreCaseAscii(keyword, "HEADINGS")) {
             named = Function::Headings;
-        } else if (sameText(keyword, "FILES/DETACH")) {
+        } else if (platform::equalsIgnoreCaseAscii(keyword, "FILES/DETACH")) {
             detach = true;
-        } else if (sameText(keyword, "FORMAT/FAN")) {
+        } else if (platform::equalsIgnoreCaseAscii(keyword, "FORMAT/FAN")) {
             // the only format this export writes
-        } else if (hasPrefix(keyword, "END/")) {
+        } else if (platform::startsWithIgnoreCaseAscii(keyword, "END/")) {
             reportProblem(program, "only END/1 is supported, not \"" + keyword + "\"");
             return kExitUsage;
         } else {

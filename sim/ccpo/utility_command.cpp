@@ -1,6 +1,7 @@
 // Parsing of the utilities' command tail.
 #include "sim/ccpo/utility_command.h"
 
+#include "platform/ascii_case.h"
 #include "sim/ccpo/text_rules.h"
 
 namespace zv::sim {
@@ -33,7 +34,7 @@ UtilityCommandParse parseUtilityTail(const std::string& rawTail) {
         }
     }
     std::vector<std::string> fields = splitOnSpaces(tail);
-    if (fields.empty() || !sameText(fields[0], "NAME/1")) {
+    if (fields.empty() || !platform::equalsIgnoreCaseAscii(fields[0], "NAME/1")) {
         result.error = "the command line must begin with NAME/1";
         return result;
     }
@@ -86,7 +87,7 @@ UtilityCommandParse parseUtilityTail(const std::string& rawTail) {
 }
 
 bool isNullDevice(const std::string& responseFile) {
-    return sameText(responseFile, "NUL");
+    return platform::equalsIgnoreCaseAscii(responseFile, "NUL");
 }
 
 }  // namespace zv::sim

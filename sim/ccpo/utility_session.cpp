@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/ascii_case.h"
 #include "sim/ccpo/exit_codes.h"
 #include "sim/ccpo/file_access.h"
 #include "sim/ccpo/password_hash.h"
@@ -45,7 +46,7 @@ int openUtilitySession(const std::string& program, const UtilityCommand& command
     }
     session.data = std::move(*data);
     bool accepted = false;
-    if (sameText(command.account, session.data.name)) {
+    if (platform::equalsIgnoreCaseAscii(command.account, session.data.name)) {
         accepted = passwordMatches(command.password, session.data.passwordHash);
     } else if (const GatewayAccount* gateway = findGateway(session.data, command.account)) {
         accepted = passwordMatches(command.password, gateway->passwordHash);

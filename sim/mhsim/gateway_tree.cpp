@@ -3,7 +3,7 @@
 
 #include "common/copy_file.h"
 #include "common/line_reader.h"
-#include "common/path_rules.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "sim/mhsim/file_bytes.h"
 #include "sim/mhsim/mail_root.h"
@@ -44,7 +44,7 @@ bool writeSettings(const GatewaySetup& setup, const std::string& publicDir, std:
         while (reader.readLine(line)) {
             bool replaced = false;
             for (const auto& [key, value] : setup.settings) {
-                replaced = replaced || common::equalsIgnoreCase(lineKey(line), key);
+                replaced = replaced || platform::equalsIgnoreCaseAscii(lineKey(line), key);
             }
             if (!replaced && !line.empty()) {
                 kept.push_back(line);
@@ -62,7 +62,7 @@ bool writeSettings(const GatewaySetup& setup, const std::string& publicDir, std:
               {"SMF-version", "70"}}) {
             bool given = false;
             for (const auto& setting : setup.settings) {
-                given = given || common::equalsIgnoreCase(setting.first, key);
+                given = given || platform::equalsIgnoreCaseAscii(setting.first, key);
             }
             if (!given) {
                 settings.emplace_back(key, value);

@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "common/path_rules.h"
 #include "mhs/host_registration.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "platform/drives.h"
 #include "sim/mhsim/file_bytes.h"
@@ -90,7 +90,7 @@ bool registerGatewayHost(const std::string& root, const std::string& hostName, s
         }
     }
     const std::string dosRoot = dosMailRoot(root);
-    const std::string name = common::toUpperAscii(hostName);
+    const std::string name = platform::upperAscii(hostName);
     if (!mhs::findNetdirEntry(dosRoot, mhs::kHostEntryType, name)) {
         mhs::addNetdirEntry(dosRoot, mhs::netdirHostEntry(name, mhs::kHostDescription));
         if (!mhs::findNetdirEntry(dosRoot, mhs::kHostEntryType, name)) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/command_help.h"
-#include "common/path_rules.h"
 #include "common/settings_file.h"
+#include "platform/ascii_case.h"
 #include "platform/drives.h"
 #include "sim/mhsim/command_options.h"
 #include "sim/mhsim/file_bytes.h"
@@ -133,7 +133,7 @@ std::optional<GatewayCommand> parseGatewayCommand(const std::vector<std::string>
         usageError("\"" + name + "\" is not a gateway name (1 to 8 of A-Z, 0-9, -, #, $)");
         return std::nullopt;
     }
-    std::string gateway = zv::common::toUpperAscii(name);
+    std::string gateway = zv::platform::upperAscii(name);
     return GatewayCommand{std::move(*options), std::move(gateway)};
 }
 
@@ -154,7 +154,7 @@ int commandInit(const std::vector<std::string>& args) {
     if (!options) {
         return kUsageError;
     }
-    std::string version = zv::common::toUpperAscii(options->value("version", "F"));
+    std::string version = zv::platform::upperAscii(options->value("version", "F"));
     if (version.size() != 1 || version[0] < 'A' || version[0] > 'Z') {
         return usageError("--version takes one letter (A, B, F or G)");
     }

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "common/dos_file_name.h"
-#include "common/path_rules.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "sim/mhsim/file_bytes.h"
 #include "sim/mhsim/mail_root.h"
@@ -140,7 +140,7 @@ bool pickUpMessages(const std::string& root, const std::string& gateway, std::os
             }
             out << *size << " bytes\n";
             removable.push_back(parcelPath);
-            named.insert(common::toUpperAscii(parcels[i]));
+            named.insert(platform::upperAscii(parcels[i]));
         }
         out << "\n";
         out.flush();
@@ -164,9 +164,9 @@ bool pickUpMessages(const std::string& root, const std::string& gateway, std::os
     for (bool found = leftovers.first(joinPath(parcelDir, "*.*")); found;
          found = leftovers.next()) {
         const platform::FindEntry& entry = leftovers.entry();
-        if (common::equalsIgnoreCase(entry.name, "MAIL.FLG") ||
+        if (platform::equalsIgnoreCaseAscii(entry.name, "MAIL.FLG") ||
             platform::matchesDosPattern(entry.name, "*.$$$") ||
-            named.count(common::toUpperAscii(entry.name)) != 0) {
+            named.count(platform::upperAscii(entry.name)) != 0) {
             continue;
         }
         out << "IPARCEL/" << entry.name << " (" << entry.size

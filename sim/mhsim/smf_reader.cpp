@@ -1,7 +1,7 @@
 // Reading a queued SMF message back; see smf_reader.h.
 #include "sim/mhsim/smf_reader.h"
 
-#include "common/path_rules.h"
+#include "platform/ascii_case.h"
 
 namespace zv::sim {
 
@@ -60,7 +60,7 @@ std::optional<std::string> smfFieldValue(const SmfFile& file, const std::string&
         const std::string& line = file.headerLines[i];
         std::size_t start = line.find_first_not_of("0123456789");
         if (start == std::string::npos ||
-            !common::startsWithIgnoreCase(line.substr(start), fieldName)) {
+            !platform::startsWithIgnoreCaseAscii(line.substr(start), fieldName)) {
             continue;
         }
         std::string value = line.substr(start + fieldName.size());

@@ -17,6 +17,7 @@
 #include "gateway/store/keyed_store.h"
 #include "gateway/store/store_check.h"
 #include "gateway/store/table_check.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
@@ -76,7 +77,7 @@ bool isDateText(const std::string& text, int parts) {
 bool isFrequencyText(const std::string& text) {
     for (const char* day : {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
                             "Saturday", "Day", "Never"}) {
-        if (common::equalsIgnoreCase(text, day)) {
+        if (platform::equalsIgnoreCaseAscii(text, day)) {
             return true;
         }
     }
@@ -208,7 +209,7 @@ void checkStoresAndTables(const std::string& publicDirectory, Findings& findings
     for (const char* pattern : {"*.ZVI", "*.ZVD"}) {
         for (bool found = search.first(publicDirectory + pattern); found; found = search.next()) {
             const std::string& name = search.entry().name;
-            std::string base = common::toUpperAscii(name.substr(0, name.size() - 4));
+            std::string base = platform::upperAscii(name.substr(0, name.size() - 4));
             if (std::find(bases.begin(), bases.end(), base) == bases.end()) {
                 bases.push_back(base);
             }
@@ -317,7 +318,7 @@ void checkMailRoot(const std::string& gateway, Findings& findings) {
     const std::string trimmed = gateway.substr(0, gateway.size() - 1);
     const std::size_t slash = trimmed.find_last_of("\\/:");
     const std::string name =
-        common::toUpperAscii(slash == std::string::npos ? trimmed : trimmed.substr(slash + 1));
+        platform::upperAscii(slash == std::string::npos ? trimmed : trimmed.substr(slash + 1));
     const auto expected = platform::canonicalPath(*root + "GATES\\" + name + "\\");
     if (!here || !expected || *here != *expected) {
         findings.add(

@@ -6,12 +6,12 @@
 
 #include <algorithm>
 
-#include "common/path_rules.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/inbound/smf_header.h"
 #include "gateway/inbound/smf_reader.h"
 #include "gateway/outbound/export_line_reader.h"
 #include "gateway/outbound/export_reader.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "platform/lock_probe.h"
 
@@ -88,12 +88,12 @@ bool looksLikeExportFile(const std::string& start) {
                 return false;
             }
         } else {
-            if (first && common::startsWithIgnoreCase(line, "Message:")) {
+            if (first && platform::startsWithIgnoreCaseAscii(line, "Message:")) {
                 return true;
             }
             first = false;
             for (const char* opening : {"Contents:", "Text item:", "File item:"}) {
-                if (common::startsWithIgnoreCase(line, opening)) {
+                if (platform::startsWithIgnoreCaseAscii(line, opening)) {
                     return true;
                 }
             }
@@ -159,7 +159,7 @@ SmfFile readSmfFile(const std::string& path, bool withBody) {
     smf.state = FileState::Read;
     if (bytes[0] == '\x03') {
         smf.version = "SMF-70";
-    } else if (common::startsWithIgnoreCase(bytes, "SMF-71")) {
+    } else if (platform::startsWithIgnoreCaseAscii(bytes, "SMF-71")) {
         smf.version = "SMF-71";
     }
     smf.dateText = inbound::headerFieldValue(lines, "Date:");

@@ -8,6 +8,7 @@
 
 #include "common/path_rules.h"
 #include "common/queue_file.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "tools/zvtool/commands.h"
 #include "tools/zvtool/message_file.h"
@@ -112,7 +113,7 @@ void listSection(const std::string& title, const std::string& queue, const char*
     platform::FileSearch search;
     for (bool found = search.first(queue + pattern); found; found = search.next()) {
         const platform::FindEntry& entry = search.entry();
-        if (common::equalsIgnoreCase(entry.name, "MAIL.FLG")) {
+        if (platform::equalsIgnoreCaseAscii(entry.name, "MAIL.FLG")) {
             continue;
         }
         ++count;

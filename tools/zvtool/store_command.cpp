@@ -2,11 +2,11 @@
 // store. list, find and check open the files read-only.
 #include <cstdlib>
 
-#include "common/path_rules.h"
 #include "gateway/store/host_user_store.h"
 #include "gateway/store/keyed_store.h"
 #include "gateway/store/smf71_user_store.h"
 #include "gateway/store/store_check.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "tools/zvtool/commands.h"
 #include "tools/zvtool/record_text.h"
@@ -22,7 +22,7 @@ using store::KeyedStore;
 // The base path without a .ZVI or .ZVD that the administrator may have given.
 std::string storeBase(const std::string& given) {
     if (given.size() > 4) {
-        const std::string extension = common::toUpperAscii(given.substr(given.size() - 4));
+        const std::string extension = platform::upperAscii(given.substr(given.size() - 4));
         if (extension == store::kIndexExtension || extension == store::kDataExtension) {
             return given.substr(0, given.size() - 4);
         }
