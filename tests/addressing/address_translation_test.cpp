@@ -126,7 +126,7 @@ TEST_F(TranslationTest, SendToRecipientsInCcMailStyleAreMhsAddresses) {
     EXPECT_EQ(parsed.workgroup, "SALES");
 }
 
-TEST_F(TranslationTest, SameRecipient) {
+TEST_F(TranslationTest, SameRecipientAloneAndInAList) {
     site.writeTable("HOST1", {{"JDOE", "Doe, Jane"}});
     std::unique_ptr<TranslationContext> ctx = context();
     struct Case {
@@ -149,6 +149,10 @@ TEST_F(TranslationTest, SameRecipient) {
     for (const Case& c : cases) {
         EXPECT_EQ(sameRecipient(*ctx, c.x, c.y), c.same) << c.x << " / " << c.y;
         EXPECT_EQ(sameRecipient(*ctx, c.y, c.x), c.same) << c.y << " / " << c.x;
+        // The delivery check asks the list, which indexes its entries.
+        const std::vector<std::string> list = {"someone@ELSEWHERE", c.x};
+        EXPECT_EQ(listHasRecipient(*ctx, list, c.y), c.same) << c.x << " in a list / " << c.y;
+        EXPECT_EQ(listHasRecipient(*ctx, {c.y}, c.x), c.same) << c.y << " in a list / " << c.x;
     }
 }
 
@@ -227,6 +231,9 @@ TEST_F(TranslationTest, SettingsAreReadFromTheSettingsFile) {
     read = readTranslationSettings("GATES1");
     EXPECT_EQ(read.longName, "LONG.NAME");
     EXPECT_EQ(read.smfVersion, 70);
+    // Read as the gateway's start-up reads it: too big for an int is still 71.
+    site.writeFile("ZVCCMAIL.INI", "SMF-version=4294967366\r\n");
+    EXPECT_EQ(readTranslationSettings("GATES1").smfVersion, 71);
 }
 
 }  // namespace
