@@ -2,9 +2,9 @@
 # tables written byte for byte in the gateway's formats, as the user scan
 # leaves them. Sourced, not run.
 
-# write_host_store DIR HOST "Full Name=SHORT"...: DIR/HOST.ZVI and .ZVD, a
+# ad_host_store DIR HOST "Full Name=SHORT"...: DIR/HOST.ZVI and .ZVD, a
 # keyed store of 138-byte host user records (creation parameter 255).
-write_host_store() {
+ad_host_store() {
     python3 - "$@" <<'PY'
 import struct, sys
 directory, host, users = sys.argv[1], sys.argv[2], sys.argv[3:]
@@ -31,9 +31,9 @@ open(f"{directory}/{host}.ZVD", "wb").write(b"".join(r for _, r in records))
 PY
 }
 
-# write_host_table DIR HOST POSTOFFICE WORKGROUP "SHORT=Full Name"...: DIR/HOST.TAB,
+# ad_host_table DIR HOST POSTOFFICE WORKGROUP "SHORT=Full Name"...: DIR/HOST.TAB,
 # a header entry and the user entries in table order.
-write_host_table() {
+ad_host_table() {
     python3 - "$@" <<'PY'
 import sys
 directory, host, postoffice, workgroup, users = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:]

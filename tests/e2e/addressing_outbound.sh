@@ -8,9 +8,9 @@
 source "$(dirname "$0")/outbound_lib.sh"
 source "$(dirname "$0")/addressing_lib.sh"
 
-make_site 70
-write_host_store "$PUB" CCGATE "Jones, Ann=AJONES"
-serve_lines 1 EXPORT.DAT "Message:" \
+ob_site_new 70
+ad_host_store "$PUB" CCGATE "Jones, Ann=AJONES"
+ob_serve_lines 1 EXPORT.DAT "Message:" \
     "From: Jones, Ann" \
     "To: jsmith@SALES (John Smith) at MHSGATE" \
     "*To: ann jones" \
@@ -23,9 +23,9 @@ serve_lines 1 EXPORT.DAT "Message:" \
     "Text item: Text_1" \
     "" \
     "Hello"
-run_gateway
+ob_run
 zv_expect_rc 0 "exit code"
-mapfile -t messages < <(files_of "$GW/IN")
+mapfile -t messages < <(ob_files_of "$GW/IN")
 zv_expect_eq "${#messages[@]}" 1 "messages in IN"
 smf="$GW/IN/${messages[0]}"
 header=$(sed -n '2,/^$/p' "$smf" | grep -v '^Date:')

@@ -3,83 +3,83 @@
 source "$(dirname "$0")/ccpo_lib.sh"
 
 PO="$WORK/po"
-make_post_office "$PO"
+po_new "$PO"
 
 # The post office file holds no password, and only its owner may read it.
 [ -f "$PO/CLANDATA" ] || zv_fail "no CLANDATA"
-expect_not_in "$PO/CLANDATA" "Secret"
-expect_not_in "$PO/CLANDATA" "GwPass"
+po_expect_not_in "$PO/CLANDATA" "Secret"
+po_expect_not_in "$PO/CLANDATA" "GwPass"
 [ "$(stat -c %a "$PO/CLANDATA")" = 600 ] || zv_fail "CLANDATA is not mode 0600"
 
-expect_code 0 "$CCPO" user list "$PO"
+po_expect_code 0 "$CCPO" user list "$PO"
 printf 'Jones, Ann\nSmith, Bob\n' | cmp -s - "$WORK/out" || zv_fail "user list: $(cat "$WORK/out")"
 
 # Refusals: exit code (2 for a usage error, 1 for a refused request) and a
 # message that says what is wrong; nothing changes.
 cp "$PO/CLANDATA" "$WORK/before"
-expect_code 1 "$CCPO" init "$PO" --name OTHER --password x
-expect_in "$WORK/err" "already holds a post office"
-expect_code 1 "$CCPO" user add "$PO" "jones, ann"
-expect_in "$WORK/err" "exists already"
-expect_code 2 "$CCPO" user add "$PO" "Lee at Home"
-expect_in "$WORK/err" '" at "'
-expect_code 1 "$CCPO" gateway add "$PO" MHSGATE --password x
-expect_code 1 "$CCPO" gateway add "$PO" ACCOUNTING --password x
-expect_code 2 "$CCPO" gateway add "$PO" NEWGATE
-expect_in "$WORK/err" "needs DIR, NAME and --password"
-expect_code 1 "$CCPO" user remove "$PO" "Nobody, Zed"
-expect_code 2 "$CCPO" send "$PO" --from "Jones, Ann" --subject S
-expect_in "$WORK/err" "at least one --to"
-expect_code 1 "$CCPO" send "$PO" --from "Jones, Ann" --to "Nobody, Zed" --to "Smith, Bob" --subject S
-expect_in "$WORK/err" 'unknown recipient "Nobody, Zed"'
-expect_code 5 "$CCPO" send "$PO" --from "Jones, Ann" --to "Smith, Bob" --subject S --attach "$WORK/missing"
-expect_code 1 "$CCPO" send "$PO" --from "Nobody, Zed" --to "Smith, Bob" --subject S
-expect_code 2 "$CCPO" inbox "$PO"
-expect_code 2 "$CCPO" frobnicate "$PO"
-expect_code 2 "$CCPO" user list "$PO" --verbose
-expect_in "$WORK/err" "unknown option --verbose"
-expect_code 2 "$CCPO"
+po_expect_code 1 "$CCPO" init "$PO" --name OTHER --password x
+po_expect_in "$WORK/err" "already holds a post office"
+po_expect_code 1 "$CCPO" user add "$PO" "jones, ann"
+po_expect_in "$WORK/err" "exists already"
+po_expect_code 2 "$CCPO" user add "$PO" "Lee at Home"
+po_expect_in "$WORK/err" '" at "'
+po_expect_code 1 "$CCPO" gateway add "$PO" MHSGATE --password x
+po_expect_code 1 "$CCPO" gateway add "$PO" ACCOUNTING --password x
+po_expect_code 2 "$CCPO" gateway add "$PO" NEWGATE
+po_expect_in "$WORK/err" "needs DIR, NAME and --password"
+po_expect_code 1 "$CCPO" user remove "$PO" "Nobody, Zed"
+po_expect_code 2 "$CCPO" send "$PO" --from "Jones, Ann" --subject S
+po_expect_in "$WORK/err" "at least one --to"
+po_expect_code 1 "$CCPO" send "$PO" --from "Jones, Ann" --to "Nobody, Zed" --to "Smith, Bob" --subject S
+po_expect_in "$WORK/err" 'unknown recipient "Nobody, Zed"'
+po_expect_code 5 "$CCPO" send "$PO" --from "Jones, Ann" --to "Smith, Bob" --subject S --attach "$WORK/missing"
+po_expect_code 1 "$CCPO" send "$PO" --from "Nobody, Zed" --to "Smith, Bob" --subject S
+po_expect_code 2 "$CCPO" inbox "$PO"
+po_expect_code 2 "$CCPO" frobnicate "$PO"
+po_expect_code 2 "$CCPO" user list "$PO" --verbose
+po_expect_in "$WORK/err" "unknown option --verbose"
+po_expect_code 2 "$CCPO"
 cmp -s "$PO/CLANDATA" "$WORK/before" || zv_fail "a refused command changed CLANDATA"
-[ "$(message_count "$PO" "Smith, Bob")" = 0 ] || zv_fail "a refused send delivered"
+[ "$(po_message_count "$PO" "Smith, Bob")" = 0 ] || zv_fail "a refused send delivered"
 
 mkdir "$WORK/empty"
-expect_code 6 "$CCPO" user list "$WORK/empty"
-expect_in "$WORK/err" "is not a post office"
+po_expect_code 6 "$CCPO" user list "$WORK/empty"
+po_expect_in "$WORK/err" "is not a post office"
 echo "not ours" >"$WORK/empty/CLANDATA"
-expect_code 6 "$CCPO" directory "$WORK/empty"
-expect_in "$WORK/err" "not a usable post office"
+po_expect_code 6 "$CCPO" directory "$WORK/empty"
+po_expect_in "$WORK/err" "not a usable post office"
 
 # Mail between two users, then the sender's own account is removed: the
 # recipient keeps the message; removing the recipient drops the mailbox.
 printf 'Line one\r\nLine two\r\n' >"$WORK/body.txt"
-expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "smith, bob at accounting" \
+po_expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "smith, bob at accounting" \
     --subject "Lunch" --body-file "$WORK/body.txt"
-expect_code 0 "$CCPO" inbox "$PO" "Smith, Bob"
-expect_in "$WORK/out" "Mailbox of Smith, Bob: 1 message(s)"
-expect_in "$WORK/out" "From: Jones, Ann"
-expect_in "$WORK/out" "Subject: Lunch"
-expect_in "$WORK/out" "  Line two"
-expect_code 0 "$CCPO" user remove "$PO" "Jones, Ann"
-[ "$(message_count "$PO" "Smith, Bob")" = 1 ] || zv_fail "message lost with its sender"
-expect_code 0 "$CCPO" user remove "$PO" "Smith, Bob"
+po_expect_code 0 "$CCPO" inbox "$PO" "Smith, Bob"
+po_expect_in "$WORK/out" "Mailbox of Smith, Bob: 1 message(s)"
+po_expect_in "$WORK/out" "From: Jones, Ann"
+po_expect_in "$WORK/out" "Subject: Lunch"
+po_expect_in "$WORK/out" "  Line two"
+po_expect_code 0 "$CCPO" user remove "$PO" "Jones, Ann"
+[ "$(po_message_count "$PO" "Smith, Bob")" = 1 ] || zv_fail "message lost with its sender"
+po_expect_code 0 "$CCPO" user remove "$PO" "Smith, Bob"
 [ -z "$(ls "$PO/MSGS")" ] || zv_fail "message of a removed user kept: $(ls "$PO/MSGS")"
 
 # Directory listing and shut-down marker.
-expect_code 0 "$CCPO" directory "$PO"
-expect_in "$WORK/out" "Post office ACCOUNTING"
-expect_in "$WORK/out" "Gateway  MHSGATE"
-expect_code 0 "$CCPO" down "$PO"
+po_expect_code 0 "$CCPO" directory "$PO"
+po_expect_in "$WORK/out" "Post office ACCOUNTING"
+po_expect_in "$WORK/out" "Gateway  MHSGATE"
+po_expect_code 0 "$CCPO" down "$PO"
 [ -f "$PO/CCPODOWN" ] || zv_fail "down left no CCPODOWN"
-expect_code 0 "$CCPO" up "$PO"
+po_expect_code 0 "$CCPO" up "$PO"
 [ ! -e "$PO/CCPODOWN" ] || zv_fail "up left CCPODOWN"
 
 # Concurrent senders never lose or mangle a message.
-expect_code 0 "$CCPO" user add "$PO" "Lee, Kim"
+po_expect_code 0 "$CCPO" user add "$PO" "Lee, Kim"
 for i in $(seq 1 12); do
     "$CCPO" send "$PO" --from "Lee, Kim" --to "Lee, Kim" --subject "parallel $i" >/dev/null &
 done
 wait
-[ "$(message_count "$PO" "Lee, Kim")" = 12 ] || zv_fail "parallel sends: $(message_count "$PO" "Lee, Kim") of 12"
+[ "$(po_message_count "$PO" "Lee, Kim")" = 12 ] || zv_fail "parallel sends: $(po_message_count "$PO" "Lee, Kim") of 12"
 for i in $(seq 1 12); do
     "$CCPO" inbox "$PO" "Lee, Kim" | grep -qx "Subject: parallel $i" || zv_fail "parallel $i missing"
 done

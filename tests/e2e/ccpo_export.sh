@@ -5,9 +5,9 @@ source "$(dirname "$0")/ccpo_lib.sh"
 
 PO="$WORK/po"
 PUB="$WORK/PUBLIC"
-make_post_office "$PO"
+po_new "$PO"
 export ZV_DRIVES="C=/,K=$PO"
-enter_dir "$PUB"
+po_enter_dir "$PUB"
 
 EXPORT="$ZV_BIN/EXPORT.EXE"
 TAIL='NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/1 FORMAT/FAN'
@@ -20,29 +20,29 @@ echo "not the settings" >"$WORK/ZVCCMAIL.INI"
 echo "not the export" >"$WORK/EXPORT.DAT"
 echo "Gateway=settings" >ZVCCMAIL.INI
 printf 'Hello,\n  indented line\nBye\n' >"$WORK/body.txt"
-expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "jsmith@SALES (John Smith) at MHSGATE" \
+po_expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "jsmith@SALES (John Smith) at MHSGATE" \
     --to "Smith, Bob" --cc "boss@HQ at mhsgate" --bcc "secret@X at MHSGATE" --subject "Figures" \
     --body-file "$WORK/body.txt" --attach "$WORK/data.bin" --attach "$WORK/my report.doc" \
     --attach "$WORK/ZVCCMAIL.INI" --attach "$WORK/EXPORT.DAT" --receipt
-expect_code 0 "$CCPO" send "$PO" --from "Smith, Bob" --to "second@SALES at MHSGATE" --subject "Second"
-expect_code 0 "$CCPO" send "$PO" --from "Smith, Bob" --to "Jones, Ann" --subject "Local only"
+po_expect_code 0 "$CCPO" send "$PO" --from "Smith, Bob" --to "second@SALES at MHSGATE" --subject "Second"
+po_expect_code 0 "$CCPO" send "$PO" --from "Smith, Bob" --to "Jones, Ann" --subject "Local only"
 
 # A failing write (a full disk: no file may grow beyond 4 KB) leaves the
 # message queued and nothing detached.
-expect_code 7 bash -c 'trap "" XFSZ; ulimit -f 4; exec "$0" "$1"' "$EXPORT" "$TAIL"
-expect_in "$WORK/err" "the message stays queued"
+po_expect_code 7 bash -c 'trap "" XFSZ; ulimit -f 4; exec "$0" "$1"' "$EXPORT" "$TAIL"
+po_expect_in "$WORK/err" "the message stays queued"
 [ "$(ls | sort | tr '\n' ' ')" = "ZVCCMAIL.INI " ] || zv_fail "a failed export left files: $(ls)"
 
-expect_code 0 "$EXPORT" "$TAIL"
+po_expect_code 0 "$EXPORT" "$TAIL"
 tr -d '\r' <EXPORT.DAT >"$WORK/export.txt"
-expect_in "$WORK/export.txt" "From: Jones, Ann"
-expect_in "$WORK/export.txt" "To: jsmith@SALES (John Smith) at MHSGATE"
-expect_in "$WORK/export.txt" "*To: Smith, Bob"
-expect_in "$WORK/export.txt" "Cc: boss@HQ at MHSGATE"
-expect_in "$WORK/export.txt" "Bcc: secret@X at MHSGATE"
-expect_in "$WORK/export.txt" "Subject: Figures"
-expect_in "$WORK/export.txt" "Receipt Requested"
-expect_in "$WORK/export.txt" "  indented line"
+po_expect_in "$WORK/export.txt" "From: Jones, Ann"
+po_expect_in "$WORK/export.txt" "To: jsmith@SALES (John Smith) at MHSGATE"
+po_expect_in "$WORK/export.txt" "*To: Smith, Bob"
+po_expect_in "$WORK/export.txt" "Cc: boss@HQ at MHSGATE"
+po_expect_in "$WORK/export.txt" "Bcc: secret@X at MHSGATE"
+po_expect_in "$WORK/export.txt" "Subject: Figures"
+po_expect_in "$WORK/export.txt" "Receipt Requested"
+po_expect_in "$WORK/export.txt" "  indented line"
 grep -q $'^Date: [0-9]*/[0-9]*/[0-9][0-9] [0-9]*:[0-9][0-9][AP]M\r$' EXPORT.DAT || zv_fail "bad Date: line"
 [ "$(grep -c $'\r$' EXPORT.DAT)" = "$(wc -l <EXPORT.DAT)" ] || zv_fail "a line of EXPORT.DAT without CR LF"
 items=$(sed -n 's/^File item: \([^ ]*\) .*/\1/p' "$WORK/export.txt" | tr '\n' ' ')
@@ -55,61 +55,61 @@ cmp -s EXPORT~1.DAT "$WORK/EXPORT.DAT" || zv_fail "EXPORT~1.DAT differs"
 rm -f EXPORT.DAT data.bin my_report.doc ZVCCMAIL~1.INI EXPORT~1.DAT
 
 # The local recipient keeps the message; the blind copy to MHS is not shown.
-expect_code 0 "$CCPO" inbox "$PO" "Smith, Bob"
-expect_in "$WORK/out" "Subject: Figures"
-expect_in "$WORK/out" "File: my report.doc (9 bytes)"
-expect_not_in "$WORK/out" "secret@X"
+po_expect_code 0 "$CCPO" inbox "$PO" "Smith, Bob"
+po_expect_in "$WORK/out" "Subject: Figures"
+po_expect_in "$WORK/out" "File: my report.doc (9 bytes)"
+po_expect_not_in "$WORK/out" "secret@X"
 
 # The next run gives the next message, then nothing: an empty file.
-expect_code 0 "$EXPORT" "$TAIL"
-expect_in EXPORT.DAT "Subject: Second"
+po_expect_code 0 "$EXPORT" "$TAIL"
+po_expect_in EXPORT.DAT "Subject: Second"
 echo "left over" >EXPORT.DAT
-expect_code 0 "$EXPORT" "$TAIL"
+po_expect_code 0 "$EXPORT" "$TAIL"
 [ -f EXPORT.DAT ] && [ ! -s EXPORT.DAT ] || zv_fail "nothing waiting: EXPORT.DAT not empty"
-[ "$(message_count "$PO" "Jones, Ann")" = 1 ] || zv_fail "the local message was touched"
+[ "$(po_message_count "$PO" "Jones, Ann")" = 1 ] || zv_fail "the local message was touched"
 
 # A message for two gateways leaves each queue once.
-expect_code 0 "$CCPO" gateway add "$PO" GATE2 --password Two
-expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "a@X at MHSGATE" --to "b@Y at GATE2" --subject "Both"
-expect_code 0 "$EXPORT" 'NAME/1 gate2 two K:\ @EXPORT.DAT FILES/DETACH END/1 FORMAT/FAN'
-expect_in EXPORT.DAT "To: b@Y at GATE2"
-expect_in EXPORT.DAT "*To: a@X at MHSGATE"
-expect_code 0 "$EXPORT" "$TAIL"
-expect_in EXPORT.DAT "To: a@X at MHSGATE"
-expect_in EXPORT.DAT "*To: b@Y at GATE2"
-expect_code 0 "$EXPORT" 'NAME/1 GATE2 Two K:\ @EXPORT.DAT FILES/DETACH END/1 FORMAT/FAN'
+po_expect_code 0 "$CCPO" gateway add "$PO" GATE2 --password Two
+po_expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "a@X at MHSGATE" --to "b@Y at GATE2" --subject "Both"
+po_expect_code 0 "$EXPORT" 'NAME/1 gate2 two K:\ @EXPORT.DAT FILES/DETACH END/1 FORMAT/FAN'
+po_expect_in EXPORT.DAT "To: b@Y at GATE2"
+po_expect_in EXPORT.DAT "*To: a@X at MHSGATE"
+po_expect_code 0 "$EXPORT" "$TAIL"
+po_expect_in EXPORT.DAT "To: a@X at MHSGATE"
+po_expect_in EXPORT.DAT "*To: b@Y at GATE2"
+po_expect_code 0 "$EXPORT" 'NAME/1 GATE2 Two K:\ @EXPORT.DAT FILES/DETACH END/1 FORMAT/FAN'
 [ ! -s EXPORT.DAT ] || zv_fail "a message left a queue twice"
 [ "$(ls "$PO/MSGS" | wc -l)" = 2 ] || zv_fail "store: $(ls "$PO/MSGS")"
 
 # An address named twice is delivered once.
-expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "twice@X at MHSGATE" --cc "TWICE@x at mhsgate" \
+po_expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "twice@X at MHSGATE" --cc "TWICE@x at mhsgate" \
     --bcc "twice@X at MHSGATE" --subject "Twice"
-expect_code 0 "$EXPORT" "$TAIL"
+po_expect_code 0 "$EXPORT" "$TAIL"
 [ "$(grep -ci '^to: twice@x at mhsgate' EXPORT.DAT)" = 1 ] || zv_fail "twice: $(cat EXPORT.DAT)"
-expect_in EXPORT.DAT "*Cc: TWICE@x at MHSGATE"
-expect_not_in EXPORT.DAT "Bcc:"
+po_expect_in EXPORT.DAT "*Cc: TWICE@x at MHSGATE"
+po_expect_not_in EXPORT.DAT "Bcc:"
 
 # Refused command lines change nothing.
-expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "c@Z at MHSGATE" --subject "Filed" \
+po_expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "c@Z at MHSGATE" --subject "Filed" \
     --attach "$WORK/data.bin"
-expect_code 1 "$EXPORT" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT END/1'
-expect_in "$WORK/err" "FILES/DETACH"
-expect_code 1 "$EXPORT" 'NAME/1 ACCOUNTING Secret K:\ @EXPORT.DAT FILES/DETACH END/1'
-expect_code 1 "$EXPORT" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/2'
-expect_code 1 "$EXPORT" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT END/1 HEADINGS'
-expect_code 1 "$EXPORT" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH'
-expect_code 1 "$EXPORT" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/1 FORMAT/XYZ'
-expect_code 0 "$EXPORT" 'NAME/1 MHSGATE GwPass K:\ @NUL FILES/DETACH END/1 FORMAT/FAN'
-expect_code 0 "$EXPORT" 'NAME/1 MHSGATE GwPass K:\ @HEADS.TXT HEADINGS'
-expect_in HEADS.TXT "Subject: Filed"
-expect_code 0 "$EXPORT" "$TAIL"
-expect_in EXPORT.DAT "Subject: Filed"
+po_expect_code 1 "$EXPORT" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT END/1'
+po_expect_in "$WORK/err" "FILES/DETACH"
+po_expect_code 1 "$EXPORT" 'NAME/1 ACCOUNTING Secret K:\ @EXPORT.DAT FILES/DETACH END/1'
+po_expect_code 1 "$EXPORT" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/2'
+po_expect_code 1 "$EXPORT" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT END/1 HEADINGS'
+po_expect_code 1 "$EXPORT" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH'
+po_expect_code 1 "$EXPORT" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/1 FORMAT/XYZ'
+po_expect_code 0 "$EXPORT" 'NAME/1 MHSGATE GwPass K:\ @NUL FILES/DETACH END/1 FORMAT/FAN'
+po_expect_code 0 "$EXPORT" 'NAME/1 MHSGATE GwPass K:\ @HEADS.TXT HEADINGS'
+po_expect_in HEADS.TXT "Subject: Filed"
+po_expect_code 0 "$EXPORT" "$TAIL"
+po_expect_in EXPORT.DAT "Subject: Filed"
 
 # Directory export in the grammar the user scan reads.
-expect_code 0 "$ZV_BIN/IMPORT.EXE" 'NAME/1 ACCOUNTING Secret K:\ @NUL DIRECTORY/PROP'
+po_expect_code 0 "$ZV_BIN/IMPORT.EXE" 'NAME/1 ACCOUNTING Secret K:\ @NUL DIRECTORY/PROP'
 printf '%s\r\n' "Name: John Smith" "Locn: L" "Addr: MHSGATE JSMITH@SALES" >ZVCCMAIL.IMP
-expect_code 0 "$ZV_BIN/IMPORT.EXE" 'NAME/1 ACCOUNTING Secret K:\ @ZVCCMAIL.IMP DIRECTORY/PROP'
-expect_code 0 "$EXPORT" 'NAME/1 ACCOUNTING Secret K:\ @ZVCCMAIL.EXP DIRECTORY/PROP'
+po_expect_code 0 "$ZV_BIN/IMPORT.EXE" 'NAME/1 ACCOUNTING Secret K:\ @ZVCCMAIL.IMP DIRECTORY/PROP'
+po_expect_code 0 "$EXPORT" 'NAME/1 ACCOUNTING Secret K:\ @ZVCCMAIL.EXP DIRECTORY/PROP'
 printf '%s\r\n' "Name: Jones, Ann" "Locn: L" "Addr: ACCOUNTING" "Cmts:" "" \
     "Name: Smith, Bob" "Locn: L" "Addr: ACCOUNTING" "Cmts:" "" \
     "Name: John Smith" "Locn: R" "Addr: MHSGATE JSMITH@SALES" "Cmts:" "" |
@@ -117,7 +117,7 @@ printf '%s\r\n' "Name: Jones, Ann" "Locn: L" "Addr: ACCOUNTING" "Cmts:" "" \
 
 # Account checks: only the exit code counts, nothing is written.
 check() {
-    expect_code "$1" "$EXPORT" "$2"
+    po_expect_code "$1" "$EXPORT" "$2"
     [ ! -e NUL ] || zv_fail "a file named NUL was written"
 }
 for function in "DIRECTORY/LL" "DIRECTORY/PROP" "HEADINGS"; do
@@ -127,9 +127,9 @@ for function in "DIRECTORY/LL" "DIRECTORY/PROP" "HEADINGS"; do
     check 3 "NAME/1 MHSGATE Secret K:\\ @NUL $function"
 done
 check 3 'NAME/1 MHSGATE  K:\ @NUL HEADINGS'
-expect_code 0 "$CCPO" down "$PO"
+po_expect_code 0 "$CCPO" down "$PO"
 check 4 'NAME/1 ACCOUNTING Secret K:\ @NUL DIRECTORY/LL'
 check 4 'NAME/1 ACCOUNTING wrong K:\ @NUL DIRECTORY/LL'
-expect_code 0 "$CCPO" up "$PO"
+po_expect_code 0 "$CCPO" up "$PO"
 check 6 "NAME/1 ACCOUNTING Secret C:${WORK//\//\\}\\ @NUL DIRECTORY/LL"
 zv_done

@@ -8,9 +8,9 @@ PO="$WORK/po"
 ROOT="$WORK/mhs"
 PUB="$ROOT/GATES/MHSGATE/PUBLIC"
 mkdir -p "$ROOT/GATES/MHSGATE/OPARCEL"
-make_post_office "$PO"
+po_new "$PO"
 export ZV_DRIVES="C=/,F=$ROOT,K=$PO"
-enter_dir "$PUB"
+po_enter_dir "$PUB"
 
 IMPORT="$ZV_BIN/IMPORT.EXE"
 TAIL='NAME/1 ACCOUNTING SECRET K:\ @INPUT.DAT'
@@ -26,29 +26,29 @@ printf '%s\r\n' "Message:" "From: jsmith@SALES (John Smith) at MHSGATE" "Date: 1
     "Contents:" "" "Text item: Text_1" "" \
     "Message larger than 64KB converted to file attachment:  MESSAGE.TXT" "" \
     "File item: MESSAGE.TXT " "" 'File item: F:\GATES\MHSGATE\OPARCEL\0000A1B2 ' "" >INPUT.DAT
-expect_code 0 "$IMPORT" "$TAIL"
+po_expect_code 0 "$IMPORT" "$TAIL"
 [ -f CCMAIL.UND ] || zv_fail "no CCMAIL.UND for the unknown recipient"
 # The line before the report line names the recipient behind its first word.
 name=$(grep -B1 "Unknown message recipient" CCMAIL.UND | head -1 | tr -d '\r' | sed 's/^[^ ]* *//')
 [ "$name" = "Nobody, Zed" ] || zv_fail "CCMAIL.UND names \"$name\""
 [ "$(grep -c "Unknown message recipient" CCMAIL.UND)" = 1 ] || zv_fail "CCMAIL.UND: $(cat CCMAIL.UND)"
-expect_code 0 "$CCPO" inbox "$PO" "Jones, Ann"
-expect_in "$WORK/out" "Mailbox of Jones, Ann: 1 message(s)"
-expect_in "$WORK/out" "From: jsmith@SALES (John Smith) at MHSGATE"
-expect_in "$WORK/out" "Date: 1996-01-12 13:30"
-expect_in "$WORK/out" "Cc: boss@SALES (The Boss) at MHSGATE"
-expect_in "$WORK/out" "Subject: Quarterly figures"
-expect_in "$WORK/out" "Receipt requested: MSG-0042"
-expect_in "$WORK/out" "  Message larger than 64KB converted to file attachment:  MESSAGE.TXT"
-expect_in "$WORK/out" "File: MESSAGE.TXT (70000 bytes)"
-expect_in "$WORK/out" "File: 0000A1B2 (14 bytes)"
-expect_not_in "$WORK/out" "Nobody, Zed"
+po_expect_code 0 "$CCPO" inbox "$PO" "Jones, Ann"
+po_expect_in "$WORK/out" "Mailbox of Jones, Ann: 1 message(s)"
+po_expect_in "$WORK/out" "From: jsmith@SALES (John Smith) at MHSGATE"
+po_expect_in "$WORK/out" "Date: 1996-01-12 13:30"
+po_expect_in "$WORK/out" "Cc: boss@SALES (The Boss) at MHSGATE"
+po_expect_in "$WORK/out" "Subject: Quarterly figures"
+po_expect_in "$WORK/out" "Receipt requested: MSG-0042"
+po_expect_in "$WORK/out" "  Message larger than 64KB converted to file attachment:  MESSAGE.TXT"
+po_expect_in "$WORK/out" "File: MESSAGE.TXT (70000 bytes)"
+po_expect_in "$WORK/out" "File: 0000A1B2 (14 bytes)"
+po_expect_not_in "$WORK/out" "Nobody, Zed"
 # The Cc: through the gateway waits in its queue, with the large body whole.
 rm -f CCMAIL.UND
-expect_code 0 "$ZV_BIN/EXPORT.EXE" 'NAME/1 MHSGATE GWPASS K:\ @EXPORT.DAT FILES/DETACH END/1 FORMAT/FAN'
-expect_in EXPORT.DAT "Cc: audit@HQ at MHSGATE"
+po_expect_code 0 "$ZV_BIN/EXPORT.EXE" 'NAME/1 MHSGATE GWPASS K:\ @EXPORT.DAT FILES/DETACH END/1 FORMAT/FAN'
+po_expect_in EXPORT.DAT "Cc: audit@HQ at MHSGATE"
 # MESSAGE.TXT is still in the working directory, so the detached copy gets another name.
-expect_in EXPORT.DAT "File item: MESSAGE~1.TXT "
+po_expect_in EXPORT.DAT "File item: MESSAGE~1.TXT "
 cmp -s MESSAGE.TXT MESSAGE~1.TXT || zv_fail "detached large body differs from MESSAGE.TXT"
 rm -f EXPORT.DAT MESSAGE~1.TXT 0000A1B2
 
@@ -56,16 +56,16 @@ rm -f EXPORT.DAT MESSAGE~1.TXT 0000A1B2
 echo "stale" >CCMAIL.UND
 printf '%s\r\n' "Message:" "From: a@B at MHSGATE" "To: Smith, Bob" "Subject: short" "Contents:" "" \
     "Text item: Text_1" "" "Hello Bob" "" >INPUT.DAT
-expect_code 0 "$IMPORT" "$TAIL"
+po_expect_code 0 "$IMPORT" "$TAIL"
 [ ! -e CCMAIL.UND ] || zv_fail "stale CCMAIL.UND kept"
-expect_code 0 "$CCPO" inbox "$PO" "Smith, Bob"
-expect_in "$WORK/out" "  Hello Bob"
+po_expect_code 0 "$CCPO" inbox "$PO" "Smith, Bob"
+po_expect_in "$WORK/out" "  Hello Bob"
 
 # Bad import files deliver nothing and leave no CCMAIL.UND behind.
 messages_before=$(ls "$PO/MSGS" | wc -l)
 bad_input() {
-    expect_code 5 "$IMPORT" "$TAIL"
-    expect_in "$WORK/err" "$1"
+    po_expect_code 5 "$IMPORT" "$TAIL"
+    po_expect_in "$WORK/err" "$1"
     [ "$(ls "$PO/MSGS" | wc -l)" = "$messages_before" ] || zv_fail "a bad import file delivered"
     [ ! -e CCMAIL.UND ] || zv_fail "a bad import file left CCMAIL.UND"
 }
@@ -81,37 +81,37 @@ bad_input "cannot read the import file INPUT.DAT"
 
 # Every recipient unknown: nothing stored, all of them in CCMAIL.UND.
 printf '%s\r\n' "Message:" "From: a" "To: Ghost, One" "Cc: Ghost, Two at ACCOUNTING" "Subject: s" >INPUT.DAT
-expect_code 0 "$IMPORT" "$TAIL"
+po_expect_code 0 "$IMPORT" "$TAIL"
 [ "$(ls "$PO/MSGS" | wc -l)" = "$messages_before" ] || zv_fail "a message without known recipients was kept"
-expect_in CCMAIL.UND "To: Ghost, One"
-expect_in CCMAIL.UND "Cc: Ghost, Two at ACCOUNTING"
+po_expect_in CCMAIL.UND "To: Ghost, One"
+po_expect_in CCMAIL.UND "Cc: Ghost, Two at ACCOUNTING"
 rm CCMAIL.UND
 
 # The exit codes of the contract, before anything is read.
 printf '%s\r\n' "Message:" "From: a" "To: Smith, Bob" "Subject: s" >INPUT.DAT
 echo "stale" >CCMAIL.UND
-expect_code 3 "$IMPORT" 'NAME/1 ACCOUNTING WRONG K:\ @INPUT.DAT'
-expect_not_in "$WORK/err" "WRONG"
+po_expect_code 3 "$IMPORT" 'NAME/1 ACCOUNTING WRONG K:\ @INPUT.DAT'
+po_expect_not_in "$WORK/err" "WRONG"
 [ ! -e CCMAIL.UND ] || zv_fail "a CCMAIL.UND of an earlier run outlived a rejected import"
-expect_code 3 "$IMPORT" 'NAME/1 NOSUCHPO SECRET K:\ @INPUT.DAT'
-expect_code 0 "$CCPO" down "$PO"
-expect_code 4 "$IMPORT" "$TAIL"
-expect_in "$WORK/err" "shut down"
-expect_code 0 "$CCPO" up "$PO"
-expect_code 6 "$IMPORT" 'NAME/1 ACCOUNTING SECRET F:\GATES\ @INPUT.DAT'
-expect_in "$WORK/err" 'F:\GATES\ is not a post office'
-expect_code 1 "$IMPORT" 'NAME/1 ACCOUNTING SECRET K:\ @INPUT.DAT /VERBOSE'
-expect_in "$WORK/err" 'unknown keyword "/VERBOSE"'
-expect_code 1 "$IMPORT" 'NAME/1 ACCOUNTING SECRET @INPUT.DAT'
-expect_code 1 "$IMPORT"
-expect_code 0 "$IMPORT" 'NAME/1 ACCOUNTING SECRET K:\ @NUL'
+po_expect_code 3 "$IMPORT" 'NAME/1 NOSUCHPO SECRET K:\ @INPUT.DAT'
+po_expect_code 0 "$CCPO" down "$PO"
+po_expect_code 4 "$IMPORT" "$TAIL"
+po_expect_in "$WORK/err" "shut down"
+po_expect_code 0 "$CCPO" up "$PO"
+po_expect_code 6 "$IMPORT" 'NAME/1 ACCOUNTING SECRET F:\GATES\ @INPUT.DAT'
+po_expect_in "$WORK/err" 'F:\GATES\ is not a post office'
+po_expect_code 1 "$IMPORT" 'NAME/1 ACCOUNTING SECRET K:\ @INPUT.DAT /VERBOSE'
+po_expect_in "$WORK/err" 'unknown keyword "/VERBOSE"'
+po_expect_code 1 "$IMPORT" 'NAME/1 ACCOUNTING SECRET @INPUT.DAT'
+po_expect_code 1 "$IMPORT"
+po_expect_code 0 "$IMPORT" 'NAME/1 ACCOUNTING SECRET K:\ @NUL'
 [ "$(ls "$PO/MSGS" | wc -l)" = "$messages_before" ] || zv_fail "a refused import delivered"
 
 # The tail split over several arguments, and a copy of the program under a
 # lower-case name in the working directory, as an installation makes it.
 cp "$ZV_BIN/ccpo" ./import.exe
-expect_code 0 ./import.exe NAME/1 ACCOUNTING SECRET 'K:\' @INPUT.DAT
-[ "$(message_count "$PO" "Smith, Bob")" = 2 ] || zv_fail "split tail: not delivered"
+po_expect_code 0 ./import.exe NAME/1 ACCOUNTING SECRET 'K:\' @INPUT.DAT
+[ "$(po_message_count "$PO" "Smith, Bob")" = 2 ] || zv_fail "split tail: not delivered"
 rm import.exe
 
 # Directory import: additions (L), a removal (DL), refused entries (exit 2),
@@ -120,21 +120,21 @@ printf '%s\r\n' "Name: John Smith" "Locn: L" "Addr: MHSGATE JSMITH@SALES" \
     "Name: Mary Major" "Locn: L" "Addr: MHSGATE MMAJOR@SALES" \
     "Name: Jones, Ann" "Locn: L" "Addr: MHSGATE ANN@ELSEWHERE" \
     "Name: Lost Soul" "Locn: L" "Addr: NOGATE LOST@X" >ZVCCMAIL.IMP
-expect_code 2 "$IMPORT" 'NAME/1 ACCOUNTING SECRET K:\ @ZVCCMAIL.IMP DIRECTORY/PROP'
-expect_in "$WORK/err" '"Jones, Ann" is a user of this post office'
-expect_in "$WORK/err" '"NOGATE" is not a gateway of this post office'
-expect_code 0 "$CCPO" gateway add "$PO" GATE2 --password Two
+po_expect_code 2 "$IMPORT" 'NAME/1 ACCOUNTING SECRET K:\ @ZVCCMAIL.IMP DIRECTORY/PROP'
+po_expect_in "$WORK/err" '"Jones, Ann" is a user of this post office'
+po_expect_in "$WORK/err" '"NOGATE" is not a gateway of this post office'
+po_expect_code 0 "$CCPO" gateway add "$PO" GATE2 --password Two
 printf '%s\r\n' "Name: Mary Major" "Locn: DL" "Addr: MHSGATE MMAJOR@SALES" \
     "Name: John Smith" "Locn: DL" "Addr: GATE2 JSMITH@SALES" >ZVCCMAIL.IMP
-expect_code 0 "$IMPORT" 'NAME/1 ACCOUNTING SECRET K:\ @ZVCCMAIL.IMP DIRECTORY/PROP'
-expect_in "$WORK/err" '"John Smith" is reached through MHSGATE, not GATE2; not removed'
-expect_code 0 "$CCPO" directory "$PO"
-expect_in "$WORK/out" "R  John Smith"
-expect_in "$WORK/out" "MHSGATE JSMITH@SALES"
-expect_not_in "$WORK/out" "Mary Major"
-expect_not_in "$WORK/out" "Lost Soul"
-expect_code 0 "$CCPO" send "$PO" --from "Smith, Bob" --to "John Smith" --subject "Via directory"
-expect_in "$WORK/out" "0 mailbox(es), 1 gateway queue(s)"
-expect_code 0 "$ZV_BIN/EXPORT.EXE" 'NAME/1 MHSGATE GWPASS K:\ @EXPORT.DAT FILES/DETACH END/1 FORMAT/FAN'
-expect_in EXPORT.DAT "To: JSMITH@SALES at MHSGATE"
+po_expect_code 0 "$IMPORT" 'NAME/1 ACCOUNTING SECRET K:\ @ZVCCMAIL.IMP DIRECTORY/PROP'
+po_expect_in "$WORK/err" '"John Smith" is reached through MHSGATE, not GATE2; not removed'
+po_expect_code 0 "$CCPO" directory "$PO"
+po_expect_in "$WORK/out" "R  John Smith"
+po_expect_in "$WORK/out" "MHSGATE JSMITH@SALES"
+po_expect_not_in "$WORK/out" "Mary Major"
+po_expect_not_in "$WORK/out" "Lost Soul"
+po_expect_code 0 "$CCPO" send "$PO" --from "Smith, Bob" --to "John Smith" --subject "Via directory"
+po_expect_in "$WORK/out" "0 mailbox(es), 1 gateway queue(s)"
+po_expect_code 0 "$ZV_BIN/EXPORT.EXE" 'NAME/1 MHSGATE GWPASS K:\ @EXPORT.DAT FILES/DETACH END/1 FORMAT/FAN'
+po_expect_in EXPORT.DAT "To: JSMITH@SALES at MHSGATE"
 zv_done

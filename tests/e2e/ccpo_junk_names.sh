@@ -5,7 +5,7 @@
 source "$(dirname "$0")/ccpo_lib.sh"
 
 PO="$WORK/po"
-make_post_office "$PO"
+po_new "$PO"
 MSGS="$PO/MSGS"
 echo "not a message" >"$MSGS/FFFFFFF0"
 echo "not a message" >"$MSGS/00000002"
@@ -14,7 +14,7 @@ echo "notes" >"$MSGS/README.TXT"
 echo "notes" >"$PO/JUNK"
 
 sent_id() {
-    expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "Smith, Bob" --subject "$1"
+    po_expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "Smith, Bob" --subject "$1"
     sed -n 's/^Message \([0-9A-F]*\) sent.*/\1/p' "$WORK/out"
 }
 # The numbers as they come: the names 00000002 and 0000000a are passed over.
@@ -24,9 +24,9 @@ for n in 1 2 3 4 5 6 7 8 9 10; do
 done
 [ "$ids" = " 00000001 00000003 00000004 00000005 00000006 00000007 00000008 00000009 0000000B 0000000C" ] ||
     zv_fail "message numbers:$ids"
-expect_code 0 "$CCPO" inbox "$PO" "Smith, Bob"
-expect_in "$WORK/out" "Mailbox of Smith, Bob: 10 message(s)"
-expect_in "$WORK/out" "Subject: Note 10"
+po_expect_code 0 "$CCPO" inbox "$PO" "Smith, Bob"
+po_expect_in "$WORK/out" "Mailbox of Smith, Bob: 10 message(s)"
+po_expect_in "$WORK/out" "Subject: Note 10"
 for junk in FFFFFFF0 00000002 0000000a; do
     [ "$(cat "$MSGS/$junk")" = "not a message" ] || zv_fail "the stray file $junk was changed"
 done
@@ -36,10 +36,10 @@ done
 # export takes the next waiting message.
 printf 'ccpo message 1\nFrom: x\nDate: 2026-12-22 10:00\nSubject: Cut\nQueue: MHSGATE\nText: 100\nshort' \
     >"$MSGS/00000000"
-expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "kim@SALES at MHSGATE" --subject Whole
-enter_dir "$WORK/PUBLIC"
+po_expect_code 0 "$CCPO" send "$PO" --from "Jones, Ann" --to "kim@SALES at MHSGATE" --subject Whole
+po_enter_dir "$WORK/PUBLIC"
 export ZV_DRIVES="C=/,K=$PO"
-expect_code 0 "$ZV_BIN/EXPORT.EXE" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/1'
-expect_in EXPORT.DAT "Subject: Whole"
-expect_in "$WORK/err" "00000000 is damaged"
+po_expect_code 0 "$ZV_BIN/EXPORT.EXE" 'NAME/1 MHSGATE GwPass K:\ @EXPORT.DAT FILES/DETACH END/1'
+po_expect_in EXPORT.DAT "Subject: Whole"
+po_expect_in "$WORK/err" "00000000 is damaged"
 zv_done

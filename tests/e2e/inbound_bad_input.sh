@@ -6,7 +6,7 @@
 # queued as it should be, no recipient left out, and the log says what
 # happened.
 source "$(dirname "$0")/inbound_lib.sh"
-make_site
+ib_site_new
 
 # Binary junk (no Send-to: recipient, no sender to return it to): set aside
 # as AAAA0001.BAD, out of the queue; the run exits 2.
@@ -36,7 +36,7 @@ rm "$GW/OPARCEL/P0000002"
 # Locked by another program while the gateway runs: skipped, stays queued.
 printf '\x03\nSend-to: ann@CCWG\nFrom: jones@SALES\nSubject: locked\n\nB\r\n' >"$GW/OUT/AAAA0005"
 
-run_gateway_under flock "$GW/OUT/AAAA0005"
+ib_run_under flock "$GW/OUT/AAAA0005"
 zv_expect_rc 2 "run"
 [ "$(ls "$GW/OUT" | tr '\n' ' ')" = "AAAA0001.BAD AAAA0004 AAAA0005 " ] || zv_fail "OUT holds $(ls "$GW/OUT")"
 cmp -s "$SITE/junk.1" "$GW/OUT/AAAA0001.BAD" || zv_fail "the junk set aside is not the queued file"
@@ -74,15 +74,15 @@ zv_log_has "$(printf 'Attachment: UNKNOWN (0 bytes)\r')"
 
 # More than 1000 header lines: every line is read, the Send-to: field behind
 # them too, and the message is delivered.
-reset_run
+ib_reset_run
 {
     printf '\x03\n'
     for i in $(seq 1 999); do printf 'X-Pad-%04d: p\n' "$i"; done
     printf 'Send-to: ann@CCWG\nFrom: jones@SALES\n\nB\r\n'
 } >"$GW/OUT/AAAA0006"
-run_gateway
+ib_run
 zv_expect_rc 0 "run"
-[ "$(cat "$REC/count")" -eq 1 ] && [ "$(count_files "$GW/OUT")" -eq 0 ] ||
+[ "$(cat "$REC/count")" -eq 1 ] && [ "$(ib_count_files "$GW/OUT")" -eq 0 ] ||
     zv_fail "the message was not imported or was kept"
 grep -q $'^Bcc: ann\r$' "$REC/input.1" || zv_fail "recipient: $(grep -a Bcc "$REC/input.1")"
 grep -q $'^From: jones@SALES at MHSGATE\r$' "$REC/input.1" || zv_fail "sender lost behind the 1000th line"

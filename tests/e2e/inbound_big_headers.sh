@@ -5,8 +5,8 @@
 # of other lines) is delivered; a header of more than 256 KB goes back
 # to its sender with a report that says why. No recipient vanishes.
 source "$(dirname "$0")/inbound_lib.sh"
-make_site
-use_ccpo_post_office "Jones, Ann" "Brown, Bob"
+ib_site_new
+ib_use_ccpo "Jones, Ann" "Brown, Bob"
 
 # 2000 recipients, one a line; the known two are the 1st and the 2000th.
 {
@@ -14,46 +14,46 @@ use_ccpo_post_office "Jones, Ann" "Brown, Bob"
     for i in $(seq 2 1999); do printf ',\n MAIL@GATE1 {User %04d}' "$i"; done
     printf ',\n MAIL@GATE1 {Brown, Bob}\n\nTo all\r\n'
 } >"$GW/OUT/AAAA0001"
-run_gateway
+ib_run
 zv_expect_rc 0 "2000 recipients"
 for user in "Jones, Ann" "Brown, Bob"; do
     "$ZV_BIN/ccpo" inbox "$PO" "$user" | grep -q 'Many' || zv_fail "not delivered to $user"
 done
-report=$(only_report)
+report=$(ib_only_report)
 [ "$(sed '/^$/q' "$report" | grep -c 'User [0-9]\{4\}')" -eq 1998 ] ||
     zv_fail "the report's header lists $(sed '/^$/q' "$report" | grep -c 'User [0-9]') addresses, not 1998"
 grep -q $'^MAIL@GATE1 {User 1999}\r$' "$report" || zv_fail "the last unknown recipient is not listed"
 ! grep -q 'Jones, Ann\|Brown, Bob' "$report" || zv_fail "a known recipient was reported"
-[ "$(count_files "$GW/OUT")" -eq 0 ] || zv_fail "2000 recipients: message not removed"
+[ "$(ib_count_files "$GW/OUT")" -eq 0 ] || zv_fail "2000 recipients: message not removed"
 
 # A 64 KB header.
-reset_run
+ib_reset_run
 {
     printf '\x03\nFrom: jsmith@SALES\nSubject: Padded\n'
     for i in $(seq 1 1300); do printf 'X-Pad-%04d: %s\n' "$i" "$(head -c 38 /dev/zero | tr '\0' p)"; done
     printf 'Send-to: MAIL@GATE1 {Jones, Ann}\n\nPadded text\r\n'
 } >"$GW/OUT/AAAA0002"
 [ "$(stat -c %s "$GW/OUT/AAAA0002")" -gt 65536 ] || zv_fail "the fixture is not 64 KB"
-run_gateway
+ib_run
 zv_expect_rc 0 "64 KB header"
 "$ZV_BIN/ccpo" inbox "$PO" "Jones, Ann" | grep -q 'Padded text' || zv_fail "64 KB header not delivered"
-[ "$(count_files "$GW/IN")" -eq 0 ] && [ "$(count_files "$GW/OUT")" -eq 0 ] || zv_fail "64 KB header: files left"
+[ "$(ib_count_files "$GW/IN")" -eq 0 ] && [ "$(ib_count_files "$GW/OUT")" -eq 0 ] || zv_fail "64 KB header: files left"
 
 # More than 256 KB of header: returned, the reason in the report, nothing
 # of the header quoted.
-reset_run
+ib_reset_run
 {
     printf '\x03\nFrom: jsmith@SALES\nSubject: Huge\nMessage-ID: H-1\nSend-to: MAIL@GATE1 {Jones, Ann}'
     for i in $(seq 1 12000); do printf ',\n MAIL@GATE1 {User %05d}' "$i"; done
     printf '\n\nHuge text\r\n'
 } >"$GW/OUT/AAAA0003"
-run_gateway
+ib_run
 zv_expect_rc 0 "huge header"
 [ ! -e "$REC/count" ] || zv_fail "a huge header was imported"
-report=$(only_report)
+report=$(ib_only_report)
 printf '\x03\nTo: jsmith@SALES\nFrom: -MaiSer-@GATE1\nSubject: Message not delivered\nError-report: 101\nMCB-Type: 1\nIn-reply-to: H-1\nRet-Message: <H-1>\n\nMessage could not be delivered: its header is larger than the gateway\r\nreads (262144 bytes).\r\n\r\nOriginal Message Follows:\r\n=========================\r\n' \
     >"$SITE/huge"
-same_bytes "$SITE/huge" "$report" "report of a huge header"
+zv_expect_same_file "$report" "$SITE/huge" "report of a huge header"
 zv_log_has "Message AAAA0003 has a header larger than 262144 bytes"
-[ "$(count_files "$GW/OUT")" -eq 0 ] || zv_fail "huge header: message not removed"
+[ "$(ib_count_files "$GW/OUT")" -eq 0 ] || zv_fail "huge header: message not removed"
 zv_done

@@ -4,10 +4,10 @@
 # message queued with its parcels, reports nobody, lets the queue go on with
 # the next message, and the run exits 2; the next run delivers it.
 source "$(dirname "$0")/inbound_lib.sh"
-make_site
+ib_site_new
 
 for how in 7 kill; do
-    reset_run
+    ib_reset_run
     printf '\x03\nSend-to: ann@CCWG\nFrom: jones@SALES\nSubject: One\nAttachment: PARCEL01\nAttachment-name: notes.txt\n\nB1\r\n' >"$GW/OUT/AAAA0001"
     printf 'n' >"$GW/OPARCEL/PARCEL01"
     printf '\x03\nSend-to: bob@CCWG\nFrom: jones@SALES\nSubject: Two\n\nB2\r\n' >"$GW/OUT/AAAA0002"
@@ -20,23 +20,23 @@ for how in 7 kill; do
         printf '7\n0\n0\n' >"$REC/plan"
         code=7
     fi
-    run_gateway
+    ib_run
     zv_expect_rc 2 "$how"
     [ "$(cat "$REC/count")" -eq 2 ] || zv_fail "$how: the next message was not imported"
     [ "$(ls "$GW/OUT" | tr '\n' ' ')" = "AAAA0001 " ] || zv_fail "$how: OUT holds $(ls "$GW/OUT")"
-    same_bytes "$SITE/q1" "$GW/OUT/AAAA0001" "$how: the queued message"
+    zv_expect_same_file "$GW/OUT/AAAA0001" "$SITE/q1" "$how: the queued message"
     [ "$(ls "$GW/OPARCEL")" = "PARCEL01" ] || zv_fail "$how: OPARCEL holds $(ls "$GW/OPARCEL")"
-    [ "$(count_files "$GW/IN")" -eq 0 ] || zv_fail "$how: a report was written"
+    [ "$(ib_count_files "$GW/IN")" -eq 0 ] || zv_fail "$how: a report was written"
     zv_log_has "IMPORT returned error $code ($(printf '%X' $code)h)"
     zv_log_has "Message AAAA0001 stays queued: the import failed"
 
     rm -f "$REC/import-hook"
-    run_gateway
+    ib_run
     zv_expect_rc 0 "$how of the next run"
     [ "$(cat "$REC/count")" -eq 3 ] || zv_fail "$how: the next run imported $(cat "$REC/count")"
     grep -qx 'notes.txt' "$REC/parcels.3" || zv_fail "$how: attachment missing on the next run"
-    [ "$(count_files "$GW/OUT")" -eq 0 ] && [ "$(count_files "$GW/IN")" -eq 0 ] ||
+    [ "$(ib_count_files "$GW/OUT")" -eq 0 ] && [ "$(ib_count_files "$GW/IN")" -eq 0 ] ||
         zv_fail "$how: the next run left files"
-    [ -z "$(waiting_in_public)" ] || zv_fail "$how: left in PUBLIC: $(waiting_in_public)"
+    [ -z "$(ib_waiting_in_public)" ] || zv_fail "$how: left in PUBLIC: $(ib_waiting_in_public)"
 done
 zv_done

@@ -5,7 +5,7 @@
 # read) or during the import-again pass (after the report was queued); the
 # next run delivers what is left and imports nothing that was done.
 source "$(dirname "$0")/inbound_lib.sh"
-make_site
+ib_site_new
 printf 'ACCOUNTING\xffCCHOST\xffCCWG\r\n' >"$PUB/ZVCCMAIL.MAP"
 
 # Kill at import N; the plan of every import (a post office names zed as
@@ -16,23 +16,23 @@ cases=(
 )
 for c in "${cases[@]}"; do
     IFS='|' read -r at p1 p2 p3 total <<<"$c"
-    reset_run
+    ib_reset_run
     printf 'Recipient: zed at ACCOUNTING\r\n    Unknown message recipient\r\n' >"$REC/und"
     printf '%s\n%s\n%s\n' "$p1" "$p2" "$p3" >"$REC/plan"
     # The hook runs inside IMPORT.EXE, whose parent is the gateway.
     printf '[ "$1" = %s ] && kill -9 "$(ps -o ppid= -p $PPID)"\nexit 0\n' "$at" >"$REC/import-hook"
     printf '\x03\nTo: ann@CCWG,\n zed@CCWG\nSend-to: ann@CCWG,\n zed@CCWG\nFrom: jones@SALES\nSubject: Plans\nMessage-ID: ID-7\n\nBody line\r\n' \
         >"$GW/OUT/AAAA0001"
-    run_gateway
+    ib_run
     zv_expect_rc 137 "kill at $at: the gateway was not killed"
     [ -f "$GW/OUT/AAAA0001" ] || zv_fail "kill at $at: the message left the queue"
     rm -f "$REC/import-hook"
-    run_gateway
+    ib_run
     zv_expect_rc 0 "kill at $at of the next run"
     [ "$(cat "$REC/count")" -eq "$total" ] || zv_fail "kill at $at: $(cat "$REC/count") imports, expected $total"
-    report=$(only_report)
+    report=$(ib_only_report)
     grep -qx 'Addresses-referred-to: zed@CCWG' "$report" || zv_fail "kill at $at: report: $(cat "$report")"
-    [ "$(count_files "$GW/OUT")" -eq 0 ] || zv_fail "kill at $at: the message stayed queued"
-    [ -z "$(waiting_in_public)" ] || zv_fail "kill at $at: left in PUBLIC: $(waiting_in_public)"
+    [ "$(ib_count_files "$GW/OUT")" -eq 0 ] || zv_fail "kill at $at: the message stayed queued"
+    [ -z "$(ib_waiting_in_public)" ] || zv_fail "kill at $at: left in PUBLIC: $(ib_waiting_in_public)"
 done
 zv_done

@@ -4,7 +4,7 @@
 # import utility leaves the message, its body and its attachments intact for
 # the next run. Also: a 100 MB body is streamed (peak memory under 32 MB).
 source "$(dirname "$0")/inbound_lib.sh"
-make_site
+ib_site_new
 printf 'ACCOUNTING\xffCCHOST\xffCCWG\r\n' >"$PUB/ZVCCMAIL.MAP"
 NOTICE='Message larger than 64KB converted to file attachment:  MESSAGE.TXT\r\n'
 
@@ -27,56 +27,56 @@ head -c 65536 /dev/urandom >"$SITE/body.2"
 { PARCEL=PARCEL02 header Big ann@CCWG; cat "$SITE/body.2"; } >"$GW/OUT/AAAA0002"
 printf 'x' >"$GW/OPARCEL/PARCEL01"
 printf 'y' >"$GW/OPARCEL/PARCEL02"
-run_gateway
+ib_run
 { expected_head Small 'Bcc: ann at ACCOUNTING\r\n'; cat "$SITE/body.1"; printf '\r\nFile item: %sOPARCEL\\my-repor.doc \r\n\r\n' "$DOSGW"; } >"$SITE/expected.1"
-same_bytes "$SITE/expected.1" "$REC/input.1" "import file of a 65535-byte body"
+zv_expect_same_file "$REC/input.1" "$SITE/expected.1" "import file of a 65535-byte body"
 { expected_head Big 'Bcc: ann at ACCOUNTING\r\n'; printf "$NOTICE"; printf '\r\nFile item: MESSAGE.TXT \r\n\r\nFile item: %sOPARCEL\\my-repor.doc \r\n\r\n' "$DOSGW"; } >"$SITE/expected.2"
-same_bytes "$SITE/expected.2" "$REC/input.2" "import file of a 65536-byte body"
-same_bytes "$SITE/body.2" "$REC/message.2" "MESSAGE.TXT"
+zv_expect_same_file "$REC/input.2" "$SITE/expected.2" "import file of a 65536-byte body"
+zv_expect_same_file "$REC/message.2" "$SITE/body.2" "MESSAGE.TXT"
 [ ! -e "$PUB/MESSAGE.TXT" ] || zv_fail "MESSAGE.TXT left behind"
 zv_log_has "$(printf 'Message larger than 64KB converted to file attachment:  MESSAGE.TXT\r')"
 zv_log_has "$(printf 'Attachment: MESSAGE.TXT (65536 bytes)\r')"
 
 # 2. 70000 bytes, one of two recipients unknown: the second import again
 # carries the notice and MESSAGE.TXT; the report quotes the notice.
-reset_run
+ib_reset_run
 head -c 70000 /dev/urandom >"$SITE/body.3"
 { header Again ann@CCWG zed@CCWG; cat "$SITE/body.3"; } >"$GW/OUT/AAAA0003"
 printf 'x' >"$GW/OPARCEL/PARCEL01"
 printf 'Name: zed at ACCOUNTING\nUnknown message recipient\n' >"$REC/und"
 printf '0 und\n0\n' >"$REC/plan"
-run_gateway
+ib_run
 [ "$(cat "$REC/count")" -eq 2 ] || zv_fail "no import-again pass"
 { expected_head Again 'Bcc: ann at ACCOUNTING\r\n'; printf "$NOTICE"; printf '\r\nFile item: MESSAGE.TXT \r\n\r\nFile item: %sOPARCEL\\my-repor.doc \r\n\r\n' "$DOSGW"; } >"$SITE/expected.3"
-same_bytes "$SITE/expected.3" "$REC/input.2" "second import file of a converted body"
-same_bytes "$SITE/body.3" "$REC/message.2" "MESSAGE.TXT of the second import"
+zv_expect_same_file "$REC/input.2" "$SITE/expected.3" "second import file of a converted body"
+zv_expect_same_file "$REC/message.2" "$SITE/body.3" "MESSAGE.TXT of the second import"
 printf "=========================\r\n$NOTICE" >"$SITE/quoted"
-tail -c "$(stat -c %s "$SITE/quoted")" "$(only_report)" | cmp -s - "$SITE/quoted" ||
+tail -c "$(stat -c %s "$SITE/quoted")" "$(ib_only_report)" | cmp -s - "$SITE/quoted" ||
     zv_fail "the report does not quote the notice"
 
 # 3. The import utility cannot be started: exit code 1, the queued file is
 # byte for byte what MHS queued, the parcel keeps its own name only.
-reset_run
+ib_reset_run
 head -c 70000 /dev/urandom >"$SITE/body.4"
 { header Later ann@CCWG; cat "$SITE/body.4"; } >"$GW/OUT/AAAA0004"
 cp "$GW/OUT/AAAA0004" "$SITE/queued.4"
 printf 'attachment' >"$GW/OPARCEL/PARCEL01"
 mv "$PUB/IMPORT.EXE" "$SITE/IMPORT.EXE"
-run_gateway
+ib_run
 zv_expect_rc 1 "without the import utility"
 zv_log_has "Error Executing IMPORT.EXE."
-same_bytes "$SITE/queued.4" "$GW/OUT/AAAA0004" "the queued message after a failed start"
+zv_expect_same_file "$GW/OUT/AAAA0004" "$SITE/queued.4" "the queued message after a failed start"
 [ "$(ls "$GW/OPARCEL")" = "PARCEL01" ] || zv_fail "OPARCEL holds $(ls "$GW/OPARCEL")"
 mv "$SITE/IMPORT.EXE" "$PUB/IMPORT.EXE"
-run_gateway
+ib_run
 zv_expect_rc 0 "on the next run"
-same_bytes "$SITE/body.4" "$REC/message.1" "MESSAGE.TXT on the next run"
+zv_expect_same_file "$REC/message.1" "$SITE/body.4" "MESSAGE.TXT on the next run"
 grep -qx 'my-repor.doc' "$REC/parcels.1" || zv_fail "attachment lost on the next run"
 zv_log_has "$(printf 'Attachment: my-repor.doc (10 bytes)\r')"
-[ "$(count_files "$GW/OUT")" -eq 0 ] && [ "$(count_files "$GW/OPARCEL")" -eq 0 ] || zv_fail "not removed"
+[ "$(ib_count_files "$GW/OUT")" -eq 0 ] && [ "$(ib_count_files "$GW/OPARCEL")" -eq 0 ] || zv_fail "not removed"
 
 # 4. A 100 MB body: streamed, peak memory of the gateway under 32 MB.
-reset_run
+ib_reset_run
 head -c 100000000 /dev/zero | tr '\0' 'a' >"$SITE/body.5"
 { header Huge ann@CCWG; cat "$SITE/body.5"; } >"$GW/OUT/AAAA0005"
 rm -f "$SITE/body.5"

@@ -8,10 +8,10 @@ set -euo pipefail
 export ZV_TICK_MS=0 NONETWARE=1
 unset MV ZV_NETWORK ZV_DRIVES
 
-# make_site: sets SITE ROOT GW PUB PO REC and DOSGW (the gateway directory in
+# ib_site_new: sets SITE ROOT GW PUB PO REC and DOSGW (the gateway directory in
 # the gateway's own drive form) and removes the site at exit; the log is
 # shown when the script fails.
-make_site() {
+ib_site_new() {
     zv_scratch_dir
     SITE=$ZV_SCRATCH_LAST
     ROOT=$SITE/mhs
@@ -26,23 +26,23 @@ make_site() {
         >"$ROOT/PUBLIC/NETDIR.TAB"
     : >"$PO/CLANDATA"
     DOSGW="C:$(printf '%s' "$GW" | tr / '\\')\\"
-    set_setting cc:Mail-Path "$PO"
-    set_setting cc:Mail-Post-Office-Name ACCOUNTING
-    set_setting cc:Mail-Post-Office-Password popass
-    set_setting cc:Mail-Gateway-Name MHSGATE
-    set_setting cc:Mail-Gateway-Password gwpass
-    set_setting SMF71-Gateway-long-name GATE1
-    install_import_utility
-    install_export_utility
+    ib_setting cc:Mail-Path "$PO"
+    ib_setting cc:Mail-Post-Office-Name ACCOUNTING
+    ib_setting cc:Mail-Post-Office-Password popass
+    ib_setting cc:Mail-Gateway-Name MHSGATE
+    ib_setting cc:Mail-Gateway-Password gwpass
+    ib_setting SMF71-Gateway-long-name GATE1
+    ib_install_import
+    ib_install_export
     export MAIL=$ROOT ZVTEST_REC=$REC
     ZV_SHOW_ON_FAILURE=("$PUB/ZVCCMAIL.LOG")
     ZV_OUT=$SITE/out.txt ZV_ERR=$SITE/out.txt ZV_LOG=$PUB/ZVCCMAIL.LOG
 }
 
-# use_ccpo_post_office USER...: the post office becomes one of the post office
+# ib_use_ccpo USER...: the post office becomes one of the post office
 # stand-in (ACCOUNTING / popass, gateway MHSGATE / gwpass) with these users,
 # and its IMPORT.EXE the gateway's.
-use_ccpo_post_office() {
+ib_use_ccpo() {
     rm -f "$PO/CLANDATA"
     "$ZV_BIN/ccpo" init "$PO" --name ACCOUNTING --password popass >/dev/null
     "$ZV_BIN/ccpo" gateway add "$PO" MHSGATE --password gwpass >/dev/null
@@ -53,12 +53,12 @@ use_ccpo_post_office() {
     ln -sf "$ZV_BIN/ccpo" "$PUB/IMPORT.EXE"
 }
 
-set_setting() { printf '%s=%s\r\n' "$1" "$2" >>"$PUB/ZVCCMAIL.INI"; }
+ib_setting() { printf '%s=%s\r\n' "$1" "$2" >>"$PUB/ZVCCMAIL.INI"; }
 
 # The test IMPORT.EXE: records each run (INPUT.DAT, the argument text, the
 # parcels present, MESSAGE.TXT) as $REC/<what>.<run number>, then answers
 # as line <run number> of $REC/plan says: "<exit code> [<file copied to CCMAIL.UND>]".
-install_import_utility() {
+ib_install_import() {
     cat >"$PUB/IMPORT.EXE" <<'SCRIPT'
 #!/bin/bash
 rec=$ZVTEST_REC
@@ -80,30 +80,27 @@ SCRIPT
 }
 
 # The test EXPORT.EXE: no message is waiting in cc:Mail.
-install_export_utility() {
+ib_install_export() {
     printf '#!/bin/bash\nexit 0\n' >"$PUB/EXPORT.EXE"
     chmod +x "$PUB/EXPORT.EXE"
 }
 
-# run_gateway: one delivery cycle; output in $SITE/out.txt ($ZV_OUT), exit
+# ib_run: one delivery cycle; output in $SITE/out.txt ($ZV_OUT), exit
 # code in ZV_RC (zv_expect_rc checks it).
-run_gateway() { run_gateway_under; }
+ib_run() { ib_run_under; }
 
-# run_gateway_under COMMAND...: the same cycle started through a wrapper
+# ib_run_under COMMAND...: the same cycle started through a wrapper
 # command (flock FILE: a queue file locked by another program meanwhile).
-run_gateway_under() {
+ib_run_under() {
     set +e
     "$@" "$ZV_BIN/zvccin" /NS "$GW" "$SITE/tmp" >"$SITE/out.txt" 2>&1
     ZV_RC=$?
     set -e
 }
 
-# same_bytes EXPECTED_FILE ACTUAL_FILE WHAT
-same_bytes() { zv_expect_same_file "$2" "$1" "$3"; }
-
 # The only report queued in IN\ (a failure, and status 1, unless there is
 # exactly one).
-only_report() {
+ib_only_report() {
     local files=("$GW"/IN/*)
     if ! [ ${#files[@]} -eq 1 ] || ! [ -f "${files[0]}" ]; then
         zv_fail "expected one report in IN, found: $(ls "$GW/IN")"
@@ -112,14 +109,14 @@ only_report() {
     printf '%s' "${files[0]}"
 }
 
-count_files() { find "$1" -maxdepth 1 -type f | wc -l; }
+ib_count_files() { find "$1" -maxdepth 1 -type f | wc -l; }
 
 # Empties the queues, the records, the log, and the journals and waiting
 # reports in PUBLIC between scenarios of one site.
-reset_run() {
+ib_reset_run() {
     rm -rf "$GW"/IN/* "$GW"/OUT/* "$GW"/OPARCEL/* "$REC"/* "$PUB/ZVCCMAIL.LOG" \
         "$PUB"/*.JNL "$PUB"/*.RPT
 }
 
 # Journals and reports waiting in PUBLIC, one name a line.
-waiting_in_public() { ls "$PUB" | grep -E '\.(JNL|RPT)$' || true; }
+ib_waiting_in_public() { ls "$PUB" | grep -E '\.(JNL|RPT)$' || true; }

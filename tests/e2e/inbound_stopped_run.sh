@@ -7,7 +7,7 @@
 # journal names are removed from PUBLIC\; a report that a journal names is
 # queued once, and the journal of a message that is gone is removed.
 source "$(dirname "$0")/inbound_lib.sh"
-make_site
+ib_site_new
 
 # A queued message whose import was stopped: its parcel and the stale link.
 printf '\x03\nSend-to: ann@CCWG\nFrom: jones@SALES\nSubject: One\nAttachment: PARCEL01\nAttachment-name: notes.txt\n\nB1\r\n' >"$GW/OUT/AAAA0001"
@@ -34,7 +34,7 @@ printf '\x03\nSend-to: cy@CCWG\nFrom: jones@SALES\nSubject: Done\nAttachment: PA
 printf 'd' >"$GW/OPARCEL/PARCEL03"
 printf '0\n' >"$REC/plan"
 
-run_gateway_under flock "$GW/OUT/AAAA0009"
+ib_run_under flock "$GW/OUT/AAAA0009"
 zv_expect_rc 0 "run"
 zv_log_has "OPARCEL\\notes.txt: a second name of a queued parcel"
 zv_log_has "OUT\\AAAA0003.DON, handled by a run that stopped"
@@ -45,6 +45,6 @@ grep -q $'^File item: .*OPARCEL\\\\notes.txt \r$' "$REC/input.1" ||
 for f in 'INPUT.$$$' 'MESSAGE.$$$' 1A2B3C4D.RPT 1A2B3C4E.RPT AAAA0002.JNL; do
     [ ! -e "$PUB/$f" ] || zv_fail "$f left in PUBLIC"
 done
-same_bytes "$SITE/kept" "$(only_report)" "the waiting report"
+zv_expect_same_file "$(ib_only_report)" "$SITE/kept" "the waiting report"
 [ "$(ls "$GW/OUT")" = "AAAA0009" ] || zv_fail "OUT holds $(ls "$GW/OUT")"
 zv_done

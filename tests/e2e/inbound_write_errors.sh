@@ -7,7 +7,7 @@
 # queued. The disk-full cases need a small tmpfs (root with mount rights)
 # and are skipped otherwise.
 source "$(dirname "$0")/inbound_lib.sh"
-make_site
+ib_site_new
 mounts=()
 zv_at_exit 'for m in "${mounts[@]}"; do umount "$m" 2>/dev/null; done'
 
@@ -31,28 +31,28 @@ printf 'Name: zed\nUnknown message recipient\n' >"$REC/und"
 printf '0 und\n0\n' >"$REC/plan"
 mv "$GW/IN" "$SITE/IN.away"
 : >"$GW/IN"  # a file where the directory should be: nothing can be created in it
-run_gateway
+ib_run
 zv_log_has "Error creating temp file in ${DOSGW}IN\\"
 zv_expect_rc 2 "with a report kept"
 [ "$(cat "$REC/count")" -eq 2 ] || zv_fail "the evaluation did not go on without the report"
 [ -f "$GW/OUT/AAAA0001" ] || zv_fail "the message left the queue while its report waits"
-[ "$(waiting_in_public | grep -c 'RPT$')" -eq 1 ] || zv_fail "no report waits in PUBLIC: $(ls "$PUB")"
+[ "$(ib_waiting_in_public | grep -c 'RPT$')" -eq 1 ] || zv_fail "no report waits in PUBLIC: $(ls "$PUB")"
 rm "$GW/IN" && mv "$SITE/IN.away" "$GW/IN"
-run_gateway
+ib_run
 zv_expect_rc 0 "once IN can be written"
 [ "$(cat "$REC/count")" -eq 2 ] || zv_fail "delivered again once IN can be written"
-grep -q '^Addresses-referred-to: zed@CCWG$' "$(only_report)" || zv_fail "the waiting report was not queued"
-[ "$(count_files "$GW/OUT")" -eq 0 ] || zv_fail "the message stayed queued"
-[ -z "$(waiting_in_public)" ] || zv_fail "left in PUBLIC: $(waiting_in_public)"
+grep -q '^Addresses-referred-to: zed@CCWG$' "$(ib_only_report)" || zv_fail "the waiting report was not queued"
+[ "$(ib_count_files "$GW/OUT")" -eq 0 ] || zv_fail "the message stayed queued"
+[ -z "$(ib_waiting_in_public)" ] || zv_fail "left in PUBLIC: $(ib_waiting_in_public)"
 
 if small_disk "$GW/IN"; then
-    reset_run
+    ib_reset_run
     big_message AAAA0002
     printf 'Name: zed\nUnknown message recipient\n' >"$REC/und"
     printf '0 und\n0\n' >"$REC/plan"
-    run_gateway
+    ib_run
     zv_expect_rc 2 "run"
-    [ "$(count_files "$GW/IN")" -eq 0 ] || zv_fail "a half-written report is left in IN: $(ls -l "$GW/IN")"
+    [ "$(ib_count_files "$GW/IN")" -eq 0 ] || zv_fail "a half-written report is left in IN: $(ls -l "$GW/IN")"
     grep -q "^Error writing report ${DOSGW//\\/\\\\}IN\\\\[0-9A-F]\{8\} (DOS error [0-9]*): it waits in ${DOSGW//\\/\\\\}PUBLIC" "$PUB/ZVCCMAIL.LOG" ||
         zv_fail "the waiting report is not logged"
     [ -f "$GW/OUT/AAAA0002" ] || zv_fail "the message left the queue while its report waits"
@@ -62,9 +62,9 @@ else
 fi
 
 if small_disk "$PUB"; then
-    reset_run
+    ib_reset_run
     big_message AAAA0003
-    run_gateway
+    ib_run
     zv_expect_rc 2 "run"
     zv_log_has "Error writing INPUT.DAT"
     [ ! -e "$PUB/INPUT.DAT" ] || zv_fail "a half-written INPUT.DAT is left"

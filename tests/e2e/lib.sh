@@ -11,11 +11,14 @@
 #   zv_done                           # the last line: exit 1 if any check failed
 #
 # Every script reports through zv_fail and ends with zv_done, so one run
-# shows all the checks that failed. The area libraries (ccpo_lib.sh,
-# inbound_lib.sh, outbound_lib.sh, mhsim_lib.sh, config_entry_lib.sh, ...)
-# source this file and add their own site and runs (the inbound and outbound
-# runs keep the exit code in ZV_RC and the output in ZV_OUT / ZV_ERR, as
-# zv_run_gateway does). A script stops
+# shows all the checks that failed. The area libraries source this file and
+# add their own site and runs, each under its own prefix beside this file's
+# zv_: ad_ (addressing_lib.sh), ce_ (config_entry_lib.sh), ds_ and dx_
+# (dirsync_scan_lib.sh, dirsync_exchange_lib.sh), ib_ (inbound_lib.sh), ms_
+# (mhsim_lib.sh), ob_ (outbound_lib.sh), po_ (ccpo_lib.sh), tm_
+# (terminal_lib.sh), zt_ (zvtool_lib.sh). The inbound and outbound runs keep
+# the exit code in ZV_RC and the output in ZV_OUT / ZV_ERR, as
+# zv_run_gateway does. A script stops
 # early only where later steps depend on an earlier one (set -e in the
 # inbound, outbound and mhsim libraries, or an explicit exit 1).
 #

@@ -4,7 +4,7 @@
 # finished name ever holds part of a file, the next run removes the work
 # files a stopped one left, and a pickup is finished without printing twice.
 source "$(dirname "$0")/mhsim_lib.sh"
-make_site
+ms_site_new
 OUT="$GW/OUT"
 OPARCEL="$GW/OPARCEL"
 head -c 20000 /dev/urandom >"$SITE/chart.bin"

@@ -14,7 +14,7 @@ zv_expect_eq "$(dd if="$SITE/mhs/PUBLIC/NETDIR.TAB" bs=1 skip=117 count=1 2>/dev
 "$MHSIM" init "$SITE/mhs" --version F >/dev/null
 if "$MHSIM" init "$SITE/mhs" --version FF 2>/dev/null; then zv_fail "two letters accepted"; fi
 
-make_kit "$SITE/kit"
+ms_kit "$SITE/kit"
 "$MHSIM" gateway "$SITE/mhs" ccmail --kit "$SITE/kit" --po-path "$SITE/po" --po-name ACCOUNTING \
     --po-password 'po secret' --gw-name MHS --gw-password gwsecret --smf 71 \
     --set Dir-Sync-Start=2 --set 'cc:Mail-Sort-by-last-name=Y' >"$SITE/out.txt"

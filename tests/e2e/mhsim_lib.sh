@@ -9,10 +9,10 @@ MHSIM="$ZV_BIN/mhsim"
 zv_scratch_dir
 SITE=$ZV_SCRATCH_LAST
 
-# make_kit DIR: programs that record how they were started, under the kit
+# ms_kit DIR: programs that record how they were started, under the kit
 # names (ZVCCIN.EXE, IMPORT.EXE, EXPORT.EXE). INPOST writes its argv, cwd and
 # environment to $RECORD_DIR/inpost.txt and exits with $INPOST_EXIT (0).
-make_kit() {
+ms_kit() {
     mkdir -p "$1"
     cat >"$1/ZVCCIN.EXE" <<'SCRIPT'
 #!/bin/bash
@@ -33,8 +33,8 @@ SCRIPT
 }
 
 # A mail root with gateway CCMAIL installed from a fake kit.
-make_site() {
-    make_kit "$SITE/kit"
+ms_site_new() {
+    ms_kit "$SITE/kit"
     "$MHSIM" init "$SITE/mhs" >/dev/null
     "$MHSIM" gateway "$SITE/mhs" CCMAIL --kit "$SITE/kit" --po-path "$SITE/po" \
         --po-name ACCOUNTING --po-password popw --gw-password gwpw >/dev/null

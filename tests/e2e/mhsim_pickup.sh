@@ -1,7 +1,7 @@
 # mhsim pickup: a message the gateway queued in IN/ with parcels in IPARCEL/
 # is printed (header, text, parcel names and sizes) and then removed.
 source "$(dirname "$0")/mhsim_lib.sh"
-make_site
+ms_site_new
 
 {
     printf '\003\n'

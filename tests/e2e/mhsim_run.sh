@@ -2,7 +2,7 @@
 # with the gateway and temporary directories, cwd PUBLIC/, MAIL and
 # ZV_DRIVES set, and its exit code passed through.
 source "$(dirname "$0")/mhsim_lib.sh"
-make_site
+ms_site_new
 export RECORD_DIR="$SITE"
 unset MAIL
 

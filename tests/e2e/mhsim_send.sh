@@ -1,7 +1,7 @@
 # mhsim send: SMF-70 and SMF-71 messages with attachments, byte for byte,
 # their parcels, the default Send-to: list, and refusals that queue nothing.
 source "$(dirname "$0")/mhsim_lib.sh"
-make_site
+ms_site_new
 OUT="$GW/OUT"
 OPARCEL="$GW/OPARCEL"
 

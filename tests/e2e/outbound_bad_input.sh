@@ -4,7 +4,7 @@
 # and every thing left out has its log line.
 source "$(dirname "$0")/outbound_lib.sh"
 
-make_site 70
+ob_site_new 70
 # Export 1: pure junk. Export 2: one recipient, then junk.
 mkdir -p "$SERVE/1" "$SERVE/2" "$SERVE/3"
 head -c 300000 /dev/urandom >"$SERVE/1/EXPORT.DAT"
@@ -21,10 +21,10 @@ head -c 300000 /dev/urandom >"$SERVE/1/EXPORT.DAT"
     for ((i = 0; i < 100; i++)); do printf 'File item: F%d.TXT 99/99/99 99:99XM\r\n' "$i"; done
 } >"$SERVE/3/EXPORT.DAT"
 for ((i = 0; i < 100; i += 2)); do printf 'file %d' "$i" >"$SERVE/3/F$i.TXT"; done
-run_gateway
+ob_run
 zv_expect_rc 0 "exit code"
-zv_expect_eq "$(export_runs)" 4 "export runs"
-mapfile -t messages < <(files_of "$GW/IN")
+zv_expect_eq "$(ob_export_runs)" 4 "export runs"
+mapfile -t messages < <(ob_files_of "$GW/IN")
 [ "${#messages[@]}" -ge 2 ] || zv_fail "expected the junk-tailed and the large message, got ${#messages[@]}"
 big="$GW/IN/${messages[-1]}"
 grep -q "^Subject: $(head -c 140 /dev/zero | tr '\0' s)\$" "$big" || zv_fail "subject not cut to its line"
@@ -37,7 +37,7 @@ zv_expect_eq "$(grep -c '^Too many file items, attachment left out: ' "$PUB/ZVCC
     "log lines for left-out file items"
 zv_expect_eq "$(grep -c '^Error opening file attachment:  F[0-9]*.TXT' "$PUB/ZVCCMAIL.LOG")" 32 \
     "log lines for missing files"
-zv_expect_eq "$(files_of "$GW/IPARCEL" | wc -l)" 32 "parcels"
+zv_expect_eq "$(ob_files_of "$GW/IPARCEL" | wc -l)" 32 "parcels"
 grep -q '^Attachment-date: 22-Dec-26 99:99,$' "$big" || zv_fail "garbage attachment date"
 grep -q '^Date: 22-Dec-26 0:00$' "$big" || zv_fail "garbage message date"
 for ((i = 0; i < 100; i++)); do

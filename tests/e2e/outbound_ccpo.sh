@@ -5,7 +5,7 @@
 source "$(dirname "$0")/outbound_lib.sh"
 CCPO="$ZV_BIN/ccpo"
 
-make_site 70
+ob_site_new 70
 rm -rf "$SITE/po"
 ccpo() { faketime -f "@$FAKE_NOW" "$CCPO" "$@" >/dev/null; }
 ccpo init "$SITE/po" --name HQ --password popw
@@ -20,13 +20,13 @@ ccpo send "$SITE/po" --from "Jones, Ann" --to "jsmith@SALES (John Smith) at MHSG
 rm "$PUB/EXPORT.EXE"
 ln -s "$CCPO" "$PUB/EXPORT.EXE"
 
-run_gateway
+ob_run
 zv_expect_rc 0 "exit code"
-mapfile -t messages < <(files_of "$GW/IN")
-mapfile -t parcels < <(files_of "$GW/IPARCEL")
+mapfile -t messages < <(ob_files_of "$GW/IN")
+mapfile -t parcels < <(ob_files_of "$GW/IPARCEL")
 zv_expect_eq "${#messages[@]}" 1 "messages in IN"
 zv_expect_eq "${#parcels[@]}" 1 "parcels in IPARCEL"
-expect_bytes "$GW/IN/${messages[0]}" $'\x03\n'"From: MAIL@CCGATE {Jones, Ann}
+ob_expect_bytes "$GW/IN/${messages[0]}" $'\x03\n'"From: MAIL@CCGATE {Jones, Ann}
 Subject: Hi there
 Date: 22-Dec-26 14:30
 MCB-options: NYYNDDD
@@ -41,7 +41,7 @@ Hello"$'\r\n'"  indented"$'\r\n'
 cmp -s "$GW/IPARCEL/${parcels[0]}" "$SITE/REPORT.DOC" || zv_fail "parcel bytes"
 [ ! -e "$PUB/EXPORT.DAT" ] && [ ! -e "$PUB/REPORT.DOC" ] || zv_fail "PUBLIC not cleaned"
 
-run_gateway
+ob_run
 zv_expect_rc 0 "exit code of the second run"
-zv_expect_eq "$(files_of "$GW/IN" | wc -l)" 1 "messages after the second run"
+zv_expect_eq "$(ob_files_of "$GW/IN" | wc -l)" 1 "messages after the second run"
 zv_done

@@ -47,8 +47,8 @@ cases=(
 for row in "${cases[@]}"; do
     read -r queue how size <<<"$row"
     what="$queue $how"
-    make_site 70
-    serve_lines 1 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: held back" \
+    ob_site_new 70
+    ob_serve_lines 1 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: held back" \
         "Contents:" "keep me" "File item: REPORT.DOC 1/2/97 3:04PM"
     head -c "$size" /dev/urandom >"$SERVE/1/REPORT.DOC"
     if ! mount_over "$GW/$queue" "$how"; then
@@ -56,7 +56,7 @@ for row in "${cases[@]}"; do
         echo "outbound_full_queue: skipped, this machine refuses the mount for $what"
         zv_done
     fi
-    run_gateway
+    ob_run
     zv_expect_rc 2 "exit code with $what"
     ls "$GW/IN" "$GW/IPARCEL" | grep -q '\.\$\$\$$' && zv_fail "work file left with $what"
     [ -z "$(ls "$GW/IN" | grep -v '^FILLER.DAT$')" ] || zv_fail "IN not empty with $what"
@@ -69,7 +69,7 @@ for row in "${cases[@]}"; do
         zv_fail "no stop line with $what"
 
     release
-    run_gateway
+    ob_run
     zv_expect_rc 0 "exit code once $queue takes files again ($what)"
     zv_log_has "Delivering the message kept in EXPORT.DAT by an earlier run."
     [ ! -e "$PUB/EXPORT.DAT" ] && [ ! -e "$PUB/REPORT.DOC" ] || zv_fail "PUBLIC not cleaned ($what)"

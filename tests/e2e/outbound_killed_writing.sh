@@ -39,12 +39,12 @@ SCRIPT
 
 for trigger in 'IN/*.$$$' 'IPARCEL/*.$$$' 'PUBLIC/EXPORT.SNT'; do
     queue="${trigger%%/*}"
-    make_site 70
-    serve_lines 1 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: big" "Contents:" \
+    ob_site_new 70
+    ob_serve_lines 1 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: big" "Contents:" \
         "a large file" "File item: BIG.BIN 1/2/97 3:04PM"
     head -c "$SIZE" /dev/urandom >"$SERVE/1/BIG.BIN"
     killing_export "$GW/$trigger"
-    run_gateway
+    ob_run
     # The watcher ends with the gateway; wait for it to be done with its note.
     while pgrep -f "$PUB/EXPORT.EXE" >/dev/null 2>&1; do :; done
     if [ -e "$SERVE/killed" ]; then
@@ -61,14 +61,14 @@ for trigger in 'IN/*.$$$' 'IPARCEL/*.$$$' 'PUBLIC/EXPORT.SNT'; do
             "parcel of IN/$name ($queue)"
     done
 
-    run_gateway
+    ob_run
     zv_expect_rc 0 "exit code of the run after the kill ($queue)"
     ls "$GW/IN" "$GW/IPARCEL" "$PUB" | grep -q '\.\$\$\$$' && zv_fail "work file left ($queue)"
     [ ! -e "$PUB/EXPORT.DAT" ] && [ ! -e "$PUB/BIG.BIN" ] || zv_fail "PUBLIC not cleaned ($queue)"
-    mapfile -t messages < <(files_of "$GW/IN")
+    mapfile -t messages < <(ob_files_of "$GW/IN")
     zv_expect_eq "${#messages[@]}" 1 "messages after the kill ($queue)"
     parcel="$(sed -n 's/^Attachment: //p' "$GW/IN/${messages[0]}")"
     cmp -s "$GW/IPARCEL/$parcel" "$SERVE/1/BIG.BIN" || zv_fail "parcel not whole ($queue)"
-    zv_expect_eq "$(files_of "$GW/IPARCEL")" "$parcel" "parcels after the kill ($queue)"
+    zv_expect_eq "$(ob_files_of "$GW/IPARCEL")" "$parcel" "parcels after the kill ($queue)"
 done
 zv_done

@@ -17,19 +17,19 @@ SITES=0
 # The clock of every run: a fixed start that then runs on.
 FAKE_NOW="2026-12-22 14:30:00"
 
-# expect_bytes FILE EXPECTED-TEXT (printf escapes interpreted by the caller)
-expect_bytes() {
+# ob_expect_bytes FILE EXPECTED-TEXT (printf escapes interpreted by the caller)
+ob_expect_bytes() {
     printf '%s' "$2" >"$BASE/expected"
     zv_expect_same_file "$1" "$BASE/expected"
 }
 
 # Files of a directory in name order (unique names grow with time).
-files_of() {
+ob_files_of() {
     ls "$1" | LC_ALL=C sort
 }
 
-# make_site [SMF-VERSION]: a fresh site; SITE, MAIL, GW, PUB and SERVE name its parts.
-make_site() {
+# ob_site_new [SMF-VERSION]: a fresh site; SITE, MAIL, GW, PUB and SERVE name its parts.
+ob_site_new() {
     local version="${1:-70}"
     SITES=$((SITES + 1))
     SITE="$BASE/site$SITES"
@@ -73,29 +73,29 @@ SCRIPT
     chmod 755 "$PUB/EXPORT.EXE" "$PUB/IMPORT.EXE"
 }
 
-# serve N FILE CONTENT: a file that export run N leaves in PUBLIC.
-serve() {
+# ob_serve N FILE CONTENT: a file that export run N leaves in PUBLIC.
+ob_serve() {
     mkdir -p "$SERVE/$1"
     printf '%s' "$3" >"$SERVE/$1/$2"
 }
 
-# serve_lines N FILE LINE...: a file of CR LF ended lines for export run N.
-serve_lines() {
+# ob_serve_lines N FILE LINE...: a file of CR LF ended lines for export run N.
+ob_serve_lines() {
     local n="$1" name="$2"
     shift 2
     mkdir -p "$SERVE/$n"
     printf '%s\r\n' "$@" >"$SERVE/$n/$name"
 }
 
-# run_gateway: one delivery cycle; its exit code in ZV_RC (zv_expect_rc checks
+# ob_run: one delivery cycle; its exit code in ZV_RC (zv_expect_rc checks
 # it), its output in $ZV_OUT and $ZV_ERR.
-run_gateway() {
+ob_run() {
     set +e
     faketime -f "@$FAKE_NOW" "$ZVCCIN" "$GW" "$SITE/tmp" >"$SITE/stdout" 2>"$SITE/stderr"
     ZV_RC=$?
     set -e
 }
 
-export_runs() {
+ob_export_runs() {
     cat "$SERVE/count" 2>/dev/null || echo 0
 }

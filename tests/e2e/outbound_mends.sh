@@ -11,11 +11,11 @@ source "$(dirname "$0")/outbound_lib.sh"
 expect_kept_after_failure() {
     local what="$1"
     zv_expect_rc 2 "exit code after $what"
-    zv_expect_eq "$(files_of "$GW/IN")" "" "IN after $what"
-    zv_expect_eq "$(files_of "$GW/IPARCEL")" "" "IPARCEL after $what"
+    zv_expect_eq "$(ob_files_of "$GW/IN")" "" "IN after $what"
+    zv_expect_eq "$(ob_files_of "$GW/IPARCEL")" "" "IPARCEL after $what"
     cmp -s "$PUB/EXPORT.DAT" "$SERVE/1/EXPORT.DAT" || zv_fail "EXPORT.DAT not kept after $what"
     cmp -s "$PUB/BIG.BIN" "$SERVE/1/BIG.BIN" || zv_fail "BIG.BIN not kept after $what"
-    zv_expect_eq "$(export_runs)" 1 "export runs after $what"
+    zv_expect_eq "$(ob_export_runs)" 1 "export runs after $what"
     zv_expect_eq "$(grep -c '^Scanning for messages' "$PUB/ZVCCMAIL.LOG")" 1 "passes after $what"
     tail -n 1 "$PUB/ZVCCMAIL.LOG" | grep -q ' \* Stopped Processing$' ||
         zv_fail "run after $what does not end with the stop line: $(tail -n 3 "$PUB/ZVCCMAIL.LOG")"
@@ -24,11 +24,11 @@ expect_kept_after_failure() {
 # Run 2 delivers the kept message first, then export 2, then stops.
 expect_kept_delivered() {
     local what="$1" messages parcels
-    run_gateway
+    ob_run
     zv_expect_rc 0 "exit code of the run after $what"
     zv_log_has "Delivering the message kept in EXPORT.DAT by an earlier run."
-    mapfile -t messages < <(files_of "$GW/IN")
-    mapfile -t parcels < <(files_of "$GW/IPARCEL")
+    mapfile -t messages < <(ob_files_of "$GW/IN")
+    mapfile -t parcels < <(ob_files_of "$GW/IPARCEL")
     zv_expect_eq "${#messages[@]}" 2 "messages after $what"
     zv_expect_eq "${#parcels[@]}" 1 "parcels after $what"
     grep -q '^Subject: kept$' "$GW/IN/${messages[0]}" || zv_fail "kept message not first ($what)"
@@ -36,12 +36,12 @@ expect_kept_delivered() {
     grep -q "^Attachment: ${parcels[0]}$" "$GW/IN/${messages[0]}" || zv_fail "kept attachment"
     cmp -s "$GW/IPARCEL/${parcels[0]}" "$SERVE/1/BIG.BIN" || zv_fail "kept parcel bytes ($what)"
     zv_expect_eq "$(grep -c '^line ' "$GW/IN/${messages[0]}")" "$2" "kept text lines ($what)"
-    zv_expect_eq "$(export_runs)" 3 "export runs after $what"
+    zv_expect_eq "$(ob_export_runs)" 3 "export runs after $what"
     [ ! -e "$PUB/EXPORT.DAT" ] && [ ! -e "$PUB/BIG.BIN" ] || zv_fail "PUBLIC not cleaned ($what)"
 }
 
 prepare() {  # text lines of the kept message, size of its detached file
-    make_site 70
+    ob_site_new 70
     mkdir -p "$SERVE/1"
     {
         printf 'From: JDOE\r\nTo: kim@EAST at MHSGATE\r\nSubject: kept\r\nContents:\r\n'
@@ -49,14 +49,14 @@ prepare() {  # text lines of the kept message, size of its detached file
         printf 'File item: BIG.BIN 1/2/97 3:04PM\r\n'
     } >"$SERVE/1/EXPORT.DAT"
     head -c "$2" /dev/urandom >"$SERVE/1/BIG.BIN"
-    serve_lines 2 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: second"
+    ob_serve_lines 2 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: second"
 }
 
-run_limited() {  # run_gateway with files limited to $1 KB (the utility lifts it)
+run_limited() {  # ob_run with files limited to $1 KB (the utility lifts it)
     (
         trap '' XFSZ
         ulimit -S -f "$1"
-        run_gateway
+        ob_run
         exit "$ZV_RC"
     ) && ZV_RC=0 || ZV_RC=$?
 }
@@ -79,7 +79,7 @@ expect_kept_delivered "a parcel write failure" 3
 prepare 3 1000
 rmdir "$GW/IN"
 : >"$GW/IN"
-run_gateway
+ob_run
 zv_log_has "Error creating temp file in $(echo "$GW" | tr / '\\' | sed 's/^/C:/')\\IN\\"
 rm "$GW/IN"
 mkdir "$GW/IN"
@@ -87,23 +87,23 @@ expect_kept_after_failure "a failed create"
 expect_kept_delivered "a failed create" 3
 
 # 4. File item names with a path, a drive or ".." are refused and not touched.
-make_site 70
+ob_site_new 70
 printf 'secret' >"$GW/SECRET.TXT"
 printf 'drive' >"$PUB/X.TXT"
-serve_lines 1 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: names" "Contents:" \
+ob_serve_lines 1 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: names" "Contents:" \
     "hi" "File item: ..\\SECRET.TXT" "File item: C:X.TXT" "File item: ../SECRET.TXT" \
     "File item: OK.TXT"
-serve 1 OK.TXT "ok"
-run_gateway
+ob_serve 1 OK.TXT "ok"
+ob_run
 zv_expect_rc 0 "exit code with refused names"
 zv_log_has "File item name refused, attachment left out: ..\\SECRET.TXT"
 zv_log_has "File item name refused, attachment left out: C:X.TXT"
 zv_log_has "File item name refused, attachment left out: ../SECRET.TXT"
 zv_expect_eq "$(cat "$GW/SECRET.TXT")" secret "file outside PUBLIC"
 zv_expect_eq "$(cat "$PUB/X.TXT")" drive "file named with a drive"
-message="$(files_of "$GW/IN")"
+message="$(ob_files_of "$GW/IN")"
 grep -q '^Attachment-name: OK.TXT$' "$GW/IN/$message" || zv_fail "OK.TXT not attached"
-zv_expect_eq "$(files_of "$GW/IPARCEL" | wc -l)" 1 "parcels with refused names"
+zv_expect_eq "$(ob_files_of "$GW/IPARCEL" | wc -l)" 1 "parcels with refused names"
 # 5. EXPORT.DAT that cannot be deleted after its message went out (PUBLIC
 # made immutable behind the utility's back) is emptied, so a later run does
 # not deliver the message a second time.
@@ -111,21 +111,21 @@ probe="$BASE/probe"
 mkdir "$probe"
 if chattr +i "$probe" 2>/dev/null; then
     chattr -i "$probe"
-    make_site 70
+    ob_site_new 70
     zv_at_exit "chattr -i $(printf %q "$PUB") 2>/dev/null"
-    serve_lines 1 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: once" "Contents:" "hi"
+    ob_serve_lines 1 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: once" "Contents:" "hi"
     mv "$PUB/EXPORT.EXE" "$PUB/SERVE.EXE"
     printf '#!/bin/bash\n"%s/SERVE.EXE" "$@"\nrc=$?\n[ -e "%s/locked" ] || { : >"%s/locked"; chattr +i .; }\nexit $rc\n' \
         "$PUB" "$SERVE" "$SERVE" "$SERVE" >"$PUB/EXPORT.EXE"
     chmod 755 "$PUB/EXPORT.EXE"
-    run_gateway
+    ob_run
     chattr -i "$PUB"
     # The phase ends there, leaving later messages in the post office: exit 2.
     zv_expect_rc 2 "exit code with an undeletable EXPORT.DAT"
     zv_log_has "Error deleting file $(echo "$PUB" | tr / '\\' | sed 's/^/C:/')\\EXPORT.DAT"
     zv_expect_eq "$(stat -c %s "$PUB/EXPORT.DAT")" 0 "size of the undeletable EXPORT.DAT"
-    run_gateway
-    zv_expect_eq "$(files_of "$GW/IN" | wc -l)" 1 "messages after an undeletable EXPORT.DAT"
+    ob_run
+    zv_expect_eq "$(ob_files_of "$GW/IN" | wc -l)" 1 "messages after an undeletable EXPORT.DAT"
     zv_log_lacks "Delivering the message kept in EXPORT.DAT"
 else
     echo "outbound_mends: no immutable files here, undeletable EXPORT.DAT not tested"

@@ -8,7 +8,7 @@ CRLF=$'\r\n'
 # Export 1: every header line kind, lists, receipt request, indentation, a
 # missing attachment, two present ones.
 prepare_exports() {
-    serve_lines 1 EXPORT.DAT "Message:" \
+    ob_serve_lines 1 EXPORT.DAT "Message:" \
         "From: Jones, Ann" \
         "Date: 3/15/96 10:30PM" \
         "To: jsmith@SALES (John Smith) at MHSGATE" \
@@ -29,10 +29,10 @@ prepare_exports() {
         "File item: REPORT.DOC 3/15/96 10:30AM" \
         "File item: MISSING.TXT 1/2/97 12:05PM" \
         "File item: NOTES.TXT 12/31/99 12:05AM"
-    serve 1 REPORT.DOC $'report\r\n\x01\x02\xff end'
-    serve 1 NOTES.TXT "notes"
+    ob_serve 1 REPORT.DOC $'report\r\n\x01\x02\xff end'
+    ob_serve 1 NOTES.TXT "notes"
     # Export 2: a receipt with a non-delivery line and no date.
-    serve_lines 2 EXPORT.DAT "Message:" \
+    ob_serve_lines 2 EXPORT.DAT "Message:" \
         "From: JDOE" \
         "To: kim@EAST at MHSGATE" \
         "Subject: Quarterly report" \
@@ -43,28 +43,28 @@ prepare_exports() {
         "Your message was received."
     # Export 3: one blind recipient, a month above 12, 12:05PM, and a header
     # that ends at its file item.
-    serve_lines 3 EXPORT.DAT "Message:" \
+    ob_serve_lines 3 EXPORT.DAT "Message:" \
         "From: JDOE" \
         "Bcc: kim@EAST at MHSGATE" \
         "Date: 13/40/96 12:05PM" \
         "Subject: month thirteen" \
         "File item: PLAN.TXT 2/29/96 12:05AM"
-    serve 3 PLAN.TXT "plan"
+    ob_serve 3 PLAN.TXT "plan"
     # Export 4: shown-only recipients: dropped, its detached file with it.
-    serve_lines 4 EXPORT.DAT "Message:" "From: JDOE" "*To: kim@EAST at MHSGATE" \
+    ob_serve_lines 4 EXPORT.DAT "Message:" "From: JDOE" "*To: kim@EAST at MHSGATE" \
         "Contents:" "hello" "File item: DROP.TXT"
-    serve 4 DROP.TXT "drop"
+    ob_serve 4 DROP.TXT "drop"
 }
 
 check_site() {
     local version="$1" versionLine="$2" ann="$3"
     zv_expect_rc 0 "exit code (SMF-$version)"
     local messages parcels
-    mapfile -t messages < <(files_of "$GW/IN")
-    mapfile -t parcels < <(files_of "$GW/IPARCEL")
+    mapfile -t messages < <(ob_files_of "$GW/IN")
+    mapfile -t parcels < <(ob_files_of "$GW/IPARCEL")
     zv_expect_eq "${#messages[@]}" 3 "messages in IN (SMF-$version)"
     zv_expect_eq "${#parcels[@]}" 3 "parcels in IPARCEL (SMF-$version)"
-    expect_bytes "$GW/IN/${messages[0]}" "${versionLine}\
+    ob_expect_bytes "$GW/IN/${messages[0]}" "${versionLine}\
 From: $ann
 Subject: Quarterly report
 Date: 15-Mar-96 22:30
@@ -84,7 +84,7 @@ Attachment-date: 15-Mar-96 10:30,
  31-Dec-99 0:05
 
 Dear John,$CRLF$CRLF  the figures:${CRLF}Regards$CRLF"
-    expect_bytes "$GW/IN/${messages[1]}" "${versionLine}\
+    ob_expect_bytes "$GW/IN/${messages[1]}" "${versionLine}\
 From: JDOE@SALES (JDOE)
 Subject: RCPT: Quarterly report
 Date: 
@@ -96,7 +96,7 @@ Ret-Message: <MSG-0042>
 MCB-Type: 1
 
 Not deliverable: Mailbox full$CRLF${CRLF}Your message was received.$CRLF"
-    expect_bytes "$GW/IN/${messages[2]}" "${versionLine}\
+    ob_expect_bytes "$GW/IN/${messages[2]}" "${versionLine}\
 From: JDOE@SALES (JDOE)
 To: JDOE@SALES (JDOE)
 Subject: month thirteen
@@ -128,11 +128,11 @@ Attachment-date: 29-Feb-96 0:05
 }
 
 # SMF-70: the utility writes nothing on its fifth run.
-make_site 70
+ob_site_new 70
 prepare_exports
-run_gateway
+ob_run
 check_site 70 $'\x03\n' "MAIL@CCGATE {Jones, Ann}"
-zv_expect_eq "$(export_runs)" 5 "export runs (SMF-70)"
+zv_expect_eq "$(ob_export_runs)" 5 "export runs (SMF-70)"
 ccpath="$(grep -v DIRECTORY/PROP "$SERVE/commands" | head -1)"
 case "$ccpath" in
 "NAME/1 MHSGATE gwsecret "*"\\PO\\ @EXPORT.DAT FILES/DETACH END/1 FORMAT/FAN" | \
@@ -141,13 +141,13 @@ case "$ccpath" in
 esac
 
 # SMF-71, with ExportMsgParms: the fifth run leaves an empty EXPORT.DAT.
-make_site 71
+ob_site_new 71
 printf 'ExportMsgParms=DEBUG/1 X\r\n' >>"$PUB/ZVCCMAIL.INI"
 prepare_exports
-serve 5 EXPORT.DAT ""
-run_gateway
+ob_serve 5 EXPORT.DAT ""
+ob_run
 check_site 71 $'SMF-71\n' "Jones, Ann@SALES (Jones, Ann)"
-zv_expect_eq "$(export_runs)" 5 "export runs (SMF-71)"
+zv_expect_eq "$(ob_export_runs)" 5 "export runs (SMF-71)"
 grep -v DIRECTORY/PROP "$SERVE/commands" | grep -q ' FORMAT/FAN DEBUG/1 X$' ||
     zv_fail "ExportMsgParms not appended: $(cat "$SERVE/commands")"
 zv_done

@@ -8,32 +8,32 @@ source "$(dirname "$0")/outbound_lib.sh"
 MHSIM="$ZV_BIN/mhsim"
 
 # 1. Work files of a stopped run.
-make_site 70
+ob_site_new 70
 printf '\x03\nFrom: x@Y\nTo: a@B\nSubj' >"$GW/IN/0000AAAA.\$\$\$"
 printf 'half a parcel' >"$GW/IPARCEL/0000AAAB.\$\$\$"
 printf 'Name: Half' >"$PUB/ZVCCMAIL.\$\$\$"
 "$MHSIM" pickup "$MAIL" CCGATE >"$SITE/pickup.txt" || zv_fail "pickup failed"
 grep -q '^=== Message' "$SITE/pickup.txt" && zv_fail "pickup took a work file as a message"
 [ -e "$GW/IN/0000AAAA.\$\$\$" ] || zv_fail "pickup removed the work file"
-run_gateway
+ob_run
 zv_expect_rc 0 "exit code after a stopped run"
 for dir in IN IPARCEL PUBLIC; do
     ls "$GW/$dir" | grep -q '\.\$\$\$$' && zv_fail "work file left in $dir"
     zv_log_has "Removed 1 unfinished file(s) left in $(echo "$GW" | tr / '\\' | sed 's/^/C:/')\\$dir\\ by a stopped run."
 done
-zv_expect_eq "$(files_of "$GW/IN")" "" "IN after the clean-up"
+zv_expect_eq "$(ob_files_of "$GW/IN")" "" "IN after the clean-up"
 
 # 2. A message whose SMF file and parcel reached IN\ and IPARCEL\, with
 # EXPORT.DAT, its detached file and the delivery record still in PUBLIC\, as
 # a run killed right after the hand-over leaves them.
-make_site 70
-serve_lines 1 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: once" "Contents:" \
+ob_site_new 70
+ob_serve_lines 1 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: once" "Contents:" \
     "only once" "File item: NOTES.TXT 1/2/97 3:04PM"
-serve 1 NOTES.TXT "the notes"
-run_gateway
+ob_serve 1 NOTES.TXT "the notes"
+ob_run
 zv_expect_rc 0 "exit code of the first delivery"
-message="$(files_of "$GW/IN")"
-parcel="$(files_of "$GW/IPARCEL")"
+message="$(ob_files_of "$GW/IN")"
+parcel="$(ob_files_of "$GW/IPARCEL")"
 [ -n "$message" ] && [ -n "$parcel" ] || zv_fail "first delivery wrote nothing"
 restore_stopped_state() {
     cp "$SERVE/1/EXPORT.DAT" "$SERVE/1/NOTES.TXT" "$PUB/"
@@ -42,10 +42,10 @@ restore_stopped_state() {
 }
 restore_stopped_state
 rm "$PUB/ZVCCMAIL.LOG"
-run_gateway
+ob_run
 zv_expect_rc 0 "exit code after a stop behind the hand-over"
 zv_log_has "The message kept in EXPORT.DAT is already queued for MHS as $message: not delivered again."
-zv_expect_eq "$(files_of "$GW/IN")" "$message" "IN after a stop behind the hand-over"
+zv_expect_eq "$(ob_files_of "$GW/IN")" "$message" "IN after a stop behind the hand-over"
 for file in EXPORT.DAT NOTES.TXT EXPORT.SNT; do
     [ ! -e "$PUB/$file" ] || zv_fail "$file left in PUBLIC"
 done
@@ -53,7 +53,7 @@ done
 # 3. The same, but MHS has taken the message meanwhile: delivered again.
 restore_stopped_state
 "$MHSIM" pickup "$MAIL" CCGATE >/dev/null || zv_fail "pickup failed"
-run_gateway
+ob_run
 zv_expect_rc 0 "exit code of the delivery again"
 zv_log_has "It may have reached MHS before that run stopped: delivered again."
 "$MHSIM" pickup "$MAIL" CCGATE >"$SITE/pickup.txt" || zv_fail "pickup failed"
