@@ -6,13 +6,12 @@
 // mapping table are remembered for the context's life.
 #include "gateway/addressing/address_translation.h"
 
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "common/settings_file.h"
+#include "common/settings_registry.h"
 #include "gateway/addressing/mhs_address.h"
 #include "gateway/addressing/name_forms.h"
 #include "platform/ascii_case.h"
@@ -173,11 +172,10 @@ std::string fallbackAddress(const TranslationContext& context, std::string_view 
 
 TranslationSettings readTranslationSettings(const std::string& mhsGatewayName) {
     TranslationSettings settings;
-    settings.gatewayName = common::readSetting("cc:Mail-Gateway-Name");
-    settings.postOfficeName = common::readSetting("cc:Mail-Post-Office-Name");
-    settings.longName = common::readSetting("SMF71-Gateway-long-name", mhsGatewayName);
-    int version = std::atoi(common::readSetting("SMF-version", "70").c_str());
-    settings.smfVersion = version < 70 ? 70 : version > 71 ? 71 : version;
+    settings.gatewayName = common::readForGateway(common::setting::kGatewayName);
+    settings.postOfficeName = common::readForGateway(common::setting::kPostOfficeName);
+    settings.longName = common::readOr(common::setting::kSmf71LongName, mhsGatewayName);
+    settings.smfVersion = common::readSmfVersion();
     return settings;
 }
 

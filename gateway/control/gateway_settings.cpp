@@ -2,12 +2,10 @@
 // server attach and the drive mappings it needs: the cc:Mail path, the
 // accounts the utilities log in with, the SMF-71 names and the SMF version.
 // What is attached and mapped here is released at every exit.
-#include <algorithm>
-#include <cstdlib>
-
 #include "common/network_access.h"
 #include "common/path_rules.h"
 #include "common/settings_file.h"
+#include "common/settings_registry.h"
 #include "common/shown_value.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/control/fatal_exit.h"
@@ -60,9 +58,9 @@ void registerNetworkRelease() {
 
 void loadGatewaySettings(RunContext& context) {
     GatewaySettings& settings = context.settings;
-    settings.netWareUser = common::readSetting("NetWare-User", "");
-    settings.netWarePassword = common::readSetting("NetWare-Password", "");
-    settings.ccMailPath = common::readSetting("cc:Mail-Path", "");
+    settings.netWareUser = common::readForGateway(common::setting::kNetWareUser);
+    settings.netWarePassword = common::readForGateway(common::setting::kNetWarePassword);
+    settings.ccMailPath = common::readForGateway(common::setting::kCcMailPath);
     if (settings.ccMailPath.size() > 2) {
         settings.ccMailPath = common::normalisePath(settings.ccMailPath);
     }
@@ -97,10 +95,10 @@ void loadGatewaySettings(RunContext& context) {
         common::setSettingsDirectory(context.publicDirectory());
     }
 
-    settings.gatewayName = common::readSetting("cc:Mail-Gateway-Name", "");
-    settings.gatewayPassword = common::readSetting("cc:Mail-Gateway-Password", "");
-    settings.postOfficeName = common::readSetting("cc:Mail-Post-Office-Name", "");
-    settings.postOfficePassword = common::readSetting("cc:Mail-Post-Office-Password", "");
+    settings.gatewayName = common::readForGateway(common::setting::kGatewayName);
+    settings.gatewayPassword = common::readForGateway(common::setting::kGatewayPassword);
+    settings.postOfficeName = common::readForGateway(common::setting::kPostOfficeName);
+    settings.postOfficePassword = common::readForGateway(common::setting::kPostOfficePassword);
     requireSetting(settings.postOfficeName,
                    "A Post Office Name has not been configured.  Please run ZVCCMAIL.EXE\n\a");
     requireSetting(settings.postOfficePassword,
@@ -111,13 +109,10 @@ void loadGatewaySettings(RunContext& context) {
         settings.gatewayPassword,
         "A cc:Mail Gateway Password has not been configured.  Please run ZVCCMAIL.EXE\n\a");
 
-    settings.smf71LongName = common::readSetting("SMF71-Gateway-long-name", context.gatewayName);
-    settings.smf71DirSyncWith = common::readSetting("SMF71-Dir-Sync-With", "");
-    settings.sortByLastName =
-        common::readSetting("cc:Mail-Sort-by-last-name", "N").rfind("Y", 0) == 0;
-
-    long version = std::strtol(common::readSetting("SMF-version", "70").c_str(), nullptr, 10);
-    settings.smfVersion = static_cast<int>(std::clamp(version, 70L, 71L));
+    settings.smf71LongName = common::readOr(common::setting::kSmf71LongName, context.gatewayName);
+    settings.smf71DirSyncWith = common::readForGateway(common::setting::kSmf71DirSyncWith);
+    settings.sortByLastName = common::readSortByLastName();
+    settings.smfVersion = common::readSmfVersion();
     context.smfVersionLine = settings.smfVersion == 71 ? "SMF-71\n" : std::string("\x03\n", 2);
 
     if (context.gatewayDirectory.size() < 2 || context.gatewayDirectory[1] != ':') {

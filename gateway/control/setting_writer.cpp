@@ -15,8 +15,8 @@ bool writeGatewaySetting(const std::string& key, const std::string& value) {
             logMessage("Error Creating Temporary File!\n\a");
             return false;
         case common::WriteSettingResult::ReplaceError:
-            logPrintf("Error Updating Settings File %sZVCCMAIL.INI!\n\a",
-                      common::settingsDirectory().c_str());
+            logPrintf("Error Updating Settings File %s%s!\n\a", common::settingsDirectory().c_str(),
+                      common::kSettingsFileName);
             return false;
     }
     return false;

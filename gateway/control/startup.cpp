@@ -187,7 +187,7 @@ void startGateway(RunContext& context, const std::vector<std::string>& arguments
     context.gatewayName = gatewayNameOf(context.gatewayDirectory);
     setLogGatewayDirectory(context.gatewayDirectory);
     common::setSettingsDirectory(context.publicDirectory());
-    if (!platform::fileExists(context.publicDirectory() + "ZVCCMAIL.INI")) {
+    if (!platform::fileExists(context.publicDirectory() + common::kSettingsFileName)) {
         fatalExit(formatMessage("Gateway directory parameter is invalid:\n  %s",
                                 context.gatewayDirectory.c_str()),
                   0, 255);

@@ -6,9 +6,7 @@
 // import. Force keys are cleared only after their work has run.
 #include "gateway/dirsync/schedule.h"
 
-#include <cstdlib>
-
-#include "common/settings_file.h"
+#include "common/settings_registry.h"
 #include "gateway/control/setting_writer.h"
 #include "gateway/dirsync/directory_import.h"
 #include "gateway/dirsync/host_exchange.h"
@@ -21,43 +19,36 @@
 namespace zv::gateway::dirsync {
 namespace {
 
-// An hour setting: unreadable text counts as 0, a value outside 0..23 as 23.
-int readHourSetting(const char* key, const char* defaultValue) {
-    std::string text = common::readSetting(key, defaultValue);
-    long value = std::strtol(text.c_str(), nullptr, 10);
-    return value < 0 || value > 23 ? 23 : static_cast<int>(value);
-}
-
 // The cc:Mail user scan when it is due; a successful one records the date
 // and hour of the window test.
 void runUserScanWhenDue(control::RunContext& context, const platform::DateTime& now) {
-    if (!isUserScanDue(common::readSetting("cc:Mail-Last-User-Scan"),
-                       common::readSetting("cc:Mail-User-Scan-Frequency", "1"), now)) {
+    if (!isUserScanDue(common::readForGateway(common::setting::kLastUserScan),
+                       common::readForGateway(common::setting::kUserScanFrequency), now)) {
         return;
     }
     if (runUserScan(context)) {
-        control::writeGatewaySetting("cc:Mail-Last-User-Scan", scheduleHour(now));
+        control::writeGatewaySetting(common::setting::kLastUserScan.key, scheduleHour(now));
     }
 }
 
 // A full update on its schedule: the last-run date is written and the force
 // key cleared once the update was written whole; one that could not be
 // (work left undone) is due again at the next run.
-void runFullUpdateWhenDue(control::RunContext& context, const char* forceKey,
-                          const char* frequencyKey, const char* frequencyDefault,
-                          const char* lastRunKey, bool (*update)(const control::RunContext&),
+void runFullUpdateWhenDue(control::RunContext& context, const common::Setting& force,
+                          const common::Setting& frequency, const common::Setting& lastRun,
+                          bool (*update)(const control::RunContext&),
                           const platform::DateTime& today) {
-    const bool forced = !common::readSetting(forceKey).empty();
-    if (!isFullUpdateDue(common::readSetting(frequencyKey, frequencyDefault), forced,
-                         common::readSetting(lastRunKey), today)) {
+    const bool forced = common::readRequested(force);
+    if (!isFullUpdateDue(common::readForGateway(frequency), forced, common::readForGateway(lastRun),
+                         today)) {
         return;
     }
     if (!update(context)) {
         return;
     }
-    control::writeGatewaySetting(lastRunKey, scheduleDate(today));
+    control::writeGatewaySetting(lastRun.key, scheduleDate(today));
     if (forced) {
-        control::writeGatewaySetting(forceKey, "");
+        control::writeGatewaySetting(force.key, "");
     }
 }
 
@@ -72,16 +63,15 @@ bool isInSyncWindow(int start, int end, int hour) {
 
 void runStartOfRunBlock(control::RunContext& context) {
     context.inWindow = false;
-    const int start = readHourSetting("Dir-Sync-Start", "0");
-    const int end = readHourSetting("Dir-Sync-End", "23");
+    const int start = common::readSyncHour(common::setting::kDirSyncStart);
+    const int end = common::readSyncHour(common::setting::kDirSyncEnd);
     const platform::DateTime now = platform::now();
     context.inWindow = isInSyncWindow(start, end, now.hour);
 
-    std::string force = common::readSetting("Force-Interim-Dir-Sync");
-    if (!force.empty() && (force[0] == 'Y' || force[0] == 'y')) {
+    if (common::readInterimSyncForced()) {
         context.inWindow = true;
-        control::writeGatewaySetting("Force-Interim-Dir-Sync", "");
-        control::writeGatewaySetting("cc:Mail-Last-User-Scan", "");
+        control::writeGatewaySetting(common::setting::kForceInterimDirSync.key, "");
+        control::writeGatewaySetting(common::setting::kLastUserScan.key, "");
     }
     if (!context.inWindow) {
         return;
@@ -93,17 +83,16 @@ void runStartOfRunBlock(control::RunContext& context) {
 
 void runEndOfRunBlock(control::RunContext& context) {
     const platform::DateTime today = platform::now();
-    runFullUpdateWhenDue(context, "SMF71-Force-Directory-Update", "SMF71-Dir-Sync-Frequency", "",
-                         "SMF71-Last-Directory-Update", runFullSmf71Update, today);
-    const std::string active = common::readSetting("cc:Mail-Dir-Sync-Active");
-    if (active.empty() || (active[0] != 'N' && active[0] != 'n')) {
-        runFullUpdateWhenDue(context, "cc:Mail-Force-Directory-Update",
-                             "cc:Mail-Dir-Sync-Frequency", "Sunday",
-                             "cc:Mail-Last-Directory-Update", runFullCcMailUpdate, today);
+    using namespace common::setting;
+    runFullUpdateWhenDue(context, kSmf71ForceUpdate, kSmf71DirSyncFrequency, kSmf71LastUpdate,
+                         runFullSmf71Update, today);
+    if (common::readCcMailDirSyncActive()) {
+        runFullUpdateWhenDue(context, kCcMailForceUpdate, kCcMailDirSyncFrequency,
+                             kCcMailLastUpdate, runFullCcMailUpdate, today);
     }
-    if (!common::readSetting("OVRIN-Force-Directory-Update").empty()) {
+    if (common::readRequested(kOvrinForceUpdate)) {
         sendAllTablesToAllHosts(context);
-        control::writeGatewaySetting("OVRIN-Force-Directory-Update", "");
+        control::writeGatewaySetting(kOvrinForceUpdate.key, "");
     }
     runDirectoryImport(context);
 }

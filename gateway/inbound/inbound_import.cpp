@@ -4,10 +4,9 @@
 #include "gateway/inbound/inbound_import.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "common/date_forms.h"
-#include "common/settings_file.h"
+#include "common/settings_registry.h"
 #include "gateway/addressing/address_translation.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/control/run_outcome.h"
@@ -158,15 +157,6 @@ bool writeImportFile(control::RunContext& context, TranslationContext& translati
     return written;
 }
 
-constexpr long kDefaultLifetimeDays = 5;
-
-long importLifetimeDays() {
-    std::string text = common::readSetting("cc:Mail-Import-Lifetime-Days", "5");
-    char* end = nullptr;
-    long days = std::strtol(text.c_str(), &end, 10);
-    return (end == text.c_str() || days < 0) ? kDefaultLifetimeDays : days;
-}
-
 bool olderThanLifetime(const control::RunContext& context, const InboundMessage& message,
                        long days) {
     auto queued = platform::fileDateTime(context.outDirectory() + message.fileName);
@@ -217,7 +207,7 @@ ImportOutcome returnToSender(control::RunContext& context, InboundMessage& messa
 ImportOutcome importFailed(control::RunContext& context, InboundMessage& message,
                            platform::DosFile& messageFile, int result) {
     platform::removeFile(context.publicDirectory() + "INPUT.DAT");
-    long days = importLifetimeDays();
+    long days = common::readImportLifetimeDays();
     if (olderThanLifetime(context, message, days)) {
         std::string why = control::formatMessage(
             "Message could not be delivered to the following recipients: the cc:Mail\r\n"
@@ -317,7 +307,7 @@ ImportOutcome importInboundMessage(control::RunContext& context, InboundMessage&
             control::withExtraParameters("NAME/1 " + context.settings.postOfficeName + " " +
                                              context.settings.postOfficePassword + " " +
                                              context.settings.ccMailPath + " @INPUT.DAT",
-                                         "ImportMsgParms");
+                                         common::setting::kImportMsgParms.key);
         int result = control::runUtility(context, kImportProgram, arguments);
         control::logMessage("-----\n");
         if (result == -1) {

@@ -6,6 +6,7 @@
 // asks the utility for more.
 #include "gateway/outbound/outbound_phase.h"
 
+#include "common/settings_registry.h"
 #include "gateway/addressing/address_translation.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/control/fatal_exit.h"
@@ -30,7 +31,7 @@ std::string exportCommandTail(const control::RunContext& context) {
     const control::GatewaySettings& settings = context.settings;
     std::string tail = "NAME/1 " + settings.gatewayName + " " + settings.gatewayPassword + " " +
                        settings.ccMailPath + " @EXPORT.DAT FILES/DETACH END/1 FORMAT/FAN";
-    return control::withExtraParameters(tail, "ExportMsgParms");
+    return control::withExtraParameters(tail, common::setting::kExportMsgParms.key);
 }
 
 // The run ends here, as at its normal end, without the rest of the outbound
