@@ -5,30 +5,12 @@
 
 #include <vector>
 
-#include "common/settings_file.h"
-#include "platform/ascii_case.h"
 #include "ui/pick_list.h"
 
 namespace zv::config {
 
-namespace {
-
-const std::vector<std::string>& dayChoices() {
-    static const std::vector<std::string> choices = {"Sunday",    "Monday",   "Tuesday",
-                                                     "Wednesday", "Thursday", "Friday",
-                                                     "Saturday",  "Day",      "Never"};
-    return choices;
-}
-
-}  // namespace
-
 bool isDayChoice(const std::string& value) {
-    for (const std::string& choice : dayChoices()) {
-        if (platform::equalsIgnoreCaseAscii(value, choice)) {
-            return true;
-        }
-    }
-    return false;
+    return common::frequencyChoiceIndex(value) >= 0;
 }
 
 std::string shownFrequency(const std::string& stored) {
@@ -48,18 +30,18 @@ ui::FieldStep dayOfWeekHook(ui::FormState& state, ui::FieldEvent event) {
     picker.borderAttribute = 0x4F;
     picker.attribute = 0x47;
     picker.barAttribute = 0x74;
-    ui::PickResult result = ui::runPickList(state.display(), picker, dayChoices());
+    ui::PickResult result = ui::runPickList(state.display(), picker, common::frequencyChoices());
     state.redraw();
     if (result.index < 0) {
         return ui::FieldStep::Proceed;
     }
-    state.setValue(field, dayChoices()[static_cast<std::size_t>(result.index)]);
+    state.setValue(field, common::frequencyChoices()[static_cast<std::size_t>(result.index)]);
     state.redraw();
     return event == ui::FieldEvent::Enter ? ui::FieldStep::Next : ui::FieldStep::Proceed;
 }
 
-ui::FormField frequencyField(int row, const std::string& settingKey) {
-    std::string shown = shownFrequency(common::readSetting(settingKey, ""));
+ui::FormField frequencyField(int row, const common::Setting& setting) {
+    std::string shown = shownFrequency(common::readForConfig(setting));
     return {row, 26, 10, ui::FieldMask::Text, false, shown, dayOfWeekHook};
 }
 

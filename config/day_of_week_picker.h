@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/settings_registry.h"
 #include "ui/form.h"
 
 namespace zv::config {
@@ -18,6 +19,6 @@ ui::FieldStep dayOfWeekHook(ui::FormState& state, ui::FieldEvent event);
 
 // The frequency field of a form: on the row at column 26, 10 wide, showing
 // the setting's stored value (shownFrequency) and hooked to the picker.
-ui::FormField frequencyField(int row, const std::string& settingKey);
+ui::FormField frequencyField(int row, const common::Setting& setting);
 
 }  // namespace zv::config

@@ -1,6 +1,7 @@
 // The Directory Synchronization menu and its Force menu. The force items
 // only set request keys to "Y"; the gateway does the work at its next cycle
 // and clears them.
+#include "common/settings_registry.h"
 #include "config/directory_sync_forms.h"
 #include "config/list_editors.h"
 #include "config/screen_conventions.h"
@@ -24,9 +25,9 @@ ui::PickList menuAt(const std::string& title, int initial) {
 void runForceMenu() {
     static int last = 0;
     ui::HelpCategoryScope help(configDisplay(), kHelpForceMenu);
-    static const char* const kForceKeys[] = {"OVRIN-Force-Directory-Update",
-                                             "SMF71-Force-Directory-Update",
-                                             "cc:Mail-Force-Directory-Update"};
+    static const common::Setting* const kForceKeys[] = {&common::setting::kOvrinForceUpdate,
+                                                        &common::setting::kSmf71ForceUpdate,
+                                                        &common::setting::kCcMailForceUpdate};
     for (;;) {
         ui::PickResult picked = ui::runPickList(
             configDisplay(), menuAt("[ Force Directory Synchronization with ]", last),
@@ -35,7 +36,7 @@ void runForceMenu() {
             return;
         }
         last = picked.index;
-        writeConfigSetting(kForceKeys[picked.index], "Y");
+        writeConfigSetting(kForceKeys[picked.index]->key, "Y");
     }
 }
 
@@ -70,7 +71,7 @@ void runDirectorySyncMenu(ConfigSession& session) {
                 runCcMailDirSyncForm(session);
                 break;
             case 3:
-                writeConfigSetting("Force-Interim-Dir-Sync", "Y");
+                writeConfigSetting(common::setting::kForceInterimDirSync.key, "Y");
                 break;
             default:
                 runForceMenu();

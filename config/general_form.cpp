@@ -6,11 +6,12 @@
 // stored and the database drive mapped again.
 #include <climits>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "common/network_access.h"
 #include "common/path_rules.h"
-#include "common/settings_file.h"
+#include "common/settings_registry.h"
 #include "config/ccmail_check.h"
 #include "config/database_connection.h"
 #include "config/screen_conventions.h"
@@ -35,6 +36,27 @@ enum Field {
     kDatabasePath,
     kNetWareUser,
     kNetWarePassword,
+};
+
+// Each field: where it stands and the setting it shows and saves, in the
+// order a save writes them (the scan hours last).
+struct FieldLayout {
+    Field field;
+    int row, column, width;
+    const common::Setting* setting;
+};
+constexpr FieldLayout kLayouts[] = {
+    {kSmfVersion, 0, 32, 2, &common::setting::kSmfVersion},
+    {kSyncStart, 1, 40, 2, &common::setting::kDirSyncStart},
+    {kSyncEnd, 1, 50, 2, &common::setting::kDirSyncEnd},
+    {kPostOfficeName, 4, 32, 40, &common::setting::kPostOfficeName},
+    {kPostOfficePassword, 5, 32, 40, &common::setting::kPostOfficePassword},
+    {kGatewayName, 6, 32, 40, &common::setting::kGatewayName},
+    {kGatewayPassword, 7, 32, 40, &common::setting::kGatewayPassword},
+    {kDatabasePath, 10, 2, 68, &common::setting::kCcMailPath},
+    {kNetWareUser, 13, 32, 40, &common::setting::kNetWareUser},
+    {kNetWarePassword, 14, 32, 40, &common::setting::kNetWarePassword},
+    {kScanHours, 2, 34, 2, &common::setting::kUserScanFrequency},
 };
 
 // The number a text starts with (blanks and a sign allowed); none gives 0.
@@ -65,33 +87,14 @@ ui::Form generalForm() {
         {13, 17, "NetWare User:"},
         {14, 13, "NetWare Password:"},
     };
-    struct FieldLayout {
-        int row, column, width;
-        const char* key;
-        const char* shownWhenAbsent;
-        bool secret;
-    };
-    const FieldLayout layouts[] = {
-        {0, 32, 2, "SMF-version", "70", false},
-        {1, 40, 2, "Dir-Sync-Start", "0", false},
-        {1, 50, 2, "Dir-Sync-End", "23", false},
-        {2, 34, 2, "cc:Mail-User-Scan-Frequency", "1", false},
-        {4, 32, 40, "cc:Mail-Post-Office-Name", "", false},
-        {5, 32, 40, "cc:Mail-Post-Office-Password", "", true},
-        {6, 32, 40, "cc:Mail-Gateway-Name", "MHS", false},
-        {7, 32, 40, "cc:Mail-Gateway-Password", "", true},
-        {10, 2, 68, "cc:Mail-Path", "", false},
-        {13, 32, 40, "NetWare-User", "", false},
-        {14, 32, 40, "NetWare-Password", "", true},
-    };
-    for (const FieldLayout& layout : layouts) {
-        ui::FormField field;
+    form.fields.resize(std::size(kLayouts));
+    for (const FieldLayout& layout : kLayouts) {
+        ui::FormField& field = form.fields[static_cast<std::size_t>(layout.field - 1)];
         field.row = layout.row;
         field.column = layout.column;
         field.width = layout.width;
-        field.secret = layout.secret;
-        field.value = common::readSetting(layout.key, layout.shownWhenAbsent);
-        form.fields.push_back(field);
+        field.secret = common::isPassword(*layout.setting);
+        field.value = common::readForConfig(*layout.setting);
     }
     return form;
 }
@@ -185,11 +188,7 @@ int checkForm(ConfigSession& session, ui::FormState& state) {
         return field;
     }
     for (int field : {kSyncStart, kSyncEnd}) {
-        int hour = leadingNumber(state.value(field));
-        if (hour < 0 || hour > 23) {
-            hour = 23;
-        }
-        state.setValue(field, std::to_string(hour));
+        state.setValue(field, std::to_string(common::syncHourOf(state.value(field))));
     }
     return 0;
 }
@@ -198,23 +197,10 @@ void storeForm(ConfigSession& session, const ui::Form& form) {
     auto value = [&form](int field) {
         return form.fields[static_cast<std::size_t>(field - 1)].value;
     };
-    const std::pair<const char*, int> keys[] = {
-        {"SMF-version", kSmfVersion},
-        {"Dir-Sync-Start", kSyncStart},
-        {"Dir-Sync-End", kSyncEnd},
-        {"cc:Mail-Post-Office-Name", kPostOfficeName},
-        {"cc:Mail-Post-Office-Password", kPostOfficePassword},
-        {"cc:Mail-Gateway-Name", kGatewayName},
-        {"cc:Mail-Gateway-Password", kGatewayPassword},
-        {"cc:Mail-Path", kDatabasePath},
-        {"NetWare-User", kNetWareUser},
-        {"NetWare-Password", kNetWarePassword},
-        {"cc:Mail-User-Scan-Frequency", kScanHours},
-    };
-    for (const auto& [key, field] : keys) {
-        writeConfigSetting(key, value(field));
+    for (const FieldLayout& layout : kLayouts) {
+        writeConfigSetting(layout.setting->key, value(layout.field));
     }
-    writeConfigSetting("cc:Mail-Last-User-Scan", "");
+    writeConfigSetting(common::setting::kLastUserScan.key, "");
     session.postOfficeName = value(kPostOfficeName);
     session.postOfficePassword = value(kPostOfficePassword);
 }
@@ -222,9 +208,9 @@ void storeForm(ConfigSession& session, const ui::Form& form) {
 // Attaches and logs in to the stored database path's server with the stored
 // account. False only when a new attach was refused the login.
 bool reconnectStored(ConfigSession& session) {
-    const std::string path = common::readSetting("cc:Mail-Path", "");
-    session.netWareUser = common::readSetting("NetWare-User", "");
-    session.netWarePassword = common::readSetting("NetWare-Password", "");
+    const std::string path = common::readForConfig(common::setting::kCcMailPath);
+    session.netWareUser = common::readForConfig(common::setting::kNetWareUser);
+    session.netWarePassword = common::readForConfig(common::setting::kNetWarePassword);
     const std::string server = serverOfSessionPath(session, path);
     if (server.empty() || (session.netWareUser.empty() && session.netWarePassword.empty())) {
         return true;
@@ -263,7 +249,7 @@ void runGeneralConfiguration(ConfigSession& session) {
         showMessage("Invalid NetWare User or Password");
         form.startField = kGatewayName;
     }
-    std::string stored = common::readSetting("cc:Mail-Path", "");
+    std::string stored = common::readForConfig(common::setting::kCcMailPath);
     if (!stored.empty()) {
         session.databasePath = canonicalPath(stored);
         remapDatabase(session);

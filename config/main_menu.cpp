@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/settings_file.h"
+#include "common/settings_registry.h"
 #include "config/ccmail_check.h"
 #include "config/console_input.h"
 #include "config/list_editors.h"
@@ -47,8 +48,8 @@ void askPostOfficeAccount(ConfigSession& session) {
         consoleErr("please run cc:Mail ADMIN to assign one,\n");
         consoleErr("and press Escape to cancel this installation.\n\n");
     }
-    writeConfigSetting("cc:Mail-Post-Office-Name", session.postOfficeName);
-    writeConfigSetting("cc:Mail-Post-Office-Password", session.postOfficePassword);
+    writeConfigSetting(common::setting::kPostOfficeName.key, session.postOfficeName);
+    writeConfigSetting(common::setting::kPostOfficePassword.key, session.postOfficePassword);
     openScreen();
 }
 
@@ -56,8 +57,8 @@ void askPostOfficeAccount(ConfigSession& session) {
 // office that is shut down ends the run.
 void provePostOffice(ConfigSession& session) {
     session.firstStart = false;
-    session.postOfficeName = common::readSetting("cc:Mail-Post-Office-Name", "");
-    session.postOfficePassword = common::readSetting("cc:Mail-Post-Office-Password", "");
+    session.postOfficeName = common::readForConfig(common::setting::kPostOfficeName);
+    session.postOfficePassword = common::readForConfig(common::setting::kPostOfficePassword);
     for (;;) {
         if (session.postOfficeName.empty()) {
             askPostOfficeAccount(session);
@@ -117,7 +118,7 @@ void runScreens(ConfigSession& session) {
         provePostOffice(session);
         ui::Display& display = configDisplay();
         openStatusLine();
-        if (common::readSetting("cc:Mail-Gateway-Name", "").empty()) {
+        if (common::readSetting(common::setting::kGatewayName.key).empty()) {
             runGeneralConfiguration(session);
         }
         for (;;) {

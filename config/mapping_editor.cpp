@@ -4,7 +4,7 @@
 // new workgroup; the default post office's row always belongs to the gateway.
 #include "common/dos_file_name.h"
 #include "common/fixed_text.h"
-#include "common/settings_file.h"
+#include "common/settings_registry.h"
 #include "config/list_editor.h"
 #include "config/list_editors.h"
 #include "config/screen_conventions.h"
@@ -32,7 +32,7 @@ void deleteHostFiles(const ConfigSession& session, const std::string& host) {
 }
 
 std::string defaultPostOffice(const ConfigSession& session) {
-    return common::readSetting("cc:Mail-Post-Office-Name", session.postOfficeName);
+    return common::readOr(common::setting::kPostOfficeName, session.postOfficeName);
 }
 
 void editMapping(ConfigSession& session, std::vector<std::string>& rows, int index) {

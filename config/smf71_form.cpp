@@ -1,7 +1,7 @@
 // The SMF-71 Directory Sync form. F2 accepts it only to open the workgroup
 // list; the form then opens again with the values as typed, and only a
 // plain acceptance writes them.
-#include "common/settings_file.h"
+#include "common/settings_registry.h"
 #include "config/day_of_week_picker.h"
 #include "config/directory_sync_forms.h"
 #include "config/list_editors.h"
@@ -18,12 +18,12 @@ void runSmf71Form(ConfigSession& session) {
                   {2, 1, "Send SMF-71 Directory Synchronization Messages to:"},
                   {4, 1, "Send full update every:"}};
     form.fields.resize(3);
-    form.fields[0] = {
-        1, 28, 40, ui::FieldMask::Text, false, common::readSetting("SMF71-Gateway-long-name", ""),
-        {}};
+    using namespace common::setting;
+    form.fields[0] = {1, 28, 40, ui::FieldMask::Text, false, common::readForConfig(kSmf71LongName),
+                      {}};
     form.fields[1] = {
-        3, 1, 68, ui::FieldMask::Text, false, common::readSetting("SMF71-Dir-Sync-With", ""), {}};
-    form.fields[2] = frequencyField(4, "SMF71-Dir-Sync-Frequency");
+        3, 1, 68, ui::FieldMask::Text, false, common::readForConfig(kSmf71DirSyncWith), {}};
+    form.fields[2] = frequencyField(4, kSmf71DirSyncFrequency);
     bool f2Pressed = false;
     form.keyHandler = formKeyHandler(&f2Pressed);
 
@@ -45,9 +45,9 @@ void runSmf71Form(ConfigSession& session) {
             form.startField = result.field;
             continue;
         }
-        writeConfigSetting("SMF71-Dir-Sync-With", form.fields[1].value);
-        writeConfigSetting("SMF71-Dir-Sync-Frequency", form.fields[2].value);
-        writeConfigSetting("SMF71-Gateway-long-name", form.fields[0].value);
+        writeConfigSetting(kSmf71DirSyncWith.key, form.fields[1].value);
+        writeConfigSetting(kSmf71DirSyncFrequency.key, form.fields[2].value);
+        writeConfigSetting(kSmf71LongName.key, form.fields[0].value);
         break;
     }
     display.closeWindow();

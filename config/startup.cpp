@@ -9,6 +9,7 @@
 #include "common/network_access.h"
 #include "common/path_rules.h"
 #include "common/settings_file.h"
+#include "common/settings_registry.h"
 #include "config/ccmail_check.h"
 #include "config/console_input.h"
 #include "config/database_connection.h"
@@ -281,19 +282,19 @@ void setUpGateway(ConfigSession& session, const CommandLine& commandLine) {
     }
 
     common::setSettingsDirectory(session.publicDir());
-    session.databasePath = common::readSetting("cc:Mail-Path", "");
+    session.databasePath = common::readForConfig(common::setting::kCcMailPath);
     if (commandLine.databasePath) {
         session.databasePath = *commandLine.databasePath;
     }
-    session.netWareUser = common::readSetting("NetWare-User", "");
-    session.netWarePassword = common::readSetting("NetWare-Password", "");
+    session.netWareUser = common::readForConfig(common::setting::kNetWareUser);
+    session.netWarePassword = common::readForConfig(common::setting::kNetWarePassword);
     connectDatabaseServer(session, ConnectMode::Console, session.databasePath, session.netWareUser,
                           session.netWarePassword);
     findDatabase(session);
 
-    writeConfigSetting("cc:Mail-Path", canonicalPath(session.databasePath));
-    writeConfigSetting("NetWare-User", session.netWareUser);
-    writeConfigSetting("NetWare-Password", session.netWarePassword);
+    writeConfigSetting(common::setting::kCcMailPath.key, canonicalPath(session.databasePath));
+    writeConfigSetting(common::setting::kNetWareUser.key, session.netWareUser);
+    writeConfigSetting(common::setting::kNetWarePassword.key, session.netWarePassword);
 
     // A drive mapped for the gateway configured before is given back first.
     common::unmapNetworkDrive(session.databaseDrive);
