@@ -3,6 +3,8 @@
 
 #include "common/copy_file.h"
 #include "common/line_reader.h"
+#include "common/settings_file.h"
+#include "common/settings_registry.h"
 #include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "sim/mhsim/file_bytes.h"
@@ -30,7 +32,7 @@ std::string lineKey(const std::string& line) {
 }
 
 bool writeSettings(const GatewaySetup& setup, const std::string& publicDir, std::string* problem) {
-    std::string iniPath = joinPath(publicDir, "ZVCCMAIL.INI");
+    std::string iniPath = joinPath(publicDir, common::kSettingsFileName);
     std::vector<std::string> kept;
     bool existed = platform::fileExists(iniPath);
     if (existed) {
@@ -57,9 +59,11 @@ bool writeSettings(const GatewaySetup& setup, const std::string& publicDir, std:
     }
     std::vector<std::pair<std::string, std::string>> settings;
     if (!existed) {
-        for (const auto& [key, value] :
-             {std::pair<std::string, std::string>{"cc:Mail-Gateway-Name", "MHS"},
-              {"SMF-version", "70"}}) {
+        // What the configuration program would show for them.
+        for (const common::Setting* seeded :
+             {&common::setting::kGatewayName, &common::setting::kSmfVersion}) {
+            const std::string key = seeded->key;
+            const std::string value = seeded->configDefault;
             bool given = false;
             for (const auto& setting : setup.settings) {
                 given = given || platform::equalsIgnoreCaseAscii(setting.first, key);
@@ -79,7 +83,7 @@ bool writeSettings(const GatewaySetup& setup, const std::string& publicDir, std:
             bytes += key + "=" + value + "\r\n";
         }
     }
-    std::string tempPath = joinPath(publicDir, "ZVCCMAIL.TMP");
+    std::string tempPath = joinPath(publicDir, common::kSettingsWorkFileName);
     if (!writeFileBytes(tempPath, bytes, platform::Visibility::Private) ||
         !platform::replaceFile(tempPath, iniPath)) {
         platform::removeFile(tempPath);
@@ -205,8 +209,8 @@ bool setUpGateway(const GatewaySetup& setup, std::string* report, std::string* p
     if (!writeSettings(setup, publicDir, problem)) {
         return false;
     }
-    *report +=
-        "Gateway " + setup.name + " in " + gatewayDir + ", settings in PUBLIC/ZVCCMAIL.INI.\n";
+    *report += "Gateway " + setup.name + " in " + gatewayDir + ", settings in PUBLIC/" +
+               common::kSettingsFileName + ".\n";
     if (!registerGatewayHost(setup.root, setup.name, report, problem)) {
         return false;
     }

@@ -15,8 +15,9 @@ namespace zv::sim {
 struct GatewaySetup {
     std::string root;  // host path of the mail root
     std::string name;  // MHS host name, upper case
-    // Settings to store, in order; on a new settings file the defaults
-    // cc:Mail-Gateway-Name=MHS and SMF-version=70 come first unless given.
+    // Settings to store, in order; on a new settings file the configuration
+    // program's defaults of the gateway name and the SMF version come first
+    // unless given.
     std::vector<std::pair<std::string, std::string>> settings;
     // Where the programs come from: ZVCCIN.EXE (or zvccin) becomes
     // PUBLIC\INPOST.EXE; IMPORT.EXE and EXPORT.EXE (or ccpo) keep their names.

@@ -7,6 +7,7 @@
 
 #include "common/command_help.h"
 #include "common/settings_file.h"
+#include "common/settings_registry.h"
 #include "platform/ascii_case.h"
 #include "platform/drives.h"
 #include "sim/mhsim/command_options.h"
@@ -191,13 +192,14 @@ int commandGateway(const std::vector<std::string>& args) {
     if (options.has("po-path")) {
         std::string path = options.value("po-path");
         bool dosForm = (path.size() >= 2 && path[1] == ':') || path.rfind("\\\\", 0) == 0;
-        setup.settings.emplace_back("cc:Mail-Path", dosForm ? path : hostRoot(path));
+        setup.settings.emplace_back(zv::common::setting::kCcMailPath.key,
+                                    dosForm ? path : hostRoot(path));
     }
     const std::pair<const char*, const char*> named[] = {
-        {"po-name", "cc:Mail-Post-Office-Name"},
-        {"po-password", "cc:Mail-Post-Office-Password"},
-        {"gw-name", "cc:Mail-Gateway-Name"},
-        {"gw-password", "cc:Mail-Gateway-Password"}};
+        {"po-name", zv::common::setting::kPostOfficeName.key},
+        {"po-password", zv::common::setting::kPostOfficePassword.key},
+        {"gw-name", zv::common::setting::kGatewayName.key},
+        {"gw-password", zv::common::setting::kGatewayPassword.key}};
     for (const auto& [option, key] : named) {
         if (options.has(option)) {
             setup.settings.emplace_back(key, options.value(option));
@@ -208,7 +210,7 @@ int commandGateway(const std::vector<std::string>& args) {
         if (!smf) {
             return kUsageError;
         }
-        setup.settings.emplace_back("SMF-version", std::to_string(*smf));
+        setup.settings.emplace_back(zv::common::setting::kSmfVersion.key, std::to_string(*smf));
     }
     for (const std::string& pair : options.all("set")) {
         std::size_t equals = pair.find('=');
@@ -260,7 +262,7 @@ int commandSend(const std::vector<std::string>& args) {
     // Without --smf the message has the version the gateway is set up for.
     zv::common::setSettingsDirectory(
         zv::sim::joinPath(zv::sim::gatewayDirectoryOf(message.root, message.gateway), "PUBLIC/"));
-    int configured = zv::common::readSetting("SMF-version", "70") == "71" ? 71 : 70;
+    int configured = zv::common::readSmfVersion();
     std::optional<int> smf = smfVersionOption(options, configured);
     if (!smf) {
         return kUsageError;

@@ -72,6 +72,12 @@ rm -f "$message" "$OPARCEL/$parcel"
 message="$(only_file "$OUT" 1)"
 zv_expect_eq "$(head -c 7 "$message")" "SMF-71" "version from the settings"
 rm -f "$message"
+# read as the gateway reads it: a number above 71 counts as 71
+"$MHSIM" gateway "$SITE/mhs" CCMAIL --kit "$SITE/kit" --set SMF-version=75 >/dev/null
+"$MHSIM" send "$SITE/mhs" CCMAIL --from a@B --to x@Y --subject s >/dev/null
+message="$(only_file "$OUT" 1)"
+zv_expect_eq "$(head -c 7 "$message")" "SMF-71" "SMF-version 75"
+rm -f "$message"
 
 # refusals leave nothing behind
 set +e
