@@ -12,6 +12,7 @@
 #include "common/mail_root.h"
 #include "common/path_rules.h"
 #include "common/settings_file.h"
+#include "common/settings_registry.h"
 #include "gateway/addressing/mapping_table.h"
 #include "gateway/dirsync/partner_list.h"
 #include "gateway/store/keyed_store.h"
@@ -75,13 +76,7 @@ bool isDateText(const std::string& text, int parts) {
 }
 
 bool isFrequencyText(const std::string& text) {
-    for (const char* day : {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
-                            "Saturday", "Day", "Never"}) {
-        if (platform::equalsIgnoreCaseAscii(text, day)) {
-            return true;
-        }
-    }
-    return false;
+    return common::frequencyChoiceIndex(text) >= 0;
 }
 
 void checkTree(const std::string& gateway, Findings& findings) {
@@ -108,51 +103,53 @@ void checkTree(const std::string& gateway, Findings& findings) {
 }
 
 void checkSettings(Findings& findings) {
+    using namespace common::setting;
     const char* kConfigure = "set it in zvccmail's settings";
-    for (const char* key :
-         {"cc:Mail-Path", "cc:Mail-Post-Office-Name", "cc:Mail-Post-Office-Password",
-          "cc:Mail-Gateway-Name", "cc:Mail-Gateway-Password"}) {
-        if (common::readSetting(key).empty()) {
-            findings.add(std::string("setting ") + key + " is empty, so the gateway will not start",
+    for (const common::Setting* required :
+         {&kCcMailPath, &kPostOfficeName, &kPostOfficePassword, &kGatewayName, &kGatewayPassword}) {
+        if (common::readSetting(required->key).empty()) {
+            findings.add(std::string("setting ") + required->key +
+                             " is empty, so the gateway will not start",
                          kConfigure);
         }
     }
     struct Rule {
-        const char* key;
+        const common::Setting& setting;
         bool (*valid)(const std::string&);
         const char* expected;
     };
     const Rule rules[] = {
-        {"SMF-version", [](const std::string& v) { return v == "70" || v == "71"; }, "70 or 71"},
-        {"Dir-Sync-Start", [](const std::string& v) { return isWholeNumber(v, 0, 23); },
+        {kSmfVersion, [](const std::string& v) { return v == "70" || v == "71"; }, "70 or 71"},
+        {kDirSyncStart, [](const std::string& v) { return isWholeNumber(v, 0, 23); },
          "an hour from 0 to 23"},
-        {"Dir-Sync-End", [](const std::string& v) { return isWholeNumber(v, 0, 23); },
+        {kDirSyncEnd, [](const std::string& v) { return isWholeNumber(v, 0, 23); },
          "an hour from 0 to 23"},
-        {"cc:Mail-User-Scan-Frequency",
-         [](const std::string& v) { return isWholeNumber(v, 0, 9999); }, "a number of hours"},
-        {"cc:Mail-Last-User-Scan", [](const std::string& v) { return isDateText(v, 4); },
+        {kUserScanFrequency, [](const std::string& v) { return isWholeNumber(v, 0, 9999); },
+         "a number of hours"},
+        {kLastUserScan, [](const std::string& v) { return isDateText(v, 4); },
          "year-month-day-hour"},
-        {"SMF71-Dir-Sync-Frequency", isFrequencyText, "a day name, Day or Never"},
-        {"cc:Mail-Dir-Sync-Frequency", isFrequencyText, "a day name, Day or Never"},
-        {"SMF71-Last-Directory-Update", [](const std::string& v) { return isDateText(v, 3); },
+        {kSmf71DirSyncFrequency, isFrequencyText, "a day name, Day or Never"},
+        {kCcMailDirSyncFrequency, isFrequencyText, "a day name, Day or Never"},
+        {kSmf71LastUpdate, [](const std::string& v) { return isDateText(v, 3); }, "year-month-day"},
+        {kCcMailLastUpdate, [](const std::string& v) { return isDateText(v, 3); },
          "year-month-day"},
-        {"cc:Mail-Last-Directory-Update", [](const std::string& v) { return isDateText(v, 3); },
-         "year-month-day"},
-        {"cc:Mail-Import-Lifetime-Days",
-         [](const std::string& v) { return isWholeNumber(v, 1, 9999); }, "a number of days"},
+        {kImportLifetimeDays, [](const std::string& v) { return isWholeNumber(v, 1, 9999); },
+         "a number of days"},
     };
     for (const Rule& rule : rules) {
-        const std::string value = common::readSetting(rule.key);
+        const std::string value = common::readSetting(rule.setting.key);
         if (!value.empty() && !rule.valid(value)) {
-            findings.add(std::string("setting ") + rule.key + " is " + quoted(value) + ", not " +
-                             rule.expected,
-                         "correct it in zvccmail's settings or in PUBLIC\\ZVCCMAIL.INI");
+            findings.add(std::string("setting ") + rule.setting.key + " is " + quoted(value) +
+                             ", not " + rule.expected,
+                         std::string("correct it in zvccmail's settings or in PUBLIC\\") +
+                             common::kSettingsFileName);
         }
     }
 }
 
 void checkDatabase(Findings& findings) {
-    std::string path = common::readSetting("cc:Mail-Path");
+    const std::string key = common::setting::kCcMailPath.key;
+    std::string path = common::readSetting(key);
     if (path.empty()) {
         return;
     }
@@ -160,16 +157,14 @@ void checkDatabase(Findings& findings) {
         path = common::normalisePath(path);
     }
     if (!platform::hostPath(path)) {
-        findings.add("the post office path " + path +
-                         " (cc:Mail-Path) names no reachable "
-                         "directory",
+        findings.add("the post office path " + path + " (" + key + ") names no reachable directory",
                      "map its drive in ZV_DRIVES or its server in the ZV_NETWORK file");
         return;
     }
     if (!platform::fileExists(path + "CLANDATA") && !platform::fileExists(path + "NFTCHECK")) {
         findings.add(
-            "the post office path " + path + " (cc:Mail-Path) holds no CLANDATA or NFTCHECK",
-            "point cc:Mail-Path at the post office database directory");
+            "the post office path " + path + " (" + key + ") holds no CLANDATA or NFTCHECK",
+            "point " + key + " at the post office database directory");
     } else if (platform::fileExists(path + "CCPODOWN")) {
         findings.add("the post office is shut down (" + path +
                          "CCPODOWN), so every run ends with exit code 5",
@@ -363,12 +358,13 @@ int checkCommand(const std::vector<std::string>& args, std::string& out, std::st
     Findings findings;
     const std::string publicDirectory = gateway + "PUBLIC\\";
     checkTree(gateway, findings);
-    if (!platform::fileExists(publicDirectory + "ZVCCMAIL.INI")) {
-        findings.add("PUBLIC\\ZVCCMAIL.INI is missing, so every run ends with exit code 255",
+    const std::string settingsFile = std::string("PUBLIC\\") + common::kSettingsFileName;
+    if (!platform::fileExists(gateway + settingsFile)) {
+        findings.add(settingsFile + " is missing, so every run ends with exit code 255",
                      "run zvccmail with the gateway's name to write the settings");
     } else {
-        if (platform::isPrivateFile(publicDirectory + "ZVCCMAIL.INI") == false) {
-            findings.add("PUBLIC\\ZVCCMAIL.INI holds the passwords and other users may read it",
+        if (platform::isPrivateFile(gateway + settingsFile) == false) {
+            findings.add(settingsFile + " holds the passwords and other users may read it",
                          "chmod 600 it");
         }
         common::setSettingsDirectory(publicDirectory);
