@@ -234,9 +234,6 @@ TEST_F(TranslationTest, SettingsAreReadFromTheSettingsFile) {
     // Read as the gateway's start-up reads it: too big for an int is still 71.
     site.writeFile("ZVCCMAIL.INI", "SMF-version=4294967366\r\n");
     EXPECT_EQ(readTranslationSettings("GATES1").smfVersion, 71);
-    // Read as the gateway's start-up reads it: too big for an int is still 71.
-    site.writeFile("ZVCCMAIL.INI", "SMF-version=4294967366\r\n");
-    EXPECT_EQ(readTranslationSettings("GATES1").smfVersion, 71);
 }
 
 }  // namespace
