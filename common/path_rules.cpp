@@ -7,7 +7,6 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/ascii_case.h"
 #include "platform/drives.h"
 
 namespace zv::common {
@@ -63,19 +62,6 @@ std::string normalisePath(const std::string& path) {
     }
     result += '\\';
     return result;
-}
-
-std::string toUpperAscii(std::string text) {
-    return platform::upperAscii(text);
-}
-
-bool equalsIgnoreCase(const std::string& a, const std::string& b) {
-    return platform::equalsIgnoreCaseAscii(a, b);
-}
-
-bool startsWithIgnoreCase(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() &&
-           platform::equalsIgnoreCaseAscii(std::string_view(text).substr(0, prefix.size()), prefix);
 }
 
 }  // namespace zv::common

@@ -13,9 +13,4 @@ namespace zv::common {
 // trailing backslashes are removed and exactly one is appended.
 std::string normalisePath(const std::string& path);
 
-// ASCII-only case helpers (the system compares names ignoring ASCII case).
-std::string toUpperAscii(std::string text);
-bool equalsIgnoreCase(const std::string& a, const std::string& b);
-bool startsWithIgnoreCase(const std::string& text, const std::string& prefix);
-
 }  // namespace zv::common

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/line_reader.h"
-#include "common/path_rules.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 
 namespace zv::common {
@@ -90,7 +90,7 @@ const std::string& settingsDirectory() {
 std::string readSetting(const std::string& key, const std::string& defaultValue) {
     std::string result;
     for (const std::string& line : settingsLines()) {
-        if (startsWithIgnoreCase(line, key)) {
+        if (platform::startsWithIgnoreCaseAscii(line, key)) {
             result = valueAfterKey(line, key.size());
             break;
         }
@@ -99,7 +99,7 @@ std::string readSetting(const std::string& key, const std::string& defaultValue)
 }
 
 WriteSettingResult writeSetting(const std::string& key, const std::string& value) {
-    if (equalsIgnoreCase(readSetting(key, ""), value)) {
+    if (platform::equalsIgnoreCaseAscii(readSetting(key, ""), value)) {
         return WriteSettingResult::Unchanged;
     }
     // Whatever happens below, the next lookup reads the file again.
@@ -126,7 +126,8 @@ WriteSettingResult writeSetting(const std::string& key, const std::string& value
         LineReader reader(current);
         std::string line;
         while (reader.readLine(line)) {
-            if (!startsWithIgnoreCase(line, key) && !temporary.write(line + "\r\n")) {
+            if (!platform::startsWithIgnoreCaseAscii(line, key) &&
+                !temporary.write(line + "\r\n")) {
                 return giveUp(WriteSettingResult::TempFileError);
             }
         }

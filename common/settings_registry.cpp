@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "common/path_rules.h"
 #include "common/settings_file.h"
+#include "platform/ascii_case.h"
 
 namespace zv::common {
 
@@ -96,7 +96,7 @@ const std::vector<std::string>& frequencyChoices() {
 int frequencyChoiceIndex(const std::string& text) {
     const std::vector<std::string>& choices = frequencyChoices();
     for (std::size_t index = 0; index < choices.size(); ++index) {
-        if (equalsIgnoreCase(text, choices[index])) {
+        if (platform::equalsIgnoreCaseAscii(text, choices[index])) {
             return static_cast<int>(index);
         }
     }

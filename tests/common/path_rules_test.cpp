@@ -39,13 +39,5 @@ TEST(PathRulesTest, NormalisesEveryForm) {
     platform::resetDrivesForTesting();
 }
 
-TEST(PathRulesTest, CaseHelpersTouchAsciiLettersOnly) {
-    EXPECT_EQ(toUpperAscii("ccMail-\xe9z"), "CCMAIL-\xe9Z");
-    EXPECT_TRUE(equalsIgnoreCase("Sunday", "SUNDAY"));
-    EXPECT_FALSE(equalsIgnoreCase("Sunday", "SUNDAYS"));
-    EXPECT_TRUE(startsWithIgnoreCase("cc:mail-path=x", "cc:Mail-Path"));
-    EXPECT_FALSE(startsWithIgnoreCase("cc:", "cc:Mail"));
-}
-
 }  // namespace
 }  // namespace zv::common

@@ -110,11 +110,22 @@ void Site::remove(std::string_view relative) const {
 void Site::empty(std::string_view relative) const {
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator(host(relative), ignored)) {
-        fs::remove_all(entry.path(), ignored);
+        const std::string name = entry.path().filename().string();
+        if (name != "ZVCCMAIL.LOG" && name != "ZVCCMAIL.BAK") {
+            fs::remove_all(entry.path(), ignored);
+        }
     }
 }
 
 void Site::resetLog() const {
+    // The log stays open from one input to the next, as through a run of
+    // the gateway; reopening it for every input cost more than most reads.
+    constexpr std::uintmax_t kLogLimit = 1 << 20;
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(host(gatewayPublic() + "ZVCCMAIL.LOG"), error);
+    if (!error && size < kLogLimit) {
+        return;
+    }
     gateway::control::closeLog();
     remove(gatewayPublic() + "ZVCCMAIL.LOG");
     remove(gatewayPublic() + "ZVCCMAIL.BAK");

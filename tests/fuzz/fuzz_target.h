@@ -41,14 +41,16 @@ class Site {
     void write(std::string_view relative, std::string_view bytes) const;
     std::string read(std::string_view relative) const;  // empty when missing
     void remove(std::string_view relative) const;
-    // Removes every file of the directory (relative to the drive's root).
+    // Removes every file of the directory (relative to the drive's root)
+    // but the gateway's log.
     void empty(std::string_view relative) const;
 
     // A run context on the gateway of the site: gateway name CCMAIL,
     // cc:Mail gateway name MHSGATE, SMF-70.
     const gateway::control::RunContext& context() const { return context_; }
     std::string gatewayPublic() const { return "MAIL/GATES/CCMAIL/PUBLIC/"; }
-    // Ends the gateway's log and removes it, so it does not grow across inputs.
+    // Ends the gateway's log and removes it once it has grown past 1 MB, so
+    // it does not grow without bound across inputs.
     void resetLog() const;
 
   private:

@@ -47,6 +47,11 @@ fi
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
     export ZV_FUZZ_TMPDIR=${ZV_FUZZ_TMPDIR:-/dev/shm}
 fi
+# The sanitizers without their costliest extras: no allocation stack kept
+# for each block, no fake stacks, no fill of new blocks, a smaller
+# quarantine. Together they took a third of the time of a file reader;
+# a failing input is rerun with the defaults to see where its blocks came from.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0:detect_stack_use_after_return=0:max_malloc_fill_size=0:quarantine_size_mb=16}
 bound="-max_total_time=$seconds"
 if [ -n "${FUZZ_RUNS:-}" ]; then
     bound="$bound -runs=$FUZZ_RUNS"

@@ -43,8 +43,9 @@ ZV_FUZZ_TARGET(settings_file) {
     const fuzz::Site& site = fuzz::Site::get();
     common::setSettingsDirectory(site.context().publicDirectory());
     site.write(site.gatewayPublic() + "ZVCCMAIL.INI", bytes);
+    std::vector<std::string> before;
     for (const char* key : kKeys) {
-        const std::string value = common::readSetting(key, "");
+        const std::string& value = before.emplace_back(common::readSetting(key, ""));
         common::shownValue(value);
         std::strtol(value.c_str(), nullptr, 10);
     }
@@ -71,10 +72,6 @@ ZV_FUZZ_TARGET(settings_file) {
             common::readSetting(p + "-Last-Directory-Update"), now);
     }
     // Writing one setting changes no other.
-    std::vector<std::string> before;
-    for (const char* key : kKeys) {
-        before.push_back(common::readSetting(key, ""));
-    }
     const std::string scan = gateway::dirsync::scheduleHour(now);
     const auto written = common::writeSetting("cc:Mail-Last-User-Scan", scan);
     common::writeSetting("SMF71-Force-Directory-Update", "");
