@@ -93,7 +93,7 @@ const std::vector<std::string>& frequencyChoices() {
     return choices;
 }
 
-int frequencyChoiceIndex(const std::string& text) {
+int frequencyChoiceIndex(std::string_view text) {
     const std::vector<std::string>& choices = frequencyChoices();
     for (std::size_t index = 0; index < choices.size(); ++index) {
         if (platform::equalsIgnoreCaseAscii(text, choices[index])) {

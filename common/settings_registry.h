@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zv::common {
@@ -91,6 +92,6 @@ long readImportLifetimeDays();
 // the order the picker offers them.
 const std::vector<std::string>& frequencyChoices();
 // The index in frequencyChoices of the value, case ignored; -1 for none.
-int frequencyChoiceIndex(const std::string& text);
+int frequencyChoiceIndex(std::string_view text);
 
 }  // namespace zv::common

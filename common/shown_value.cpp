@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "common/settings_registry.h"
 #include "platform/ascii_case.h"
 
 namespace zv::common {
@@ -11,8 +12,6 @@ namespace {
 
 const char kPasswordWord[] = "PASSWORD";
 constexpr std::size_t kPasswordWordLength = sizeof kPasswordWord - 1;
-const char* const kPasswordKeys[] = {"cc:Mail-Post-Office-Password", "cc:Mail-Gateway-Password",
-                                     "NetWare-Password"};
 
 bool isKeyCharacter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -23,8 +22,8 @@ bool isKeyCharacter(char c) {
 // the text spells it out, else the start of the run of key characters.
 std::size_t keyStart(const std::string& text, std::size_t word) {
     const std::size_t wordEnd = word + kPasswordWordLength;
-    for (const char* key : kPasswordKeys) {
-        const std::string known = key;
+    for (const Setting* password : setting::kPasswords) {
+        const std::string known = password->key;
         if (wordEnd >= known.size() &&
             platform::startsWithIgnoreCaseAscii(text.substr(wordEnd - known.size()), known)) {
             return wordEnd - known.size();

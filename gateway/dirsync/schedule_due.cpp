@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/settings_registry.h"
 #include "platform/ascii_case.h"
 
 namespace zv::gateway::dirsync {
@@ -59,14 +60,8 @@ bool isUserScanDue(std::string_view lastScan, std::string_view frequency,
 }
 
 int frequencyDayIndex(std::string_view frequency) {
-    static const char* const kNames[] = {"Sunday",   "Monday", "Tuesday",  "Wednesday",
-                                         "Thursday", "Friday", "Saturday", "Day"};
-    for (int index = 0; index < 8; ++index) {
-        if (platform::equalsIgnoreCaseAscii(frequency, kNames[index])) {
-            return index;
-        }
-    }
-    return 7;
+    const int index = common::frequencyChoiceIndex(frequency);
+    return index >= 0 && index < 7 ? index : 7;
 }
 
 bool isFullUpdateDue(std::string_view frequency, bool forced, std::string_view lastRun,
