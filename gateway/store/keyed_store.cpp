@@ -8,13 +8,12 @@
 #include "gateway/store/keyed_store.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "gateway/store/positioned_io.h"
 #include "gateway/store/record_fields.h"
 #include "platform/ascii_case.h"
+#include "platform/lock_wait.h"
 
 namespace zv::gateway::store {
 
@@ -31,6 +30,10 @@ std::string_view prefixOf(const char* entry) {
 // The most record keys one store remembers; past it they are forgotten and
 // learnt again.
 constexpr std::size_t kKeyCacheLimit = 65536;
+
+// The index lock is waited for a minute at most, tried about every millisecond.
+constexpr double kLockWaitSeconds = 60.0;
+constexpr double kLockPauseTicks = 0.02;
 
 // Index changes made through any store object of this process, so that a
 // second object open on the same files drops what it has cached.
@@ -611,9 +614,8 @@ bool KeyedStore::lock() {
     }
     // Waits while another process holds the region; a lock that cannot be had
     // within a minute counts as taken, as any other lock error does.
-    for (int attempt = 0; attempt < 60000 && !indexFile_.lockRegion(0, 1); ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    (void)platform::waitForLock([this] { return indexFile_.lockRegion(0, 1); }, kLockWaitSeconds,
+                                kLockPauseTicks);
     dropIndexCache();
     return true;
 }

@@ -3,12 +3,11 @@
 #include "sim/ccpo/post_office.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "common/path_rules.h"
 #include "platform/ascii_case.h"
+#include "platform/lock_wait.h"
 #include "sim/ccpo/exit_codes.h"
 #include "sim/ccpo/file_access.h"
 #include "sim/ccpo/text_rules.h"
@@ -23,6 +22,10 @@ constexpr const char* kDownFile = "CCPODOWN";
 constexpr const char* kLockFile = "CCPO.LCK";
 constexpr const char* kMessageDirectory = "MSGS\\";
 constexpr unsigned long kLastMessageNumber = 0xFFFFFFFFUL;
+// Another program's hold on the post office is waited for half a minute,
+// tried about every 50 ms at the standard tick.
+constexpr double kLockWaitSeconds = 30.0;
+constexpr double kLockPauseTicks = 0.9;
 
 bool fail(Failure* failure, int code, const std::string& message) {
     if (failure != nullptr) {
@@ -100,23 +103,29 @@ std::string postOfficeDirectory(const std::string& path) {
 std::optional<PostOfficeLock> PostOfficeLock::acquire(const std::string& directory,
                                                       Failure* failure) {
     const std::string path = directory + kLockFile;
-    for (int attempt = 0; attempt < 600; ++attempt) {
-        int error = 0;
-        platform::DosFile file = platform::createFile(path, platform::Sharing::Exclusive,
-                                                      platform::Visibility::Normal, &error);
-        if (file.isOpen()) {
-            PostOfficeLock lock;
-            lock.file_ = std::move(file);
-            removeAbandonedWork(directory);
-            removeAbandonedWork(directory + kMessageDirectory);
-            return lock;
-        }
-        if (error != platform::kDosSharingViolation && error != platform::kDosLockViolation) {
-            fail(failure, kExitFailure,
-                 "cannot open the lock file " + path + ": " + dosErrorText(error));
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Another program's lock is waited for; any other error ends the wait.
+    platform::DosFile file;
+    int error = 0;
+    const bool ended = platform::waitForLock(
+        [&] {
+            error = 0;
+            file = platform::createFile(path, platform::Sharing::Exclusive,
+                                        platform::Visibility::Normal, &error);
+            return file.isOpen() || (error != platform::kDosSharingViolation &&
+                                     error != platform::kDosLockViolation);
+        },
+        kLockWaitSeconds, kLockPauseTicks);
+    if (file.isOpen()) {
+        PostOfficeLock lock;
+        lock.file_ = std::move(file);
+        removeAbandonedWork(directory);
+        removeAbandonedWork(directory + kMessageDirectory);
+        return lock;
+    }
+    if (ended) {
+        fail(failure, kExitFailure,
+             "cannot open the lock file " + path + ": " + dosErrorText(error));
+        return std::nullopt;
     }
     fail(failure, kExitFailure,
          "the post office " + directory + " is busy (locked by another program)");

@@ -73,14 +73,25 @@ po_expect_code 0 "$CCPO" down "$PO"
 po_expect_code 0 "$CCPO" up "$PO"
 [ ! -e "$PO/CCPODOWN" ] || zv_fail "up left CCPODOWN"
 
-# Concurrent senders never lose or mangle a message.
-po_expect_code 0 "$CCPO" user add "$PO" "Lee, Kim"
-for i in $(seq 1 12); do
-    "$CCPO" send "$PO" --from "Lee, Kim" --to "Lee, Kim" --subject "parallel $i" >/dev/null &
-done
-wait
-[ "$(po_message_count "$PO" "Lee, Kim")" = 12 ] || zv_fail "parallel sends: $(po_message_count "$PO" "Lee, Kim") of 12"
-for i in $(seq 1 12); do
-    "$CCPO" inbox "$PO" "Lee, Kim" | grep -qx "Subject: parallel $i" || zv_fail "parallel $i missing"
+# Concurrent senders never lose or mangle a message, with the tick at 0 and
+# at its standard length: the post office lock is waited for in real time.
+for tick in 0 standard; do
+    user="Lee, Kim $tick"
+    po_expect_code 0 "$CCPO" user add "$PO" "$user"
+    for i in $(seq 1 12); do
+        if [ "$tick" = standard ]; then
+            env -u ZV_TICK_MS "$CCPO" send "$PO" --from "$user" --to "$user" \
+                --subject "parallel $i" >/dev/null &
+        else
+            "$CCPO" send "$PO" --from "$user" --to "$user" --subject "parallel $i" >/dev/null &
+        fi
+    done
+    wait
+    count=$(po_message_count "$PO" "$user")
+    [ "$count" = 12 ] || zv_fail "parallel sends, tick $tick: $count of 12"
+    for i in $(seq 1 12); do
+        "$CCPO" inbox "$PO" "$user" | grep -qx "Subject: parallel $i" ||
+            zv_fail "parallel $i missing, tick $tick"
+    done
 done
 zv_done
