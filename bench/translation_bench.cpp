@@ -5,6 +5,7 @@
 // cc:Mail recipients looked up in the SMF-70 short-name stores.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -47,7 +48,9 @@ struct Site {
             hostStore.close();
         }
         platform::DosFile file = platform::createFile(directory + "ZVCCMAIL.MAP");
-        file.write(map);
+        if (!file.write(map)) {
+            std::abort();
+        }
     }
     ~Site() {
         std::error_code ignored;

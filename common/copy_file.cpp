@@ -33,7 +33,7 @@ int copyFile(const std::string& source, const std::string& target) {
         return error != platform::kDosOk ? error : platform::kDosAccessDenied;
     }
     auto fail = [&](int code) {
-        to.close();
+        (void)to.close();  // the copy is given up
         platform::removeFile(target);
         return code;
     };
@@ -53,7 +53,7 @@ int copyFile(const std::string& source, const std::string& target) {
     if (!to.close()) {
         return fail(platform::kDosWriteFault);
     }
-    from.close();
+    (void)from.close();  // only read: nothing to lose
     std::optional<platform::FileStamp> stamp = platform::fileStamp(source);
     if (stamp) {
         platform::setFileStamp(target, *stamp);

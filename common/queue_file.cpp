@@ -48,7 +48,7 @@ void QueueFileWriter::abandon() {
     if (workName_.empty()) {
         return;
     }
-    file_.close();
+    (void)file_.close();  // the work file is given up
     // Nothing more can be done about a work file that cannot be removed:
     // the next start removes it.
     (void)platform::removeFile(directory_ + workName_);

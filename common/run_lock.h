@@ -19,7 +19,8 @@ class GatewayRunLock {
     // publicDirectory: DOS path with trailing backslash. Failed sets *error
     // to the DOS error (the directory could not be opened).
     RunLockOutcome take(const std::string& publicDirectory, int* error = nullptr);
-    void release() { handle_.close(); }
+    // A lock on a directory writes nothing: closing it ends the lock.
+    void release() { (void)handle_.close(); }
     bool held() const { return handle_.isOpen(); }
 
   private:

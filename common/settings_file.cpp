@@ -116,7 +116,7 @@ WriteSettingResult writeSetting(const std::string& key, const std::string& value
         return WriteSettingResult::TempFileError;
     }
     auto giveUp = [&](WriteSettingResult result) {
-        temporary.close();
+        (void)temporary.close();  // the new file is given up
         platform::removeFile(temporaryPath);
         return result;
     };
@@ -135,7 +135,7 @@ WriteSettingResult writeSetting(const std::string& key, const std::string& value
             // Replacing the file now would lose the lines not read.
             return giveUp(WriteSettingResult::ReplaceError);
         }
-        current.close();
+        (void)current.close();  // only read: nothing to lose
     } else if (platform::pathExists(settingsPath)) {
         // There but not readable: a new file would lose every other setting.
         return giveUp(WriteSettingResult::ReplaceError);

@@ -34,7 +34,7 @@ std::string firstPostOffice(const std::string& mappingFile) {
         std::size_t mark = line.find(kFieldMark);
         postOffice = mark != std::string::npos ? line.substr(0, mark) : firstWord(line);
     }
-    file.close();
+    (void)file.close();  // only read: nothing to lose
     return common::cutToWidth(postOffice, kGatewayPostOfficeWidth);
 }
 

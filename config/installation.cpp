@@ -24,7 +24,7 @@ void makeDirectoryWithFlag(const std::string& directory) {
     std::string flag = directory + "MAIL.FLG";
     platform::DosFile file = platform::createNewFile(flag);
     if (file.isOpen()) {
-        file.close();
+        (void)file.close();  // an empty flag file: nothing written
         platform::setReadOnly(flag, true);
     }
 }
@@ -68,7 +68,7 @@ bool makeInstalledMarker(const ConfigSession& session) {
     }
     platform::DosFile file = platform::createNewFile(marker);
     if (file.isOpen()) {
-        file.close();
+        (void)file.close();  // an empty marker: nothing written
         return true;
     }
     return !session.globalMhs;

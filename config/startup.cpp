@@ -251,7 +251,7 @@ void locateHostAndGateway(ConfigSession& session, const std::vector<std::string>
     }
     std::string header(mhs::kNetdirRecordSize, '\0');
     long count = table.read(header.data(), header.size());
-    table.close();
+    (void)table.close();  // only read: nothing to lose
     char version = count == static_cast<long>(mhs::kNetdirRecordSize)
                        ? header[mhs::kNetdirVersionOffset]
                        : '\0';

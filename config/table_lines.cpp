@@ -168,7 +168,7 @@ TableLines readTableLines(const std::string& path) {
         }
     }
     table.whole = !reader.failed();
-    file.close();
+    (void)file.close();  // only read: nothing to lose
     return table;
 }
 
@@ -181,7 +181,7 @@ bool writeTableFile(const std::string& path, const std::string& text) {
         return false;
     }
     bool written = file.write(text) && file.flush();
-    file.close();
+    written = file.close() && written;
     if (!written || !platform::replaceFile(temporary, path)) {
         platform::removeFile(temporary);
         return false;

@@ -42,7 +42,7 @@ class TableLock {
     }
     ~TableLock() {
         if (file_.isOpen()) {
-            file_.close();
+            (void)file_.close();  // a lock file: nothing written
         }
         platform::removeFile(path_);
     }
@@ -220,8 +220,10 @@ void addNetdirEntry(const std::string& mailRoot, const std::string& newRecord) {
             }
         }
     }
-    file.flush();
-    file.close();
+    // The registration reports no failure: a record not written is missing
+    // at the next look-up, and the next registration writes it again.
+    (void)file.flush();
+    (void)file.close();
 }
 
 std::optional<std::string> findNetmgrSlot(const std::string& mailRoot, const std::string& name) {
@@ -259,8 +261,8 @@ void writeNetmgrSlot(const std::string& mailRoot, std::string record) {
     auto finish = [&](std::uint16_t k) {
         putWord(record, kNetmgrSlotNumberOffset, k);
         writeRecordAt(file, slotOffset(k), record);
-        file.flush();
-        file.close();
+        (void)file.flush();  // as for NETDIR.TAB above
+        (void)file.close();
     };
     if (getWord(record, kNetmgrSlotNumberOffset) == 0) {
         if (std::optional<std::string> existing = findNetmgrSlot(mailRoot, name)) {

@@ -185,7 +185,7 @@ DosFile::DosFile(DosFile&& other) noexcept : fd_(other.fd_) {
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
     if (this != &other) {
-        close();
+        (void)close();  // a caller that cares closes first
         fd_ = other.fd_;
         other.fd_ = -1;
     }
@@ -193,7 +193,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
 }
 
 DosFile::~DosFile() {
-    close();
+    (void)close();  // a caller that cares closes first
 }
 
 long DosFile::read(void* buffer, std::size_t size) {

@@ -55,23 +55,23 @@ class DosFile {
 
     bool isOpen() const { return fd_ >= 0; }
     // Bytes read (0 at the end of the file), or -1 on error.
-    long read(void* buffer, std::size_t size);
+    [[nodiscard]] long read(void* buffer, std::size_t size);
     // Writes everything or fails (a short write is a failure).
-    bool write(const void* data, std::size_t size);
-    bool write(std::string_view text) { return write(text.data(), text.size()); }
-    bool seek(std::int64_t offset);
+    [[nodiscard]] bool write(const void* data, std::size_t size);
+    [[nodiscard]] bool write(std::string_view text) { return write(text.data(), text.size()); }
+    [[nodiscard]] bool seek(std::int64_t offset);
     // Moves to the end; returns the new position (the file length).
-    std::optional<std::int64_t> seekEnd();
-    std::optional<std::int64_t> position() const;
-    std::optional<std::int64_t> length() const;
-    bool truncate(std::int64_t length);
+    [[nodiscard]] std::optional<std::int64_t> seekEnd();
+    [[nodiscard]] std::optional<std::int64_t> position() const;
+    [[nodiscard]] std::optional<std::int64_t> length() const;
+    [[nodiscard]] bool truncate(std::int64_t length);
     // Flushes the file to the disk (fsync).
-    bool flush();
+    [[nodiscard]] bool flush();
     // fcntl write lock on a byte range, not waiting; false when held elsewhere.
-    bool lockRegion(std::int64_t offset, std::int64_t length);
-    bool unlockRegion(std::int64_t offset, std::int64_t length);
+    [[nodiscard]] bool lockRegion(std::int64_t offset, std::int64_t length);
+    [[nodiscard]] bool unlockRegion(std::int64_t offset, std::int64_t length);
     // Closes the handle; false when the close reported an error.
-    bool close();
+    [[nodiscard]] bool close();
     int descriptor() const { return fd_; }
 
   private:

@@ -137,7 +137,7 @@ MappingTable loadMappingTable(const std::string& publicDirectory) {
     while (reader.readLine(line)) {
         table.rows.push_back(parseMappingRow(line));
     }
-    file.close();
+    (void)file.close();  // only read: nothing to lose
     // The version was taken before the read: a change during it shows as another.
     if (!reader.failed() && version && platform::isSettledVersion(*version)) {
         remembered = table;
@@ -200,7 +200,7 @@ std::optional<std::string> resolvePostOffice(const MappingTable& table, std::str
         }
         std::optional<std::string> entry =
             findTableUser(hostTable, common::cutToWidth(user, store::kTableNameSize));
-        hostTable.close();
+        (void)hostTable.close();  // only read: nothing to lose
         if (entry) {
             user = store::decodeTableUser(*entry).fullName;
             return row.postOffice;
@@ -258,7 +258,7 @@ bool shortNameUsedInWorkgroup(const MappingTable& mapping, std::string_view shor
             continue;
         }
         bool used = findTableUser(hostTable, shortName).has_value();
-        hostTable.close();
+        (void)hostTable.close();  // only read: nothing to lose
         if (used) {
             return true;
         }

@@ -58,10 +58,11 @@ bool openLog(const platform::DateTime& today) {
         // failed to open is never truncated.
         platform::DosFile created = platform::createNewFile(logPath);
         if (created.isOpen()) {
-            created.write(formatMessage("Log file created at %d:%02d:%02d on %d-%d-%d.\r\n",
-                                        today.hour, today.minute, today.second, today.month,
-                                        today.day, today.year));
-            created.close();
+            // A first line that cannot be written shows as the next line's failure.
+            (void)created.write(formatMessage("Log file created at %d:%02d:%02d on %d-%d-%d.\r\n",
+                                              today.hour, today.minute, today.second, today.month,
+                                              today.day, today.year));
+            (void)created.close();
             log.file = platform::openFile(logPath, platform::Access::ReadWrite);
         }
     }
@@ -132,7 +133,7 @@ void logPrintf(const char* pattern, ...) {
 }
 
 void closeLog() {
-    state().file.close();
+    (void)state().file.close();  // the log's own failure has nowhere left to go
 }
 
 }  // namespace zv::gateway::control

@@ -46,7 +46,7 @@ bool canCreateFileIn(const std::string& directory) {
     if (!probe.isOpen()) {
         return false;
     }
-    probe.close();
+    (void)probe.close();  // an empty probe: nothing written
     platform::removeFile(directory + name);
     return true;
 }
@@ -106,7 +106,7 @@ void checkMhsVersion(const RunContext& context) {
         }
         filled += static_cast<std::size_t>(count);
     }
-    file.close();
+    (void)file.close();  // only read: nothing to lose
     char letter = filled == sizeof record ? record[kVersionOffset] : '\0';
     if (letter != 'A' && letter != 'B' && letter != 'F' && letter != 'G') {
         fatalExit("This program only supports MHS versions 1.2 thru 2.0.\n\n\a", 0, 255);

@@ -14,6 +14,7 @@
 #include "gateway/addressing/mhs_address.h"
 #include "gateway/addressing/name_forms.h"
 #include "gateway/control/activity_log.h"
+#include "gateway/control/run_outcome.h"
 #include "gateway/dirsync/console_spinner.h"
 #include "gateway/dirsync/directory_import.h"
 #include "gateway/dirsync/smf71_update.h"
@@ -322,9 +323,12 @@ DirectoryResult applySmf71Update(const control::RunContext& context,
         }
     }
     // On disk before the message that carried the update is removed.
-    smf71Store.indexFile().flush();
-    smf71Store.dataFile().flush();
+    const bool flushed = smf71Store.indexFile().flush() && smf71Store.dataFile().flush();
     smf71Store.close();
+    if (!flushed) {
+        control::logPrintf("Error writing data file %s\n\a", store::kSmf71StoreName);
+        control::noteWorkLeftUndone();
+    }
     return DirectoryResult::Done;
 }
 

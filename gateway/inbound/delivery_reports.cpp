@@ -142,7 +142,7 @@ bool queuePendingReport(const control::RunContext& context, const std::string& n
                            context.publicDirectory().c_str());
         return false;
     }
-    source.close();
+    (void)source.close();  // only read: nothing to lose
     platform::removeFile(pending);
     return true;
 }

@@ -129,7 +129,7 @@ void readUndeliverableFile(const std::string& path, Undeliverable& undeliverable
         previous = line;
     }
     undeliverable.finish();
-    file.close();
+    (void)file.close();  // only read: nothing to lose
     platform::removeFile(path);
 }
 

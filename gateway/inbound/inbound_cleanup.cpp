@@ -132,7 +132,7 @@ void finishRetiredMessages(const control::RunContext& context) {
         }
         std::string header;
         readHeaderBytes(file, &header);
-        file.close();
+        (void)file.close();  // only read: nothing to lose
         InboundMessage message;
         message.attachments = readAttachmentFields(splitHeaderLines(header)).attachments;
         removeParcels(context, message);

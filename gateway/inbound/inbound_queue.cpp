@@ -83,13 +83,13 @@ void handleDirectoryMessage(control::RunContext& context, InboundMessage& messag
                             platform::DosFile& file, DirectoryKind kind) {
     const std::string path = context.outDirectory() + message.fileName;
     if (!context.inWindow) {
-        file.close();
+        (void)file.close();  // the message file is only read
         dirsync::parkDirectoryMessage(context, message.fileName);
         control::logMessage("----------\n");
         return;
     }
     dirsync::DirectoryResult result = applyDirectoryMessage(context, message, kind);
-    file.close();
+    (void)file.close();  // the message file is only read
     if (result == dirsync::DirectoryResult::NotHandled) {
         control::logPrintf("Directory message %s stays queued: it cannot be applied yet\n",
                            message.fileName.c_str());
@@ -104,7 +104,7 @@ void handleDirectoryMessage(control::RunContext& context, InboundMessage& messag
 // has removed INPUT.DAT).
 void removeHandledMessage(control::RunContext& context, InboundMessage& message,
                           platform::DosFile& file) {
-    file.close();
+    (void)file.close();  // the message file is only read
     removeParcelLinks(context, message);
     retireHandledMessage(context, message);
 }
@@ -113,7 +113,7 @@ void removeHandledMessage(control::RunContext& context, InboundMessage& message,
 // under its name with ".BAD" for the administrator to look at.
 void setMessageAside(control::RunContext& context, InboundMessage& message,
                      platform::DosFile& file) {
-    file.close();
+    (void)file.close();  // the message file is only read
     removeParcelLinks(context, message);
     const std::string path = context.outDirectory() + message.fileName;
     int error = 0;

@@ -73,7 +73,7 @@ PassOutcome deliverExport(const control::RunContext& context, const std::string&
         // Nobody to deliver to through MHS: the message goes, and so do its
         // files (first, as nothing is delivered should the run stop here).
         collectFileItems(reader, message);
-        file.close();
+        (void)file.close();  // EXPORT.DAT is only read
         removeDetachedFiles(publicDirectory, detachedFilesOf(message));
     } else {
         addressing::TranslationContext translation(
@@ -94,10 +94,10 @@ PassOutcome deliverExport(const control::RunContext& context, const std::string&
             if (recorded) {
                 removeDeliveryRecord(publicDirectory);
             }
-            file.close();
+            (void)file.close();  // EXPORT.DAT is only read
             endRunNow(context);
         }
-        file.close();
+        (void)file.close();  // EXPORT.DAT is only read
     }
     if (!platform::removeFile(exportPath)) {
         control::logPrintf("Error deleting file %s\n", exportPath.c_str());

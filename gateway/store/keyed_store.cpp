@@ -74,7 +74,7 @@ bool KeyedStore::create(const std::string& basePath, std::uint16_t recordLength,
         if (!created.isOpen()) {
             return false;
         }
-        created.close();
+        (void)created.close();  // empty: nothing written
     }
     indexFile_ = platform::openFile(indexPath, Access::ReadWrite, Sharing::DenyNone);
     if (!indexFile_.isOpen()) {
@@ -88,14 +88,14 @@ bool KeyedStore::create(const std::string& basePath, std::uint16_t recordLength,
     if (ok) {
         DosFile created = platform::createFile(dataPath);
         ok = created.isOpen();
-        created.close();
+        (void)created.close();  // empty: nothing written
     }
     if (ok) {
         dataFile_ = platform::openFile(dataPath, Access::ReadWrite, Sharing::DenyNone);
         ok = dataFile_.isOpen();
     }
     if (!ok) {
-        indexFile_.close();
+        (void)indexFile_.close();  // the half-made store is given up
         platform::removeFile(indexPath);
         close();
         return false;
@@ -127,8 +127,9 @@ bool KeyedStore::open(const std::string& basePath, bool readOnly) {
 }
 
 void KeyedStore::close() {
-    indexFile_.close();
-    dataFile_.close();
+    // Each write was checked where it was made; a close tells nothing more.
+    (void)indexFile_.close();
+    (void)dataFile_.close();
     indexFile_ = DosFile();
     dataFile_ = DosFile();
     dropIndexCache();
@@ -622,7 +623,7 @@ bool KeyedStore::lock() {
 
 bool KeyedStore::unlock() {
     if (indexFile_.isOpen()) {
-        indexFile_.unlockRegion(0, 1);
+        return indexFile_.unlockRegion(0, 1);
     }
     return true;
 }

@@ -20,7 +20,7 @@ constexpr std::size_t kMaxSettingLine = 149;
 void makeFlagFile(const std::string& directory) {
     std::string flag = joinPath(directory, "MAIL.FLG");
     if (!platform::fileExists(flag)) {
-        platform::createNewFile(flag).close();
+        (void)platform::createNewFile(flag).close();  // empty: nothing written
         platform::setReadOnly(flag, true);
     }
 }
@@ -204,7 +204,7 @@ bool setUpGateway(const GatewaySetup& setup, std::string* report, std::string* p
     std::string publicDir = joinPath(gatewayDir, "PUBLIC");
     std::string marker = joinPath(publicDir, "ZVCCMAIL.DAT");
     if (!platform::fileExists(marker)) {
-        platform::createNewFile(marker).close();
+        (void)platform::createNewFile(marker).close();  // empty: nothing written
     }
     if (!writeSettings(setup, publicDir, problem)) {
         return false;

@@ -41,7 +41,7 @@ class AddressingSite {
 
     void writeFile(const std::string& name, const std::string& bytes) const {
         platform::DosFile out = platform::createFile(file(name));
-        out.write(bytes);
+        ASSERT_TRUE(out.write(bytes));
     }
 
     void writeMap(const std::vector<Row>& rows) const {

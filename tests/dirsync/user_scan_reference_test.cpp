@@ -40,7 +40,7 @@ void referencePass(const std::string& dir, const std::vector<std::string>& names
     platform::DosFile table = platform::openFile(base + ".TAB", platform::Access::ReadWrite);
     if (!table.isOpen()) {
         table = platform::createFile(base + ".TAB");
-        table.write(store::makeTableHeaderEntry({"HOSTA", "SALESPO", "SALES"}));
+        ASSERT_TRUE(table.write(store::makeTableHeaderEntry({"HOSTA", "SALESPO", "SALES"})));
     }
     const std::int64_t length = *hostStore.dataFile().length();
     for (std::int64_t at = 0; at + 138 <= length; at += 138) {

@@ -87,7 +87,7 @@ TEST_F(TableImageTest, RandomChangesLeaveTheBytesOfTheFileOperations) {
             EXPECT_EQ(image.findUser(sought), addressing::findTableUser(file, sought))
                 << "seed " << seed << " step " << step << " " << sought;
         }
-        file.close();
+        ASSERT_TRUE(file.close());
         ASSERT_TRUE(image.writeBack((dir_ / "WRITTEN.TB$").string(), written.string()));
         EXPECT_EQ(readFile(written), readFile(inPlace)) << "seed " << seed;
         EXPECT_FALSE(fs::exists(dir_ / "WRITTEN.TB$"));

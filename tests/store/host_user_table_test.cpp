@@ -97,7 +97,7 @@ TEST_F(HostUserTableTest, InsertReplaceRemove) {
 
 TEST_F(HostUserTableTest, EqualEntryIsNotWritten) {
     ASSERT_TRUE(putTableEntry(table, user("MJones", "Jones, Mary")));
-    table.close();
+    ASSERT_TRUE(table.close());
     // Opened read-only, a put of an equal entry still succeeds: nothing is written.
     table = platform::openFile(path, Access::Read);
     EXPECT_TRUE(putTableEntry(table, user("MJones", "Jones, Mary")));

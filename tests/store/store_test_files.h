@@ -42,7 +42,7 @@ inline std::string readBytes(const std::string& path) {
 
 inline void writeBytes(const std::string& path, const std::string& bytes) {
     platform::DosFile file = platform::createFile(path);
-    file.write(bytes);
+    ASSERT_TRUE(file.write(bytes));
 }
 
 inline std::string u32(std::uint32_t v) {

@@ -190,7 +190,7 @@ int showCommand(const std::vector<std::string>& args, std::string& out, std::str
     std::string start(4096, '\0');
     const long got = file.read(start.data(), start.size());
     start.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    file.close();
+    (void)file.close();  // only read: nothing to lose
     if (looksLikeExportFile(start)) {
         ExportFile exported = readExportFile(path);
         if (exported.state == FileState::Read) {

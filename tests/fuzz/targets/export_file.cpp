@@ -58,6 +58,6 @@ ZV_FUZZ_TARGET(export_file) {
         while (reader.readLine(line)) {
         }
     }
-    file.close();
+    (void)file.close();  // only read: nothing to lose
     site.resetLog();
 }

@@ -93,7 +93,7 @@ ZV_FUZZ_TARGET(host_table) {
             }
         }
     }
-    table.close();
+    (void)table.close();  // a failure shows in the check below
     // What the table operations do to a sound table leaves it sound.
     if (!checkHostUserTable(path).faults.empty() && sound) {
         __builtin_trap();

@@ -52,6 +52,6 @@ ZV_FUZZ_TARGET(smf_message) {
         std::string from = message.from;
         gateway::addressing::toCcMailAddress(translation, from);
     }
-    file.close();
+    (void)file.close();  // only read: nothing to lose
     site.resetLog();
 }

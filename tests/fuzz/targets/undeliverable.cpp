@@ -38,7 +38,7 @@ ZV_FUZZ_TARGET(undeliverable) {
             message.sendToList);
         gateway::inbound::evaluateImport(site.context(), translation, message, file, 0);
     }
-    file.close();
+    (void)file.close();  // only read: nothing to lose
     site.remove(site.gatewayPublic() + "CCMAIL.UND");
     site.empty("MAIL/GATES/CCMAIL/IN");
     site.empty("MAIL/GATES/CCMAIL/IPARCEL");
