@@ -1,5 +1,6 @@
 // The stored message keeps every byte and every route through a round trip,
-// and a cut file is never taken for a message.
+// a cut file is never taken for a message, and an import counts as a repeat
+// within ten minutes.
 #include "sim/ccpo/message_record.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,24 @@ TEST(MessageRecord, HeadIsReadUpToTheTextAndOnlyWhole) {
     EXPECT_TRUE(head->files.empty());
     for (std::size_t cut = 0; cut < textLine; ++cut) {
         EXPECT_FALSE(parseMessageHead(whole.substr(0, cut), nullptr)) << "cut at " << cut;
+    }
+}
+
+TEST(ReimportWindow, TenMinutesEitherWay) {
+    const platform::DateTime now{2026, 12, 22, 9, 15, 0};
+    struct Case {
+        int minuteOffset;
+        bool withKey;
+        bool recent;
+    } cases[] = {{0, true, true},   {10, true, true},   {-10, true, true},
+                 {11, true, false}, {-11, true, false}, {0, false, false}};
+    for (const Case& c : cases) {
+        StoredMessage message;
+        message.importKey = c.withKey ? "key" : "";
+        message.importedAt = now;
+        message.importedAt.minute += c.minuteOffset;  // 4 to 26: the same hour
+        EXPECT_EQ(recentlyImported(message, now), c.recent)
+            << c.minuteOffset << " minutes, key " << c.withKey;
     }
 }
 

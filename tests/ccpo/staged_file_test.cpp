@@ -1,7 +1,6 @@
 // Files written aside and put in place: the target never holds part of a
 // file, a work file left by a stopped run is removed by the next, one still
-// held by a live writer is not; and the window in which an import is
-// recognised as a repeat.
+// held by a live writer is not.
 #include "sim/ccpo/file_access.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "sim/ccpo/message_record.h"
 #include "tests/common/temp_drive.h"
 
 namespace zv::sim {
@@ -58,24 +56,6 @@ TEST(StagedFile, AbandonedWorkIsRemovedButNotALiveWritersOrOthers) {
     EXPECT_NE(std::find(left.begin(), left.end(), "EXPORT.DAT"), left.end());
     ASSERT_TRUE(live.replaceTarget());
     EXPECT_EQ(drive.read("W/CCMAIL.UND"), "being written");
-}
-
-TEST(ReimportWindow, TenMinutesEitherWay) {
-    const platform::DateTime now{2026, 12, 22, 9, 15, 0};
-    struct Case {
-        int minuteOffset;
-        bool withKey;
-        bool recent;
-    } cases[] = {{0, true, true},   {10, true, true},   {-10, true, true},
-                 {11, true, false}, {-11, true, false}, {0, false, false}};
-    for (const Case& c : cases) {
-        StoredMessage message;
-        message.importKey = c.withKey ? "key" : "";
-        message.importedAt = now;
-        message.importedAt.minute += c.minuteOffset;  // 4 to 26: the same hour
-        EXPECT_EQ(recentlyImported(message, now), c.recent)
-            << c.minuteOffset << " minutes, key " << c.withKey;
-    }
 }
 
 }  // namespace

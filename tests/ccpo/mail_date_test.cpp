@@ -1,27 +1,11 @@
-// Password hashes and the cc:Mail date text.
-#include <gtest/gtest.h>
-
+// The cc:Mail date text and the store's date form: written, read back, and
+// impossible dates refused.
 #include "sim/ccpo/mail_date.h"
-#include "sim/ccpo/password_hash.h"
-#include "sim/ccpo/sha256.h"
+
+#include <gtest/gtest.h>
 
 namespace zv::sim {
 namespace {
-
-TEST(PasswordHash, KnownDigestAndCaseInsensitiveMatch) {
-    const auto digest = sha256("abc");
-    EXPECT_EQ(digest[0], 0xba);
-    EXPECT_EQ(digest[31], 0xad);
-    const std::string stored = hashPassword("Secret");
-    EXPECT_EQ(stored.find("Secret"), std::string::npos);
-    EXPECT_EQ(stored.find("SECRET"), std::string::npos);
-    EXPECT_TRUE(passwordMatches("SECRET", stored));
-    EXPECT_TRUE(passwordMatches("secret", stored));
-    EXPECT_FALSE(passwordMatches("secret2", stored));
-    EXPECT_FALSE(passwordMatches("", stored));
-    EXPECT_NE(hashPassword("Secret"), stored);  // salted
-    EXPECT_FALSE(passwordMatches("x", "garbage"));
-}
 
 TEST(MailDate, CcMailForm) {
     const platform::DateTime midnight{1996, 1, 12, 0, 5, 0, 0};

@@ -1,6 +1,6 @@
-// Work files in a queue directory: those a stopped sender left are removed,
-// those a live sender holds and files that are not queue work stay; a file
-// replaced through its work name is whole or old.
+// The stand-in's file writes: of the work files in a queue directory, those a
+// stopped sender left are removed, those a live sender holds and files that
+// are not queue work stay; a file replaced through its work name is whole or old.
 #include <gtest/gtest.h>
 
 #include <algorithm>
