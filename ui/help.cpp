@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/whole_file.h"
 #include "platform/dos_file.h"
 #include "ui/display.h"
 
@@ -63,23 +64,11 @@ HelpText parseHelpText(std::string_view text) {
 }
 
 std::optional<HelpText> loadHelpFile(const std::string& path) {
-    platform::DosFile file = platform::openFile(path, platform::Access::Read);
-    if (!file.isOpen()) {
+    const std::optional<std::string> bytes = common::readWholeFile(path);
+    if (!bytes) {
         return std::nullopt;
     }
-    std::string bytes;
-    char buffer[4096];
-    for (;;) {
-        long got = file.read(buffer, sizeof buffer);
-        if (got < 0) {
-            return std::nullopt;
-        }
-        if (got == 0) {
-            break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    return parseHelpText(bytes);
+    return parseHelpText(*bytes);
 }
 
 void Help::push(int category) {

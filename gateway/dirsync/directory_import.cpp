@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/log_text.h"
+#include "common/whole_file.h"
 #include "gateway/addressing/mapping_table.h"
 #include "gateway/addressing/mhs_address.h"
 #include "gateway/addressing/name_forms.h"
@@ -84,7 +85,7 @@ class TableReader {
         while (buffer_.size() < store::kTableEntrySize) {
             const long got = file_.read(block, sizeof block);
             if (got <= 0) {
-                (void)file_.close();  // only read: nothing to lose
+                file_.close();
                 return false;
             }
             buffer_.append(block, static_cast<std::size_t>(got));
@@ -279,8 +280,7 @@ void DirectoryChangeWriter::write(DirectoryChange change, std::string_view name,
     } else {
         written_ = true;
     }
-    // The file is written whole again and flushed when it is settled before its import.
-    (void)file.close();
+    file.close();
 }
 
 bool acceptTableEntry(const control::RunContext& context, std::string& entry) {
@@ -415,7 +415,7 @@ void runDirectoryImport(const control::RunContext& context) {
 
 ImportFileState settleDirectoryImportFile(const std::string& publicDirectory) {
     const std::string path = publicDirectory + kDirectoryImportFile;
-    const std::optional<std::string> content = readWholeFile(path);
+    const std::optional<std::string> content = common::readWholeFile(path);
     if (!content) {
         return ImportFileState::Failed;
     }

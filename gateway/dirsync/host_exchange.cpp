@@ -11,6 +11,7 @@
 
 #include "common/dos_file_name.h"
 #include "common/queue_file.h"
+#include "common/whole_file.h"
 #include "gateway/addressing/mapping_table.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/control/run_outcome.h"
@@ -71,7 +72,7 @@ std::string makeHostEntry(const addressing::MappingRow& row) {
 std::optional<std::string> buildTableParcel(const control::RunContext& context,
                                             const std::string& table) {
     std::optional<std::string> parcel =
-        readWholeFile(context.publicDirectory() + table + store::kTableExtension);
+        common::readWholeFile(context.publicDirectory() + table + store::kTableExtension);
     if (!parcel || !platform::equalsIgnoreCaseAscii(table, context.gatewayName)) {
         return parcel;
     }
@@ -177,7 +178,8 @@ bool appendPartnerLine(platform::DosFile& list, const std::string& host) {
 // join the list at level 2 and are sent every table.
 void propagateHosts(const control::RunContext& context, const std::string& partner,
                     platform::DosFile& list, std::vector<ExchangePartner>& partners) {
-    const std::optional<std::string> copy = readWholeFile(receivedCopyPath(context, partner));
+    const std::optional<std::string> copy =
+        common::readWholeFile(receivedCopyPath(context, partner));
     if (!copy) {
         return;
     }

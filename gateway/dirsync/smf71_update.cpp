@@ -10,6 +10,7 @@
 
 #include "common/date_forms.h"
 #include "common/queue_file.h"
+#include "common/whole_file.h"
 #include "gateway/addressing/mapping_table.h"
 #include "gateway/addressing/mhs_address.h"
 #include "gateway/addressing/name_forms.h"
@@ -69,7 +70,7 @@ std::string informationMessage(const control::RunContext& context, const std::st
 
 void beginSmf71Update(const control::RunContext& context, bool full, const std::string& workgroup) {
     UpdateWriter& update = writer();
-    (void)update.file.close();  // an unfinished update of an earlier pass is given up
+    update.file.close();
     update.entries = 0;
     update.full = full;
     update.failed = false;
@@ -119,13 +120,14 @@ bool finishSmf71Update(const control::RunContext& context) {
         return !update.failed;
     }
     const bool whole = !update.failed && update.file.flush();
-    (void)update.file.close();  // flushed above, or given up
+    update.file.close();
     if (update.entries == 0) {
         return true;
     }
     const std::string parcelDirectory = context.inParcelDirectory();
     const std::string inDirectory = context.inDirectory();
-    const std::optional<std::string> content = whole ? readWholeFile(update.path) : std::nullopt;
+    const std::optional<std::string> content =
+        whole ? common::readWholeFile(update.path) : std::nullopt;
     if (!content) {
         control::logPrintf("Error writing %s: the SMF-71 update is not sent\n", kSmf71UpdateFile);
         control::noteWorkLeftUndone();

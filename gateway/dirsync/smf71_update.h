@@ -31,6 +31,11 @@ void writeSmf71User(Smf71EntryMode mode, const store::HostUserRecord& record,
 // Sends the update when it holds at least one entry and was written whole.
 // False when it was to be sent and could not be (logged, work left undone).
 bool finishSmf71Update(const control::RunContext& context);
+// True between beginSmf71Update and finishSmf71Update while the writer is
+// not idle: the entries written are going to be sent.
+bool smf71UpdateInProgress();
+// Drops the update being written: nothing is sent.
+void abandonSmf71Update();
 
 // The full SMF-71 directory update: one full update per workgroup of the
 // mapping table with the users of every host mapped to it. False when an

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/fixed_text.h"
+#include "common/whole_file.h"
 #include "gateway/store/host_user_table.h"
 
 namespace zv::gateway::dirsync {
@@ -25,18 +26,11 @@ bool TableImage::load(platform::DosFile& table) {
     if (!table.seek(0)) {
         return false;
     }
-    std::string bytes;
-    std::vector<char> block(64 * 1024);
-    for (;;) {
-        const long got = table.read(block.data(), block.size());
-        if (got < 0) {
-            return false;
-        }
-        if (got == 0) {
-            break;
-        }
-        bytes.append(block.data(), static_cast<std::size_t>(got));
+    const std::optional<std::string> read = common::readRest(table);
+    if (!read) {
+        return false;
     }
+    const std::string& bytes = *read;
     const std::size_t whole = bytes.size() / store::kTableEntrySize;
     pool_.reserve(whole);
     order_.reserve(whole);

@@ -13,6 +13,7 @@
 
 #include "common/fixed_text.h"
 #include "common/line_reader.h"
+#include "common/whole_file.h"
 #include "gateway/addressing/mapping_table.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/control/fatal_exit.h"
@@ -307,18 +308,7 @@ std::optional<std::string> wholeFile(platform::DosFile& file) {
     if (!file.seek(0)) {
         return std::nullopt;
     }
-    std::string bytes;
-    char block[64 * 1024];
-    for (;;) {
-        const long got = file.read(block, sizeof block);
-        if (got < 0) {
-            return std::nullopt;
-        }
-        if (got == 0) {
-            return bytes;
-        }
-        bytes.append(block, static_cast<std::size_t>(got));
-    }
+    return common::readRest(file);
 }
 
 // Work files of a table or index written aside by a run that stopped before
@@ -389,7 +379,7 @@ void scanPostOffice(const control::RunContext& context, const std::string& postO
         control::logPrintf("User table %s%s has no header entry: one is put in front\n",
                            host.c_str(), store::kTableExtension);
         const std::optional<std::string> bytes = wholeFile(table);
-        (void)table.close();  // only read: nothing to lose
+        table.close();
         if (!bytes || !replaceTable(tableAside, tablePath, headerEntry + *bytes) ||
             !(table = platform::openFile(tablePath, platform::Access::ReadWrite,
                                          platform::Sharing::DenyNone))
@@ -421,9 +411,8 @@ void scanPostOffice(const control::RunContext& context, const std::string& postO
     pass.completePass();
     pass.cleanTable();
 
-    // Both only read: the table's changes are in the image, written back below.
-    (void)exportFile.close();
-    (void)table.close();
+    exportFile.close();
+    table.close();
     hostStore.close();
     if (image.changed() && !image.writeBack(tableAside, tablePath)) {
         control::logPrintf("Error writing %s\a\n", tablePath.c_str());

@@ -1,6 +1,7 @@
 // Reading, writing and replaying the journal of an inbound message.
 #include "gateway/inbound/delivery_journal.h"
 
+#include "common/whole_file.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/inbound/delivery_reports.h"
 #include "platform/dos_file.h"
@@ -16,18 +17,7 @@ std::optional<std::string> readSmallFile(const std::string& path) {
     if (!file.isOpen()) {
         return std::nullopt;
     }
-    std::string text;
-    char block[4096];
-    for (;;) {
-        long got = file.read(block, sizeof block);
-        if (got < 0) {
-            return std::nullopt;
-        }
-        if (got == 0 || text.size() > kMaxJournalBytes) {
-            return text;
-        }
-        text.append(block, static_cast<std::size_t>(got));
-    }
+    return common::readRest(file, kMaxJournalBytes);
 }
 
 bool takeValue(const std::string& line, const std::string& prefix, std::string* value) {

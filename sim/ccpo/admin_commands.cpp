@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "common/whole_file.h"
 #include "platform/ascii_case.h"
 #include "sim/ccpo/address_resolver.h"
 #include "sim/ccpo/admin_usage.h"
@@ -312,14 +313,14 @@ int commandSend(const std::vector<std::string>& words) {
     message.receiptRequested = args.flags.count("receipt") != 0;
     int error = 0;
     if (const std::string* body = args.single("body-file")) {
-        const auto text = readWholeFile(*body, &error);
+        const auto text = common::readWholeFile(*body, platform::Sharing::DenyNone, &error);
         if (!text) {
             return problem(kExitBadInput, "cannot read " + *body + ": " + dosErrorText(error));
         }
         message.text = *text;
     }
     for (const std::string& path : args.all("attach")) {
-        const auto content = readWholeFile(path, &error);
+        const auto content = common::readWholeFile(path, platform::Sharing::DenyNone, &error);
         if (!content) {
             return problem(kExitBadInput, "cannot read " + path + ": " + dosErrorText(error));
         }

@@ -2,6 +2,7 @@
 // that stopped while it handed them over.
 #include "sim/ccpo/detach_journal.h"
 
+#include "common/whole_file.h"
 #include "platform/dos_file.h"
 #include "sim/ccpo/file_access.h"
 #include "sim/ccpo/sha256.h"
@@ -72,20 +73,20 @@ void removeDetachRecord(const std::string& postOffice) {
 }
 
 int settleStoppedExport(const std::string& postOffice) {
-    const auto text = readWholeFile(postOffice + kRecordFile);
+    const auto text = common::readWholeFile(postOffice + kRecordFile);
     if (!text) {
         return 0;
     }
     int removed = 0;
     if (const auto record = parseDetachRecord(*text)) {
         // A response file still there is delivered by its reader, files and all.
-        const std::string response = readWholeFile(record->responsePath).value_or("");
+        const std::string response = common::readWholeFile(record->responsePath).value_or("");
         for (const DetachedRecordFile& file : record->files) {
             const std::string item = "File item: " + lastComponent(file.path) + " ";
             if (response.find(item) != std::string::npos) {
                 continue;
             }
-            const auto bytes = readWholeFile(file.path);
+            const auto bytes = common::readWholeFile(file.path);
             if (bytes && sha256Hex(*bytes) == file.digest && platform::removeFile(file.path)) {
                 ++removed;
             }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/whole_file.h"
 #include "platform/ascii_case.h"
 #include "sim/ccpo/directory_file.h"
 #include "sim/ccpo/exit_codes.h"
@@ -15,7 +16,7 @@ namespace zv::sim {
 int importDirectory(UtilitySession& session, const std::string& responseFile) {
     const std::string& program = session.program;
     int error = 0;
-    const auto content = readWholeFile(responseFile, &error);
+    const auto content = common::readWholeFile(responseFile, platform::Sharing::DenyNone, &error);
     if (!content) {
         reportProblem(program, "cannot read the directory import file " + responseFile + ": " +
                                    dosErrorText(error));

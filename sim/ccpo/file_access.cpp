@@ -28,7 +28,7 @@ platform::DosFile createWorkFile(const std::string& directory, platform::Visibil
         }
         if (visibility == platform::Visibility::Private) {
             // Made again as a private file: the name is ours now.
-            (void)file.close();  // empty: nothing written
+            file.close();
             file = platform::createFile(*path, platform::Sharing::Exclusive, visibility, error);
             if (!file.isOpen()) {
                 platform::removeFile(*path);
@@ -45,34 +45,6 @@ platform::DosFile createWorkFile(const std::string& directory, platform::Visibil
 std::string directoryPart(const std::string& path) {
     const std::size_t separator = path.find_last_of("\\/:");
     return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-}
-
-std::optional<std::string> readWholeFile(const std::string& path, int* error) {
-    int openError = 0;
-    platform::DosFile file =
-        platform::openFile(path, platform::Access::Read, platform::Sharing::DenyNone, &openError);
-    if (!file.isOpen()) {
-        if (error != nullptr) {
-            *error = openError;
-        }
-        return std::nullopt;
-    }
-    std::string content;
-    char buffer[65536];
-    while (true) {
-        const long count = file.read(buffer, sizeof buffer);
-        if (count < 0) {
-            if (error != nullptr) {
-                *error = platform::kDosReadFault;
-            }
-            return std::nullopt;
-        }
-        if (count == 0) {
-            break;
-        }
-        content.append(buffer, static_cast<std::size_t>(count));
-    }
-    return content;
 }
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
@@ -122,7 +94,7 @@ bool StagedFile::putInPlace(bool replace, int* error) {
         return false;
     }
     work_.clear();
-    (void)file_.close();  // flushed and in place already
+    file_.close();
     return true;
 }
 
@@ -135,7 +107,7 @@ bool StagedFile::publishTarget(int* error) {
 }
 
 void StagedFile::discard() {
-    (void)file_.close();  // the work file is given up
+    file_.close();
     if (!work_.empty()) {
         platform::removeFile(work_);
         work_.clear();
@@ -160,7 +132,7 @@ int removeAbandonedWork(const std::string& directory) {
         if (!probe.isOpen()) {
             continue;
         }
-        (void)probe.close();  // a probe: nothing written
+        probe.close();
         if (platform::removeFile(path)) {
             ++removed;
         }

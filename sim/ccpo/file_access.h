@@ -20,8 +20,6 @@ inline constexpr std::string_view kWorkFilePattern = "CCPO????.$$$";
 // The directory part of a path with its separator; empty for a bare name.
 std::string directoryPart(const std::string& path);
 
-std::optional<std::string> readWholeFile(const std::string& path, int* error = nullptr);
-
 // A file written aside, waiting to be put in place. The work file stays
 // open and exclusively held until then, so removeAbandonedWork in another
 // program passes it over. Moving it moves the work file; one destroyed

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "common/whole_file.h"
 #include "platform/ascii_case.h"
 #include "sim/ccpo/address_resolver.h"
 #include "sim/ccpo/exit_codes.h"
@@ -102,7 +103,7 @@ std::string fileItemName(const std::string& path) {
 int importMessages(UtilitySession& session, const std::string& responseFile) {
     const std::string& program = session.program;
     int error = 0;
-    const auto content = readWholeFile(responseFile, &error);
+    const auto content = common::readWholeFile(responseFile, platform::Sharing::DenyNone, &error);
     if (!content) {
         reportProblem(program,
                       "cannot read the import file " + responseFile + ": " + dosErrorText(error));
@@ -133,7 +134,8 @@ int importMessages(UtilitySession& session, const std::string& responseFile) {
         message.text = in.text;
         for (const ImportFileItem& item : in.files) {
             StoredFile file;
-            const auto bytes = readWholeFile(item.path, &error);
+            const auto bytes =
+                common::readWholeFile(item.path, platform::Sharing::DenyNone, &error);
             if (!bytes) {
                 reportProblem(program, responseFile + ": the file item " + item.path +
                                            " cannot be read (" + dosErrorText(error) +

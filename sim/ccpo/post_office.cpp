@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "common/path_rules.h"
+#include "common/whole_file.h"
 #include "platform/ascii_case.h"
 #include "platform/lock_wait.h"
 #include "sim/ccpo/exit_codes.h"
@@ -182,7 +183,7 @@ bool createPostOffice(const std::string& directory, const PostOfficeData& data, 
 std::optional<PostOfficeData> loadPostOffice(const std::string& directory, Failure* failure) {
     const std::string path = directory + kPostOfficeFile;
     int error = 0;
-    const auto text = readWholeFile(path, &error);
+    const auto text = common::readWholeFile(path, platform::Sharing::DenyNone, &error);
     if (!text) {
         if (error == platform::kDosFileNotFound || error == platform::kDosPathNotFound) {
             fail(failure, kExitNoPostOffice,
@@ -248,7 +249,8 @@ std::optional<StoredMessage> readMessage(const std::string& directory, const std
                                          bool headOnly) {
     const std::string path = directory + kMessageDirectory + id;
     int error = 0;
-    const auto text = headOnly ? readMessageHead(path, &error) : readWholeFile(path, &error);
+    const auto text = headOnly ? readMessageHead(path, &error)
+                               : common::readWholeFile(path, platform::Sharing::DenyNone, &error);
     if (!text) {
         std::fprintf(stderr, "ccpo: cannot read message %s: %s\n", path.c_str(),
                      dosErrorText(error).c_str());

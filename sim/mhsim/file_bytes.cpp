@@ -3,29 +3,6 @@
 
 namespace zv::sim {
 
-std::optional<std::string> readOpenFile(platform::DosFile& file) {
-    std::string bytes;
-    char buffer[4096];
-    for (;;) {
-        long got = file.read(buffer, sizeof buffer);
-        if (got < 0) {
-            return std::nullopt;
-        }
-        if (got == 0) {
-            return bytes;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
-std::optional<std::string> readFileBytes(const std::string& path, platform::Sharing sharing) {
-    platform::DosFile file = platform::openFile(path, platform::Access::Read, sharing);
-    if (!file.isOpen()) {
-        return std::nullopt;
-    }
-    return readOpenFile(file);
-}
-
 bool writeAndFlush(platform::DosFile& file, const std::string& bytes) {
     return file.write(bytes) && file.flush();
 }
@@ -83,7 +60,7 @@ int removeAbandonedQueueWork(const std::string& directory) {
         if (!probe.isOpen()) {
             continue;  // a live writer holds it
         }
-        (void)probe.close();  // a probe: nothing written
+        probe.close();
         if (platform::removeFile(path)) {
             ++removed;
         }

@@ -10,11 +10,6 @@
 
 namespace zv::sim {
 
-// The rest of an open file, or none on a read error.
-std::optional<std::string> readOpenFile(platform::DosFile& file);
-// The whole file, or none when it cannot be opened or read.
-std::optional<std::string> readFileBytes(const std::string& path,
-                                         platform::Sharing sharing = platform::Sharing::DenyNone);
 // Writes everything to an open file and flushes it to the disk.
 bool writeAndFlush(platform::DosFile& file, const std::string& bytes);
 // Creates (or truncates) the file and writes the bytes, flushed.

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "common/whole_file.h"
 #include "mhs/host_registration.h"
 #include "platform/ascii_case.h"
 #include "platform/dos_file.h"
@@ -61,7 +62,7 @@ bool initMailRoot(const std::string& root, char versionLetter, std::string* prob
     for (const std::string& path : {netdir, netmgr}) {
         platform::removeFile(path.substr(0, path.size() - 4) + ".$$$");
     }
-    std::optional<std::string> table = readFileBytes(netdir);
+    std::optional<std::string> table = common::readWholeFile(netdir);
     if (table && table->size() >= kNetdirRecordSize) {
         (*table)[kNetdirVersionOffset] = versionLetter;
         if (!rewriteTable(netdir, *table)) {
@@ -84,7 +85,7 @@ bool registerGatewayHost(const std::string& root, const std::string& hostName, s
     // The host registration the configuration program uses too, so both
     // tools write the tables alike; what was added is reported here instead of printed.
     for (const std::string& path : {netdirPathOf(root), netmgrPathOf(root)}) {
-        if (!readFileBytes(path)) {
+        if (!common::readWholeFile(path)) {
             *problem = "cannot read " + path + " (run mhsim init first)";
             return false;
         }

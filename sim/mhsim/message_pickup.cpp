@@ -5,6 +5,7 @@
 #include <set>
 
 #include "common/dos_file_name.h"
+#include "common/whole_file.h"
 #include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "sim/mhsim/file_bytes.h"
@@ -47,7 +48,7 @@ void finishStoppedPickups(const std::string& inDir, const std::string& parcelDir
     for (bool found = search.first(joinPath(inDir, std::string("*") + kTakenExtension)); found;
          found = search.next()) {
         const std::string path = joinPath(inDir, search.entry().name);
-        std::optional<std::string> bytes = readFileBytes(path);
+        std::optional<std::string> bytes = common::readWholeFile(path);
         if (!bytes) {
             continue;
         }
@@ -104,7 +105,7 @@ bool pickUpMessages(const std::string& root, const std::string& gateway, std::os
             platform::openFile(path, platform::Access::Read, platform::Sharing::Exclusive);
         std::optional<std::string> bytes;
         if (file.isOpen()) {
-            bytes = readOpenFile(file);
+            bytes = common::readRest(file);
         }
         if (!bytes) {
             std::cerr << "mhsim: IN/" << name << " is in use or unreadable; left for later\n";
@@ -148,7 +149,7 @@ bool pickUpMessages(const std::string& root, const std::string& gateway, std::os
             *problem = "could not write the output; IN/" + name + " stays queued";
             return false;
         }
-        (void)file.close();  // only read: nothing to lose
+        file.close();
         stopPoint("mhsim-pickup-printed");
         // The rename takes the message: from here on it is never printed again.
         const std::string taken = path + kTakenExtension;

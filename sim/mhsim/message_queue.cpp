@@ -7,6 +7,7 @@
 #include "common/date_forms.h"
 #include "common/dos_file_name.h"
 #include "common/queue_file.h"
+#include "common/whole_file.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
 #include "sim/mhsim/file_bytes.h"
@@ -70,8 +71,8 @@ void removeStoppedSends(const std::string& outDir, const std::string& parcelDir)
         if (!file.isOpen()) {
             continue;  // a live send holds it
         }
-        const std::optional<std::string> bytes = readOpenFile(file);
-        (void)file.close();  // only read: nothing to lose
+        const std::optional<std::string> bytes = common::readRest(file);
+        file.close();
         if (!bytes) {
             continue;
         }
@@ -154,7 +155,7 @@ bool queueMessage(const OutgoingMessage& message, QueuedMessage* queued, std::st
     draft.date = message.date.empty() ? common::formatSmfDate(now) : message.date;
     draft.mcbOptions = message.mcbOptions;
     if (!message.bodyFile.empty()) {
-        std::optional<std::string> body = readFileBytes(message.bodyFile);
+        std::optional<std::string> body = common::readWholeFile(message.bodyFile);
         if (!body) {
             *problem = "cannot read the body file " + message.bodyFile;
             return false;

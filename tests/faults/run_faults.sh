@@ -5,8 +5,9 @@
 #
 # The long version (the default, "make faults"): 1000 kill cycles (one in ten
 # a timer kill), 20 rounds of two runs at once, 50 MB attachments, every full
-# and read-only disk case. --short: 60 kill cycles without timer kills, 5
-# rounds, 2 MB attachments; the same checks. BIN-DIR is the directory of the
+# and read-only disk case, 300 cycles of killed user scans. --short: 60 kill
+# cycles without timer kills, 5 rounds, 2 MB attachments, 40 user scan
+# cycles; the same checks. BIN-DIR is the directory of the
 # built programs (ZV_BIN, or build/bin). --logs keeps each scenario's whole
 # output in DIR (only its last lines are shown). Exit 0 when every scenario
 # passed.
@@ -32,12 +33,14 @@ if [ "$SHORT" -eq 1 ]; then
     runs=("kill_cycles.sh --seed $SEED --cycles ${CYCLES:-60}"
         "two_runs.sh --seed $SEED --rounds 5"
         "big_messages.sh --seed $SEED --megabytes 2"
-        "full_disks.sh --seed $SEED")
+        "full_disks.sh --seed $SEED"
+        "scan_announcements.sh --seed $SEED --cycles 40")
 else
     runs=("kill_cycles.sh --seed $SEED --cycles ${CYCLES:-1000} --timer 10"
         "two_runs.sh --seed $SEED --rounds 20"
         "big_messages.sh --seed $SEED --megabytes 50"
-        "full_disks.sh --seed $SEED")
+        "full_disks.sh --seed $SEED"
+        "scan_announcements.sh --seed $SEED --cycles 300")
 fi
 
 out=$(mktemp -d "${TMPDIR:-/tmp}/zvfaults-run.XXXXXX")
@@ -67,8 +70,13 @@ echo
 awk '
     BEGIN {
         split("kills messages recipients delivered lost false_bounces duplicates repeated_reports " \
-              "missing_reports partial_files partial_copies wrong_names check_failures wrong_exit other", keys, " ")
-        split("kills|messages|recipients|delivered (or reported, when unknown)|lost|false bounces (reports for known recipients)|duplicates|reports given more than once|missing reports|partial, empty or stray files in queues|partial copies delivered|attachments under a wrong name|store/table check failures|runs with a wrong exit code|other failed checks", labels, "|")
+              "missing_reports partial_files partial_copies wrong_names check_failures wrong_exit other " \
+              "user_changes announcements announcements_lost announcements_repeated table_broadcasts " \
+              "stale_tables unnamed_parcels", keys, " ")
+        split("kills|messages|recipients|delivered (or reported, when unknown)|lost|false bounces (reports for known recipients)|duplicates|reports given more than once|missing reports|partial, empty or stray files in queues|partial copies delivered|attachments under a wrong name|store/table check failures|runs with a wrong exit code|other failed checks" \
+              "|post office users added or removed|SMF-71 entries that reached MHS|announcements lost" \
+              "|announcements repeated|table broadcasts|last broadcast not the table" \
+              "|parcels no message names", labels, "|")
     }
     {
         n++
