@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 
+#include "common/whole_file.h"
 #include "gateway/dirsync/queue_file.h"
 #include "gateway/dirsync/store_repair.h"
 #include "gateway/store/keyed_store.h"
@@ -119,7 +120,7 @@ ScanJournal::ScanJournal(const std::string& publicDirectory)
 
 std::vector<ScanAnnouncement> ScanJournal::read() const {
     std::vector<ScanAnnouncement> announcements;
-    const std::optional<std::string> bytes = readWholeFile(path_);
+    const std::optional<std::string> bytes = common::readWholeFile(path_);
     if (!bytes) {
         return announcements;
     }
