@@ -85,7 +85,7 @@ class TableReader {
         while (buffer_.size() < store::kTableEntrySize) {
             const long got = file_.read(block, sizeof block);
             if (got <= 0) {
-                file_.close();
+                (void)file_.close();  // only read: nothing to lose
                 return false;
             }
             buffer_.append(block, static_cast<std::size_t>(got));
@@ -280,7 +280,8 @@ void DirectoryChangeWriter::write(DirectoryChange change, std::string_view name,
     } else {
         written_ = true;
     }
-    file.close();
+    // The file is written whole again and flushed when it is settled before its import.
+    (void)file.close();
 }
 
 bool acceptTableEntry(const control::RunContext& context, std::string& entry) {

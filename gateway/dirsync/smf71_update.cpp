@@ -70,7 +70,7 @@ std::string informationMessage(const control::RunContext& context, const std::st
 
 void beginSmf71Update(const control::RunContext& context, bool full, const std::string& workgroup) {
     UpdateWriter& update = writer();
-    update.file.close();
+    (void)update.file.close();  // an unfinished update of an earlier pass is given up
     update.entries = 0;
     update.full = full;
     update.failed = false;
@@ -120,7 +120,7 @@ bool finishSmf71Update(const control::RunContext& context) {
         return !update.failed;
     }
     const bool whole = !update.failed && update.file.flush();
-    update.file.close();
+    (void)update.file.close();  // flushed above, or given up
     if (update.entries == 0) {
         return true;
     }

@@ -379,7 +379,7 @@ void scanPostOffice(const control::RunContext& context, const std::string& postO
         control::logPrintf("User table %s%s has no header entry: one is put in front\n",
                            host.c_str(), store::kTableExtension);
         const std::optional<std::string> bytes = wholeFile(table);
-        table.close();
+        (void)table.close();  // only read: nothing to lose
         if (!bytes || !replaceTable(tableAside, tablePath, headerEntry + *bytes) ||
             !(table = platform::openFile(tablePath, platform::Access::ReadWrite,
                                          platform::Sharing::DenyNone))
@@ -411,8 +411,9 @@ void scanPostOffice(const control::RunContext& context, const std::string& postO
     pass.completePass();
     pass.cleanTable();
 
-    exportFile.close();
-    table.close();
+    // Both only read: the table's changes are in the image, written back below.
+    (void)exportFile.close();
+    (void)table.close();
     hostStore.close();
     if (image.changed() && !image.writeBack(tableAside, tablePath)) {
         control::logPrintf("Error writing %s\a\n", tablePath.c_str());

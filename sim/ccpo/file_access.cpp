@@ -28,7 +28,7 @@ platform::DosFile createWorkFile(const std::string& directory, platform::Visibil
         }
         if (visibility == platform::Visibility::Private) {
             // Made again as a private file: the name is ours now.
-            file.close();
+            (void)file.close();  // empty: nothing written
             file = platform::createFile(*path, platform::Sharing::Exclusive, visibility, error);
             if (!file.isOpen()) {
                 platform::removeFile(*path);
@@ -94,7 +94,7 @@ bool StagedFile::putInPlace(bool replace, int* error) {
         return false;
     }
     work_.clear();
-    file_.close();
+    (void)file_.close();  // flushed and in place already
     return true;
 }
 
@@ -107,7 +107,7 @@ bool StagedFile::publishTarget(int* error) {
 }
 
 void StagedFile::discard() {
-    file_.close();
+    (void)file_.close();  // the work file is given up
     if (!work_.empty()) {
         platform::removeFile(work_);
         work_.clear();
@@ -132,7 +132,7 @@ int removeAbandonedWork(const std::string& directory) {
         if (!probe.isOpen()) {
             continue;
         }
-        probe.close();
+        (void)probe.close();  // a probe: nothing written
         if (platform::removeFile(path)) {
             ++removed;
         }

@@ -60,7 +60,7 @@ int removeAbandonedQueueWork(const std::string& directory) {
         if (!probe.isOpen()) {
             continue;  // a live writer holds it
         }
-        probe.close();
+        (void)probe.close();  // a probe: nothing written
         if (platform::removeFile(path)) {
             ++removed;
         }

@@ -149,7 +149,7 @@ bool pickUpMessages(const std::string& root, const std::string& gateway, std::os
             *problem = "could not write the output; IN/" + name + " stays queued";
             return false;
         }
-        file.close();
+        (void)file.close();  // only read: nothing to lose
         stopPoint("mhsim-pickup-printed");
         // The rename takes the message: from here on it is never printed again.
         const std::string taken = path + kTakenExtension;

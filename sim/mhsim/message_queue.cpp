@@ -72,7 +72,7 @@ void removeStoppedSends(const std::string& outDir, const std::string& parcelDir)
             continue;  // a live send holds it
         }
         const std::optional<std::string> bytes = common::readRest(file);
-        file.close();
+        (void)file.close();  // only read: nothing to lose
         if (!bytes) {
             continue;
         }
