@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "common/site_names.h"
+
 namespace zv::config {
 
 // Exit codes of the configuration program.
@@ -36,7 +38,7 @@ struct ConfigSession {
 
     // mailRoot + "GATES\" + gatewayName + "\"
     std::string gatewayDir() const { return mailRoot + "GATES\\" + gatewayName + "\\"; }
-    std::string publicDir() const { return gatewayDir() + "PUBLIC\\"; }
+    std::string publicDir() const { return common::publicOf(gatewayDir()); }
 };
 
 // The session of this run, for the screens that need it.

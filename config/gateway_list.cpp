@@ -6,6 +6,7 @@
 
 #include "common/fixed_text.h"
 #include "common/line_reader.h"
+#include "common/site_names.h"
 #include "config/list_editors.h"
 #include "config/screen_conventions.h"
 #include "config/table_lines.h"
@@ -49,8 +50,8 @@ std::string runGatewaySelection(ConfigSession& session) {
     for (bool found = search.first(gates + "*.", true); found && lines.size() < kMaxListRows;
          found = search.next()) {
         const std::string name = search.entry().name;
-        const std::string publicDir = gates + name + "\\PUBLIC\\";
-        if (!platform::fileExists(publicDir + "ZVCCMAIL.DAT")) {
+        const std::string publicDir = common::publicOf(gates + name + "\\");
+        if (!platform::fileExists(publicDir + common::kInstalledMarkFile)) {
             continue;
         }
         if (platform::equalsIgnoreCaseAscii(name, session.gatewayName)) {

@@ -4,6 +4,7 @@
 #include "config/installation.h"
 
 #include "common/copy_file.h"
+#include "common/site_names.h"
 #include "config/console_input.h"
 #include "mhs/host_registration.h"
 #include "platform/dos_file.h"
@@ -56,13 +57,13 @@ void makeGatewayTree(ConfigSession& session) {
     }
     mhs::registerHost(session.mailRoot, session.gatewayName, mhs::kHostDescription);
     makeDirectoryWithFlag(session.gatewayDir());
-    for (const char* sub : {"IN", "OUT", "OPARCEL", "IPARCEL", "PUBLIC"}) {
+    for (const char* sub : common::kGatewayDirectories) {
         makeDirectoryWithFlag(session.gatewayDir() + sub + "\\");
     }
 }
 
 bool makeInstalledMarker(const ConfigSession& session) {
-    std::string marker = session.publicDir() + "ZVCCMAIL.DAT";
+    std::string marker = session.publicDir() + common::kInstalledMarkFile;
     if (platform::fileExists(marker)) {
         return true;
     }

@@ -5,6 +5,7 @@
 #include "common/dos_file_name.h"
 #include "common/fixed_text.h"
 #include "common/settings_registry.h"
+#include "common/site_names.h"
 #include "config/list_editor.h"
 #include "config/list_editors.h"
 #include "config/screen_conventions.h"
@@ -26,7 +27,8 @@ void deleteHostFiles(const ConfigSession& session, const std::string& host) {
     if (!common::isPlainFileName(host)) {
         return;
     }
-    for (const char* extension : {".TAB", ".ZVI", ".ZVD"}) {
+    for (const char* extension :
+         {common::kTableExtension, common::kIndexExtension, common::kDataExtension}) {
         platform::removeFile(session.publicDir() + host + extension);
     }
 }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/site_names.h"
+
 namespace zv::config {
 
 constexpr std::size_t kMaxListRows = 1000;
@@ -18,9 +20,9 @@ constexpr std::size_t kPostOfficeWidth = 25;
 constexpr std::size_t kHostWidth = 8;
 constexpr std::size_t kWorkgroupWidth = 35;
 
-constexpr char kMappingFile[] = "ZVCCMAIL.MAP";
-constexpr char kPartnerFile[] = "ZVCCMAIL.DA";
-constexpr char kWorkgroupFile[] = "ZVCCMAIL.WG";
+using common::kMappingFile;
+using common::kPartnerFile;
+using common::kWorkgroupFile;
 
 struct MappingFields {
     std::string postOffice;

@@ -14,12 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/site_names.h"
 #include "gateway/store/host_user_store.h"
 #include "platform/dos_file.h"
 
 namespace zv::gateway::addressing {
 
-inline constexpr const char* kMappingTableFile = "ZVCCMAIL.MAP";
+inline constexpr const char* kMappingTableFile = common::kMappingFile;
 inline constexpr char kMappingSeparator = '\xFF';
 inline constexpr int kMaxShortNameAttempts = 1000;
 

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "common/site_names.h"
+
 namespace zv::gateway::control {
 
 struct GatewaySettings {
@@ -37,11 +39,11 @@ struct RunContext {
     // The gateway's directories, each with its trailing backslash: PUBLIC
     // (settings, log, work files), OUT and OPARCEL (what MHS queued for the
     // post office), IN and IPARCEL (what the gateway queues for MHS).
-    std::string publicDirectory() const { return gatewayDirectory + "PUBLIC\\"; }
-    std::string outDirectory() const { return gatewayDirectory + "OUT\\"; }
-    std::string outParcelDirectory() const { return gatewayDirectory + "OPARCEL\\"; }
-    std::string inDirectory() const { return gatewayDirectory + "IN\\"; }
-    std::string inParcelDirectory() const { return gatewayDirectory + "IPARCEL\\"; }
+    std::string publicDirectory() const { return common::publicOf(gatewayDirectory); }
+    std::string outDirectory() const { return common::outQueueOf(gatewayDirectory); }
+    std::string outParcelDirectory() const { return common::outParcelsOf(gatewayDirectory); }
+    std::string inDirectory() const { return common::inQueueOf(gatewayDirectory); }
+    std::string inParcelDirectory() const { return common::inParcelsOf(gatewayDirectory); }
 };
 
 }  // namespace zv::gateway::control

@@ -7,11 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "common/site_names.h"
 #include "gateway/control/run_context.h"
 
 namespace zv::gateway::dirsync {
 
-inline constexpr const char* kSubscribedWorkgroupsFile = "ZVCCMAIL.WG";
+inline constexpr const char* kSubscribedWorkgroupsFile = common::kWorkgroupFile;
 inline constexpr std::size_t kMaxSubscribedWorkgroups = 1000;
 
 std::vector<std::string> readSubscribedWorkgroups(const control::RunContext& context);

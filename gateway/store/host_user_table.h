@@ -11,12 +11,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/site_names.h"
 #include "platform/dos_file.h"
 
 namespace zv::gateway::store {
 
 inline constexpr std::size_t kTableEntrySize = 128;
-inline constexpr const char* kTableExtension = ".TAB";
+using common::kTableExtension;
 inline constexpr std::uint8_t kTableHeaderKind = 0;
 inline constexpr std::uint8_t kTableUserKind = 2;
 inline constexpr std::size_t kTableNameSize = 8;  // compared on at most 8 characters

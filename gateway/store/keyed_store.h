@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/site_names.h"
 #include "platform/dos_file.h"
 
 namespace zv::gateway::store {
@@ -30,8 +31,8 @@ inline constexpr std::uint16_t kStandardCreationParameter = 255;
 // The shortest record that holds a one-character key with its zero byte and,
 // once freed, the 4-byte free-chain link in front of the inUse byte.
 inline constexpr std::uint16_t kMinRecordLength = 5;
-inline constexpr const char* kIndexExtension = ".ZVI";
-inline constexpr const char* kDataExtension = ".ZVD";
+using common::kDataExtension;
+using common::kIndexExtension;
 
 // The key a record begins with: its bytes up to the first zero byte (or the
 // whole view when it holds none).

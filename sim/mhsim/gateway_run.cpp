@@ -1,6 +1,7 @@
 // Starting a gateway's INPOST.EXE the way the MHS host does.
 #include "sim/mhsim/gateway_run.h"
 
+#include "common/site_names.h"
 #include "platform/child_program.h"
 #include "platform/dos_file.h"
 #include "platform/drives.h"
@@ -29,7 +30,8 @@ std::optional<std::string> driveDirectory(const std::string& hostDirectory) {
 
 int runGatewayCycle(const std::string& root, const std::string& gateway, std::string* problem) {
     std::string gatewayDir = gatewayDirectoryOf(root, gateway);
-    std::optional<std::string> publicDir = platform::hostPath(joinPath(gatewayDir, "PUBLIC"));
+    std::optional<std::string> publicDir =
+        platform::hostPath(joinPath(gatewayDir, common::kPublic));
     std::optional<std::string> program =
         platform::hostPath(joinPath(gatewayDir, "PUBLIC/INPOST.EXE"));
     if (!publicDir || !program || !platform::fileExists(*program)) {

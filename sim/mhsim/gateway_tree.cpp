@@ -5,6 +5,7 @@
 #include "common/line_reader.h"
 #include "common/settings_file.h"
 #include "common/settings_registry.h"
+#include "common/site_names.h"
 #include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "sim/mhsim/file_bytes.h"
@@ -193,7 +194,7 @@ bool setUpGateway(const GatewaySetup& setup, std::string* report, std::string* p
         return false;
     }
     makeFlagFile(gatewayDir);
-    for (const char* queue : {"IN", "OUT", "OPARCEL", "IPARCEL", "PUBLIC"}) {
+    for (const char* queue : common::kGatewayDirectories) {
         std::string dir = joinPath(gatewayDir, queue);
         if (!makeDirectories(dir)) {
             *problem = "cannot make the directory " + dir;
@@ -201,8 +202,8 @@ bool setUpGateway(const GatewaySetup& setup, std::string* report, std::string* p
         }
         makeFlagFile(dir);
     }
-    std::string publicDir = joinPath(gatewayDir, "PUBLIC");
-    std::string marker = joinPath(publicDir, "ZVCCMAIL.DAT");
+    std::string publicDir = joinPath(gatewayDir, common::kPublic);
+    std::string marker = joinPath(publicDir, common::kInstalledMarkFile);
     if (!platform::fileExists(marker)) {
         (void)platform::createNewFile(marker).close();  // empty: nothing written
     }

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "common/site_names.h"
 #include "common/whole_file.h"
 #include "mhs/host_registration.h"
 #include "platform/ascii_case.h"
@@ -42,15 +43,15 @@ std::string gatewayDirectoryOf(const std::string& root, const std::string& gatew
 }
 
 std::string netdirPathOf(const std::string& root) {
-    return joinPath(joinPath(root, "PUBLIC"), "NETDIR.TAB");
+    return joinPath(joinPath(root, common::kPublic), common::kNetdirFile);
 }
 
 std::string netmgrPathOf(const std::string& root) {
-    return joinPath(joinPath(root, "PUBLIC"), "NETMGR.QUE");
+    return joinPath(joinPath(root, common::kPublic), common::kNetmgrFile);
 }
 
 bool initMailRoot(const std::string& root, char versionLetter, std::string* problem) {
-    for (const char* sub : {"PUBLIC", "GATES", "ZVCFG"}) {
+    for (const char* sub : {common::kPublic, "GATES", "ZVCFG"}) {
         if (!makeDirectories(joinPath(root, sub))) {
             *problem = "cannot make the directory " + joinPath(root, sub);
             return false;

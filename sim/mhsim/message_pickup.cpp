@@ -5,6 +5,7 @@
 #include <set>
 
 #include "common/dos_file_name.h"
+#include "common/site_names.h"
 #include "common/whole_file.h"
 #include "platform/ascii_case.h"
 #include "platform/dos_file.h"
@@ -83,8 +84,8 @@ std::string textForConsole(const std::string& text) {
 bool pickUpMessages(const std::string& root, const std::string& gateway, std::ostream& out,
                     PickupCounts* counts, std::string* problem) {
     std::string gatewayDir = gatewayDirectoryOf(root, gateway);
-    std::string inDir = joinPath(gatewayDir, "IN");
-    std::string parcelDir = joinPath(gatewayDir, "IPARCEL");
+    std::string inDir = joinPath(gatewayDir, common::kInQueue);
+    std::string parcelDir = joinPath(gatewayDir, common::kInParcels);
     if (!platform::directoryExists(inDir) || !platform::directoryExists(parcelDir)) {
         *problem = "no gateway " + gateway + " under " + root +
                    " (no IN/ and IPARCEL/; run mhsim gateway first)";

@@ -7,6 +7,7 @@
 #include "common/date_forms.h"
 #include "common/dos_file_name.h"
 #include "common/queue_file.h"
+#include "common/site_names.h"
 #include "common/whole_file.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
@@ -125,8 +126,8 @@ bool checkHeaderTexts(const OutgoingMessage& message, std::string* problem) {
 
 bool queueMessage(const OutgoingMessage& message, QueuedMessage* queued, std::string* problem) {
     std::string gatewayDir = gatewayDirectoryOf(message.root, message.gateway);
-    std::string outDir = joinPath(gatewayDir, "OUT");
-    std::string parcelDir = joinPath(gatewayDir, "OPARCEL");
+    std::string outDir = joinPath(gatewayDir, common::kOutQueue);
+    std::string parcelDir = joinPath(gatewayDir, common::kOutParcels);
     if (!platform::directoryExists(outDir) || !platform::directoryExists(parcelDir)) {
         *problem = "no gateway " + message.gateway + " under " + message.root +
                    " (no OUT/ and OPARCEL/; run mhsim gateway first)";
