@@ -57,9 +57,10 @@ std::string runGatewaySelection(ConfigSession& session) {
         if (platform::equalsIgnoreCaseAscii(name, session.gatewayName)) {
             highlighted = static_cast<int>(lines.size());
         }
-        lines.push_back(" " + padded(name, 8) + "        " +
-                        padded(firstPostOffice(publicDir + kMappingFile), kGatewayPostOfficeWidth) +
-                        " ");
+        lines.push_back(
+            " " + common::padToWidth(name, 8) + "        " +
+            common::padToWidth(firstPostOffice(publicDir + kMappingFile), kGatewayPostOfficeWidth) +
+            " ");
     }
     hidePleaseWait();
 

@@ -10,7 +10,6 @@
 #include "common/path_rules.h"
 #include "common/settings_file.h"
 #include "common/settings_registry.h"
-#include "common/site_names.h"
 #include "config/ccmail_check.h"
 #include "config/console_input.h"
 #include "config/database_connection.h"
@@ -53,8 +52,7 @@ std::optional<std::string> findMailRoot() {
 }
 
 bool isInstalledGateway(const ConfigSession& session, const std::string& name) {
-    return platform::fileExists(common::publicOf(session.mailRoot + "GATES\\" + name + "\\") +
-                                common::kInstalledMarkFile);
+    return platform::fileExists(session.mailRoot + "GATES\\" + name + "\\PUBLIC\\ZVCCMAIL.DAT");
 }
 
 // The first directory of GATES\ that holds an installed gateway.

@@ -68,14 +68,6 @@ std::vector<std::string_view> markedFields(std::string_view line) {
 
 }  // namespace
 
-std::string padded(std::string_view text, std::size_t width) {
-    std::string out(text);
-    if (out.size() < width) {
-        out.append(width - out.size(), ' ');
-    }
-    return out;
-}
-
 MappingFields parseMappingFileLine(std::string_view line) {
     std::string_view postOffice;
     std::string_view host;
@@ -101,9 +93,9 @@ MappingFields parseMappingFileLine(std::string_view line) {
 }
 
 std::string mappingDisplayLine(const MappingFields& fields, bool trailingBlank) {
-    std::string line = " " + padded(fields.postOffice, kPostOfficeWidth) + kFieldMark + " " +
-                       padded(fields.host, kHostWidth) + kFieldMark + "  " +
-                       padded(fields.workgroup, kWorkgroupWidth) + kFieldMark;
+    std::string line = " " + common::padToWidth(fields.postOffice, kPostOfficeWidth) + kFieldMark +
+                       " " + common::padToWidth(fields.host, kHostWidth) + kFieldMark + "  " +
+                       common::padToWidth(fields.workgroup, kWorkgroupWidth) + kFieldMark;
     if (trailingBlank) {
         line += ' ';
     }
@@ -138,7 +130,8 @@ PartnerFields parsePartnerFileLine(std::string_view line) {
 }
 
 std::string partnerDisplayLine(const PartnerFields& fields) {
-    return "     " + padded(fields.host, 21) + "      " + padded(fields.level, 8) + "        ";
+    return "     " + common::padToWidth(fields.host, 21) + "      " +
+           common::padToWidth(fields.level, 8) + "        ";
 }
 
 PartnerFields partnerFieldsOfDisplayLine(std::string_view line) {

@@ -54,9 +54,6 @@ std::string partnerDisplayLine(const PartnerFields& fields);
 // The first two blank-separated words of a display line.
 PartnerFields partnerFieldsOfDisplayLine(std::string_view line);
 
-// The text with blanks appended up to the width (a longer text as it is).
-std::string padded(std::string_view text, std::size_t width);
-
 // The first blank-separated word of a text.
 std::string firstWord(std::string_view text);
 

@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "common/fixed_text.h"
-#include "common/site_names.h"
 #include "platform/ascii_case.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
@@ -101,11 +100,11 @@ std::string cutName(const std::string& name) {
 }  // namespace
 
 std::string netdirPath(const std::string& mailRoot) {
-    return common::publicOf(mailRoot) + common::kNetdirFile;
+    return mailRoot + "PUBLIC\\NETDIR.TAB";
 }
 
 std::string netmgrPath(const std::string& mailRoot) {
-    return common::publicOf(mailRoot) + common::kNetmgrFile;
+    return mailRoot + "PUBLIC\\NETMGR.QUE";
 }
 
 std::string netdirHostEntry(const std::string& hostName, const std::string& description) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/fixed_text.h"
 #include "platform/ascii_case.h"
 #include "ui/help.h"
 
@@ -16,12 +17,6 @@ std::string trimTrailingBlanks(std::string_view text) {
 }
 
 namespace {
-
-std::string padded(std::string_view value, int width) {
-    std::string buffer(value.substr(0, static_cast<std::size_t>(std::max(0, width))));
-    buffer.resize(static_cast<std::size_t>(std::max(0, width)), ' ');
-    return buffer;
-}
 
 // The character a key types into a field of the mask, if it may.
 std::optional<char> maskedCharacter(FieldMask mask, Key key) {
@@ -63,7 +58,7 @@ std::string FormState::value(int field) const {
 void FormState::setValue(int field, std::string_view value) {
     if (field >= 1 && field <= fieldCount()) {
         FormField& f = form_.fields[static_cast<std::size_t>(field - 1)];
-        f.value = padded(value, f.width);
+        f.value = common::fitToWidth(value, f.width);
     }
 }
 
@@ -256,7 +251,7 @@ FormResult runForm(Display& display, Form& form) {
     std::vector<std::string> initial;
     for (FormField& field : form.fields) {
         field.width = std::max(1, field.width);
-        field.value = padded(field.value, field.width);
+        field.value = common::fitToWidth(field.value, field.width);
         initial.push_back(trimTrailingBlanks(field.value));
     }
     FormRunner runner(display, form, std::move(initial));

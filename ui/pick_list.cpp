@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/fixed_text.h"
 #include "ui/help.h"
 
 namespace zv::ui {
@@ -34,9 +35,8 @@ PickResult runPickList(Display& display, const PickList& list,
         display.clear();
         for (int row = 0; row < rows && top + row < count; ++row) {
             int item = top + row;
-            std::string line = items[static_cast<std::size_t>(item)].substr(
-                0, static_cast<std::size_t>(std::max(0, width)));
-            line.resize(static_cast<std::size_t>(std::max(0, width)), ' ');
+            const std::string line =
+                common::fitToWidth(items[static_cast<std::size_t>(item)], width);
             display.print(row, 0, line, item == highlighted ? list.barAttribute : list.attribute);
         }
         Key key = display.readKey();

@@ -10,11 +10,9 @@
 
 #include "platform/dos_file.h"
 
-#include "common/site_names.h"
-
 namespace zv::gateway::dirsync {
 
-inline constexpr const char* kPartnerListFile = common::kPartnerFile;
+inline constexpr const char* kPartnerListFile = "ZVCCMAIL.DA";
 // The configuration program keeps no more lines; propagation adds no more.
 inline constexpr std::size_t kMaxPartners = 1000;
 
