@@ -1,9 +1,13 @@
 // The activity log ZVCCMAIL.LOG: opened by the first message of a run (after
 // the daily rotation to ZVCCMAIL.BAK), kept open, shared, not inherited by
 // the cc:Mail utilities, and closed at exit. Each message is written exactly
-// as built and echoed to standard output.
+// as built and echoed to standard output. The lines are held and written
+// together at each flush (before a utility runs, after each queued message,
+// at every exit, on an ending signal), so a crash loses at most the lines of
+// the message in hand.
 #include "gateway/control/activity_log.h"
 
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
@@ -12,6 +16,7 @@
 #include "gateway/control/run_outcome.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
+#include "platform/ending_signals.h"
 
 namespace zv::gateway::control {
 
@@ -21,6 +26,10 @@ struct LogState {
     std::string gatewayDirectory;
     platform::DosFile file;
     bool discarding = false;
+    bool holding = false;  // lines are held until the next flush
+    std::string pending;   // lines held, not yet written to the file
+    // Set while `pending` changes, so the signal hook never writes it half made.
+    volatile sig_atomic_t changing = 0;
 };
 
 LogState& state() {
@@ -31,6 +40,15 @@ LogState& state() {
 void printOnConsole(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
+}
+
+// Writes the held lines (on an ending signal; only plain writes to the open file).
+void writePendingOnSignal() {
+    LogState& log = state();
+    if (!log.changing && !log.pending.empty() && log.file.seekEnd() &&
+        log.file.write(log.pending)) {
+        log.pending.clear();
+    }
 }
 
 // Yesterday's log (by day or month; the year is not compared) becomes the backup.
@@ -72,6 +90,7 @@ bool openLog(const platform::DateTime& today) {
         noteWorkLeftUndone();
         return false;
     }
+    platform::setEndingSignalHook(writePendingOnSignal);
     return true;
 }
 
@@ -93,10 +112,35 @@ void logMessage(std::string_view text) {
     if (!log.file.isOpen() && !openLog(platform::now())) {
         return;
     }
-    if (!log.file.seekEnd() || !log.file.write(text)) {
-        noteWorkLeftUndone();
+    if (!log.holding) {
+        if (!log.file.seekEnd() || !log.file.write(text)) {
+            noteWorkLeftUndone();
+        }
+        printOnConsole(text);
+        return;
     }
-    printOnConsole(text);
+    log.changing = 1;
+    log.pending.append(text);
+    log.changing = 0;
+    // Held in standard output's buffer, in order with whatever else is printed there.
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void holdLogLines() {
+    state().holding = true;
+}
+
+void flushLog() {
+    LogState& log = state();
+    if (!log.pending.empty()) {
+        if (!log.file.seekEnd() || !log.file.write(log.pending)) {
+            noteWorkLeftUndone();
+        }
+        log.changing = 1;
+        log.pending.clear();
+        log.changing = 0;
+    }
+    std::fflush(stdout);
 }
 
 namespace {
@@ -133,6 +177,8 @@ void logPrintf(const char* pattern, ...) {
 }
 
 void closeLog() {
+    flushLog();
+    state().holding = false;     // nothing flushes after the close
     (void)state().file.close();  // the log's own failure has nowhere left to go
 }
 

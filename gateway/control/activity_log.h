@@ -14,6 +14,14 @@ void setLogGatewayDirectory(const std::string& gatewayDirectory);
 // Appends the text to the log and prints it on standard output. When the log
 // cannot be opened, prints the open-failure message instead; never fails.
 void logMessage(std::string_view text);
+
+// From now on the lines are held and written together by flushLog (closeLog
+// and an ending signal flush too): the gateway's run, which flushes before a
+// utility runs, before a wait or a fatal message, and once a queued message
+// is done with. Until then every line is written at once.
+void holdLogLines();
+// Writes the held lines to the log and the console.
+void flushLog();
 // logMessage of a printf-style format.
 void logPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -21,6 +29,7 @@ void logPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // (fatalExit's message, for one).
 std::string formatMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Flushes and closes the log; lines logged after it are written at once.
 void closeLog();
 
 // For programs that read the gateway's files without being the gateway

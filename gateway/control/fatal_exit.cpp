@@ -43,6 +43,7 @@ void runCleanUp() {
 }
 
 void fatalExit(std::string_view message, long waitTicks, int exitCode, FatalOutput output) {
+    flushLog();  // the lines logged before stand before the message
     switch (output) {
         case FatalOutput::Log:
             logMessage(message);
@@ -54,6 +55,7 @@ void fatalExit(std::string_view message, long waitTicks, int exitCode, FatalOutp
             writeTo(stderr, message);
             break;
     }
+    flushLog();
     if (waitTicks > 0) {
         platform::waitTicks(waitTicks);
     }

@@ -19,6 +19,7 @@ namespace zv::gateway::control {
 
 int runGateway(const std::vector<std::string>& arguments) {
     RunContext context;
+    holdLogLines();  // written per message and at the points where it must be
     startGateway(context, arguments);
     outbound::cleanUpAfterStoppedRun(context);
 

@@ -21,8 +21,9 @@ constexpr int kPostOfficeDown = 4;
 }  // namespace
 
 int runUtility(const RunContext&, const std::string& programName, const std::string& argumentText) {
-    // What the gateway printed must reach the console before the child's output.
-    std::fflush(stdout);
+    // What the gateway logged and printed must reach the log and the console
+    // before the child's output.
+    flushLog();
     std::fflush(stderr);
     return platform::runChildProgram(programName, argumentText);
 }
@@ -44,6 +45,7 @@ void checkUtilityResult(const std::string& programName, const std::string& label
     logPrintf("%s returned error %d (%Xh)\n", label.c_str(), result, static_cast<unsigned>(result));
     if (result == kLoginRejected || result == kPostOfficeDown) {
         logMessage(loginMessage);
+        flushLog();
         platform::waitTicks(kLoginFailureWait);
     }
 }

@@ -182,6 +182,8 @@ void scanInboundQueue(control::RunContext& context) {
     InboundMessage message;
     do {
         NextStep step = handleMessageFile(context, search.entry().name, message);
+        // What is logged of a message done with is on disk before the next one.
+        control::flushLog();
         message.clear();
         if (step == NextStep::StopScan) {
             break;

@@ -1,10 +1,12 @@
 // The activity log: the creation line, daily rotation (day or month, not
 // year) with an injected clock, bytes exactly as built, echo on standard
-// output, and the open-failure message that replaces a message.
+// output, the open-failure message that replaces a message, and held lines
+// written at a flush, at the close and on an ending signal.
 #include "gateway/control/activity_log.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -50,6 +52,35 @@ TEST_F(ActivityLogTest, FirstMessageCreatesTheLogAndEchoes) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "-----IMPORT returned error 3 (3h)\n-----\nbell\a");
     EXPECT_EQ(log(), std::string(kCreated) + "-----IMPORT returned error 3 (3h)\n-----\nbell\a");
+}
+
+TEST_F(ActivityLogTest, HeldLinesReachTheFileAtAFlushAndAtTheClose) {
+    ::testing::internal::CaptureStdout();
+    logMessage("before\n");
+    holdLogLines();
+    logMessage("one\n");
+    logPrintf("%s\n", "two");
+    EXPECT_EQ(log(), std::string(kCreated) + "before\n");
+    flushLog();
+    EXPECT_EQ(log(), std::string(kCreated) + "before\none\ntwo\n");
+    logMessage("three\n");
+    closeLog();
+    EXPECT_EQ(log(), std::string(kCreated) + "before\none\ntwo\nthree\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "before\none\ntwo\nthree\n");
+}
+
+TEST_F(ActivityLogTest, HeldLinesReachTheFileWhenASignalEndsTheProgram) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        std::filesystem::remove(drive.host("GATE/PUBLIC/ZVCCMAIL.LOG"));
+        EXPECT_EXIT(
+            {
+                holdLogLines();
+                logMessage("delivered\n");
+                std::raise(signal);
+            },
+            ::testing::KilledBySignal(signal), "");
+        EXPECT_EQ(log(), std::string(kCreated) + "delivered\n") << signal;
+    }
 }
 
 TEST_F(ActivityLogTest, RotatesOncePerDayOrMonthButNotYear) {
