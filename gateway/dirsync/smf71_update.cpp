@@ -149,6 +149,17 @@ bool finishSmf71Update(const control::RunContext& context) {
     return true;
 }
 
+bool smf71UpdateInProgress() {
+    const UpdateWriter& update = writer();
+    return update.file.isOpen() && !update.failed;
+}
+
+void abandonSmf71Update() {
+    UpdateWriter& update = writer();
+    (void)update.file.close();  // never sent: nothing to keep
+    update.entries = 0;
+}
+
 bool runFullSmf71Update(const control::RunContext& context) {
     const addressing::MappingTable mapping =
         addressing::loadMappingTable(context.publicDirectory());

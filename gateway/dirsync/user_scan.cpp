@@ -6,6 +6,7 @@
 // finds nothing new writes nothing at all.
 #include "gateway/dirsync/user_scan.h"
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -24,6 +25,7 @@
 #include "gateway/dirsync/smf71_update.h"
 #include "gateway/dirsync/store_repair.h"
 #include "gateway/dirsync/table_image.h"
+#include "gateway/dirsync/user_scan_journal.h"
 #include "gateway/store/host_user_store.h"
 #include "gateway/store/host_user_table.h"
 #include "gateway/store/keyed_store.h"
@@ -101,16 +103,20 @@ class PostOfficePass {
   public:
     PostOfficePass(const addressing::MappingTable& mapping, const std::string& postOffice,
                    const std::string& host, const std::string& workgroup,
-                   store::KeyedStore& hostStore, TableImage& table)
+                   store::KeyedStore& hostStore, TableImage& table, ScanJournal& journal)
         : mapping_(mapping),
           postOffice_(postOffice),
           host_(host),
           workgroup_(workgroup),
           store_(hostStore),
-          table_(table) {}
+          table_(table),
+          journal_(journal) {}
 
     void clearSeenMarks();
     void addOrVerify(const std::string& name);
+    // The users added by addOrVerify go into the store, once the journal
+    // holds their announcements.
+    void storeAddedUsers();
     void completePass();
     void cleanTable();
 
@@ -121,9 +127,20 @@ class PostOfficePass {
     const std::string& workgroup_;
     store::KeyedStore& store_;
     TableImage& table_;
+    ScanJournal& journal_;
+    std::vector<std::string> added_;                            // new records, in export order
+    std::unordered_map<std::string, std::size_t> addedAt_;      // folded key -> index in added_
     std::unordered_set<std::string> seen_;                      // folded keys seen in this pass
     std::unordered_map<std::string, std::string> byShortName_;  // folded short name -> full name
 
+    void announce(ScanAnnouncement::Kind kind, const store::HostUserRecord& user) {
+        writeSmf71User(kind == ScanAnnouncement::Kind::Create ? Smf71EntryMode::Create
+                                                              : Smf71EntryMode::Delete,
+                       user, workgroup_, host_);
+        if (smf71UpdateInProgress()) {
+            journal_.add({kind, host_, workgroup_, user});
+        }
+    }
     void markSeen(const std::string& fullName, const std::string& shortName) {
         seen_.insert(platform::lowerAscii(fullName));
         if (!shortName.empty()) {
@@ -183,12 +200,20 @@ void PostOfficePass::clearSeenMarks() {
 
 void PostOfficePass::addOrVerify(const std::string& name) {
     std::string record;
-    if (store_.find(name, record)) {
+    const auto added = addedAt_.find(platform::lowerAscii(name));
+    const bool addedNow = added != addedAt_.end();
+    if (addedNow || store_.find(name, record)) {
+        // A name the export repeats is the user it added a moment ago.
+        if (addedNow) {
+            record = added_[added->second];
+        }
         const store::HostUserRecord stored = store::decodeHostUserRecord(record);
         control::logPrintf("MHS:  Verifying user %s (%s)\n", stored.fullName.c_str(),
                            stored.shortName.c_str());
         record[store::kHostUserSeenOffset] = 1;
-        store_.put(record);
+        if (!addedNow) {
+            store_.put(record);
+        }
         // A user without a short name has no table entry.
         if (!stored.shortName.empty()) {
             table_.put(store::makeTableUserEntry({stored.shortName, stored.fullName}));
@@ -206,18 +231,30 @@ void PostOfficePass::addOrVerify(const std::string& name) {
     if (made) {
         table_.put(store::makeTableUserEntry({user.shortName, user.fullName}));
     }
-    writeSmf71User(Smf71EntryMode::Create, user, workgroup_, host_);
+    announce(ScanAnnouncement::Kind::Create, user);
     control::logPrintf("MHS:  Adding user %s (%s)\n", user.fullName.c_str(),
                        user.shortName.c_str());
-    std::string bytes = store::encodeHostUserRecord(user);
-    store_.put(bytes);
+    addedAt_.emplace(platform::lowerAscii(user.fullName), added_.size());
+    added_.push_back(store::encodeHostUserRecord(user));
     markSeen(user.fullName, user.shortName);
 }
 
+void PostOfficePass::storeAddedUsers() {
+    if (added_.empty() || !journal_.makeDurable()) {
+        return;
+    }
+    for (std::string& record : added_) {
+        store_.put(record);
+    }
+}
+
+// The walk announces and logs every user that was not seen and takes it out
+// of the table; the store loses them once the journal holds the announcements.
 void PostOfficePass::completePass() {
     control::logPrintf("Completing scan of Post Office %s...", postOffice_.c_str());
     std::string record;
-    for (std::uint32_t position = 0; store_.readAt(position, record);) {
+    std::vector<std::string> gone;
+    for (std::uint32_t position = 0; store_.readAt(position, record); ++position) {
         advanceSpinner();
         const bool clearedNow =
             record[store::kHostUserInUseOffset] == 1 && record[store::kHostUserSeenOffset] == 1;
@@ -225,10 +262,9 @@ void PostOfficePass::completePass() {
         const bool seen = seen_.count(platform::lowerAscii(user.fullName)) != 0 ||
                           (!clearedNow && record[store::kHostUserSeenOffset] != 0);
         if (seen) {
-            ++position;
             continue;
         }
-        writeSmf71User(Smf71EntryMode::Delete, user, workgroup_, host_);
+        announce(ScanAnnouncement::Kind::Delete, user);
         control::logPrintf(" \nMHS:  Deleting %s (%s) ", user.fullName.c_str(),
                            user.shortName.c_str());
         if (!user.shortName.empty()) {
@@ -247,11 +283,14 @@ void PostOfficePass::completePass() {
                               0);
             }
         }
-        if (!store_.remove(user.fullName)) {
-            ++position;
-        }
+        gone.push_back(user.fullName);
     }
     control::logMessage(" \n");
+    if (!gone.empty() && journal_.makeDurable()) {
+        for (const std::string& fullName : gone) {
+            store_.remove(fullName);
+        }
+    }
 }
 
 // A table entry names a user of the store by its full name. A name longer
@@ -321,10 +360,59 @@ void removeStaleAside(const std::string& base) {
     }
 }
 
+// The table of `host` is about to change: its broadcast goes into the
+// journal first. False when the journal cannot take it.
+bool announceTable(ScanJournal& journal, const std::string& host) {
+    journal.add({ScanAnnouncement::Kind::Table, host, {}, {}});
+    return journal.makeDurable();
+}
+
+// Sends what a stopped scan announced and the stores recorded, ahead of this
+// scan's own announcements: its entries open this scan's SMF-71 update and
+// stay in its journal until that is sent; its tables are broadcast now.
+void resendRecorded(const control::RunContext& context, ScanJournal& journal,
+                    const std::vector<ScanAnnouncement>& recorded) {
+    if (recorded.empty()) {
+        return;
+    }
+    control::logPrintf("Sending %u directory change(s) that a stopped user scan left unsent\n",
+                       static_cast<unsigned>(recorded.size()));
+    std::vector<std::string> tables;
+    for (const ScanAnnouncement& a : recorded) {
+        if (a.kind == ScanAnnouncement::Kind::Table) {
+            if (std::find(tables.begin(), tables.end(), a.host) == tables.end()) {
+                tables.push_back(a.host);
+            }
+            journal.add(a);
+        } else if (smf71UpdateInProgress()) {
+            writeSmf71User(a.kind == ScanAnnouncement::Kind::Create ? Smf71EntryMode::Create
+                                                                    : Smf71EntryMode::Delete,
+                           a.user, a.workgroup, a.host);
+            journal.add(a);
+        }
+    }
+    if (!journal.makeDurable()) {
+        return;
+    }
+    for (const std::string& host : tables) {
+        broadcastChangedTable(context, host);
+    }
+}
+
 }  // namespace
 
 void scanPostOffice(const control::RunContext& context, const std::string& postOffice,
                     const std::string& host, const std::string& workgroup) {
+    ScanJournal journal(context.publicDirectory());
+    scanPostOffice(context, postOffice, host, workgroup, journal);
+    (void)journal.remove();  // no scan around the pass sends anything later
+}
+
+void scanPostOffice(const control::RunContext& context, const std::string& postOffice,
+                    const std::string& host, const std::string& workgroup, ScanJournal& journal) {
+    if (journal.failed()) {
+        return;
+    }
     const std::string publicDirectory = context.publicDirectory();
     platform::DosFile exportFile =
         platform::openFile(publicDirectory + kDirectoryExportFile, platform::Access::Read,
@@ -360,6 +448,8 @@ void scanPostOffice(const control::RunContext& context, const std::string& postO
         platform::openFile(tablePath, platform::Access::ReadWrite, platform::Sharing::DenyNone);
     if (table.isOpen()) {
         stampBefore = platform::fileStamp(tablePath);
+    } else if (!announceTable(journal, host)) {
+        return;
     } else if (!replaceTable(tableAside, tablePath, headerEntry) ||
                !(table = platform::openFile(tablePath, platform::Access::ReadWrite,
                                             platform::Sharing::DenyNone))
@@ -380,6 +470,9 @@ void scanPostOffice(const control::RunContext& context, const std::string& postO
                            host.c_str(), store::kTableExtension);
         const std::optional<std::string> bytes = wholeFile(table);
         (void)table.close();  // only read: nothing to lose
+        if (!announceTable(journal, host)) {
+            return;
+        }
         if (!bytes || !replaceTable(tableAside, tablePath, headerEntry + *bytes) ||
             !(table = platform::openFile(tablePath, platform::Access::ReadWrite,
                                          platform::Sharing::DenyNone))
@@ -397,7 +490,7 @@ void scanPostOffice(const control::RunContext& context, const std::string& postO
     std::erase_if(otherHosts.rows, [&host](const addressing::MappingRow& row) {
         return platform::equalsIgnoreCaseAscii(row.host, host);
     });
-    PostOfficePass pass(otherHosts, postOffice, host, workgroup, hostStore, image);
+    PostOfficePass pass(otherHosts, postOffice, host, workgroup, hostStore, image, journal);
     pass.clearSeenMarks();
     for (const ExportEntry& entry : readExport(exportFile)) {
         const bool user =
@@ -408,6 +501,7 @@ void scanPostOffice(const control::RunContext& context, const std::string& postO
             pass.addOrVerify(name);
         }
     }
+    pass.storeAddedUsers();
     pass.completePass();
     pass.cleanTable();
 
@@ -415,6 +509,9 @@ void scanPostOffice(const control::RunContext& context, const std::string& postO
     (void)exportFile.close();
     (void)table.close();
     hostStore.close();
+    if (image.changed() && !announceTable(journal, host)) {
+        return;
+    }
     if (image.changed() && !image.writeBack(tableAside, tablePath)) {
         control::logPrintf("Error writing %s\a\n", tablePath.c_str());
     }
@@ -434,17 +531,31 @@ bool runUserScan(const control::RunContext& context) {
     }
 
     const addressing::MappingTable mapping = addressing::loadMappingTable(publicDirectory);
-    if (!mapping.readable) {
+    ScanJournal journal(publicDirectory);
+    const std::vector<ScanAnnouncement> recorded = recordedAnnouncements(journal.read(), mapping);
+    if (!mapping.readable && recorded.empty()) {
+        (void)journal.remove();  // what it held was never recorded
         return true;
     }
     beginSmf71Update(context, false, "");
+    resendRecorded(context, journal, recorded);
     for (const addressing::MappingRow& row : mapping.rows) {
         if (row.postOffice.empty() && row.host.empty() && row.workgroup.empty()) {
             continue;  // a blank line; a row that names no host is logged by its pass
         }
-        scanPostOffice(context, row.postOffice, row.host, row.workgroup);
+        scanPostOffice(context, row.postOffice, row.host, row.workgroup, journal);
     }
-    finishSmf71Update(context);
+    if (journal.failed()) {
+        control::logPrintf("Error writing %s: the directory changes are left for the next scan\a\n",
+                           kScanJournalFile);
+        control::noteWorkLeftUndone();
+        abandonSmf71Update();
+        return false;
+    }
+    // Kept when the update could not be sent: the next scan sends it again.
+    if (finishSmf71Update(context)) {
+        (void)journal.remove();  // one left behind only repeats what was sent
+    }
     return true;
 }
 
