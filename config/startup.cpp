@@ -10,6 +10,7 @@
 #include "common/path_rules.h"
 #include "common/settings_file.h"
 #include "common/settings_registry.h"
+#include "common/site_names.h"
 #include "config/ccmail_check.h"
 #include "config/console_input.h"
 #include "config/database_connection.h"
@@ -52,7 +53,8 @@ std::optional<std::string> findMailRoot() {
 }
 
 bool isInstalledGateway(const ConfigSession& session, const std::string& name) {
-    return platform::fileExists(session.mailRoot + "GATES\\" + name + "\\PUBLIC\\ZVCCMAIL.DAT");
+    return platform::fileExists(common::publicOf(session.mailRoot + "GATES\\" + name + "\\") +
+                                common::kInstalledMarkFile);
 }
 
 // The first directory of GATES\ that holds an installed gateway.

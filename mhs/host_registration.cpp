@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "common/fixed_text.h"
+#include "common/site_names.h"
 #include "platform/ascii_case.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
@@ -100,11 +101,11 @@ std::string cutName(const std::string& name) {
 }  // namespace
 
 std::string netdirPath(const std::string& mailRoot) {
-    return mailRoot + "PUBLIC\\NETDIR.TAB";
+    return common::publicOf(mailRoot) + common::kNetdirFile;
 }
 
 std::string netmgrPath(const std::string& mailRoot) {
-    return mailRoot + "PUBLIC\\NETMGR.QUE";
+    return common::publicOf(mailRoot) + common::kNetmgrFile;
 }
 
 std::string netdirHostEntry(const std::string& hostName, const std::string& description) {

@@ -15,6 +15,7 @@
 #include "common/path_rules.h"
 #include "common/run_lock.h"
 #include "common/settings_file.h"
+#include "common/site_names.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/control/fatal_exit.h"
 #include "gateway/control/run_outcome.h"
@@ -92,7 +93,7 @@ void findMailRoot(RunContext& context) {
 
 // The version letter of the MHS tables: byte 0x75 of NETDIR.TAB's first record.
 void checkMhsVersion(const RunContext& context) {
-    const std::string path = context.mailRoot + "PUBLIC\\NETDIR.TAB";
+    const std::string path = common::publicOf(context.mailRoot) + common::kNetdirFile;
     platform::DosFile file = platform::openFile(path, platform::Access::Read);
     if (!file.isOpen()) {
         fatalExit(formatMessage("Error opening file %s\n", path.c_str()), 0, 255);

@@ -10,9 +10,11 @@
 
 #include "platform/dos_file.h"
 
+#include "common/site_names.h"
+
 namespace zv::gateway::dirsync {
 
-inline constexpr const char* kPartnerListFile = "ZVCCMAIL.DA";
+inline constexpr const char* kPartnerListFile = common::kPartnerFile;
 // The configuration program keeps no more lines; propagation adds no more.
 inline constexpr std::size_t kMaxPartners = 1000;
 

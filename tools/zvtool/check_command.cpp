@@ -13,6 +13,7 @@
 #include "common/path_rules.h"
 #include "common/settings_file.h"
 #include "common/settings_registry.h"
+#include "common/site_names.h"
 #include "gateway/addressing/mapping_table.h"
 #include "gateway/dirsync/partner_list.h"
 #include "gateway/store/keyed_store.h"
@@ -84,8 +85,8 @@ void checkTree(const std::string& gateway, Findings& findings) {
     if (!platform::fileExists(gateway + "MAIL.FLG")) {
         findings.add("MAIL.FLG is missing", std::string("make it (an empty file) or ") + kRepair);
     }
-    for (const char* queue : {"IN", "OUT", "OPARCEL", "IPARCEL", "PUBLIC"}) {
-        const std::string directory = gateway + queue + "\\";
+    for (const char* queue : common::kGatewayDirectories) {
+        const std::string directory = common::subdirectoryOf(gateway, queue);
         if (!platform::directoryExists(directory)) {
             findings.add(std::string(queue) + "\\ is missing", kRepair);
         } else if (!platform::fileExists(directory + "MAIL.FLG")) {
@@ -93,8 +94,8 @@ void checkTree(const std::string& gateway, Findings& findings) {
                          std::string("make it (an empty file) or ") + kRepair);
         }
     }
-    if (platform::directoryExists(gateway + "PUBLIC\\") &&
-        !platform::fileExists(gateway + "PUBLIC\\ZVCCMAIL.DAT")) {
+    if (platform::directoryExists(common::publicOf(gateway)) &&
+        !platform::fileExists(common::publicOf(gateway) + common::kInstalledMarkFile)) {
         findings.add(
             "PUBLIC\\ZVCCMAIL.DAT is missing, so the configuration program does not "
             "count this gateway as installed",
@@ -201,8 +202,9 @@ void checkStorePair(const std::string& publicDirectory, const std::string& base,
 void checkStoresAndTables(const std::string& publicDirectory, Findings& findings) {
     std::vector<std::string> bases;
     platform::FileSearch search;
-    for (const char* pattern : {"*.ZVI", "*.ZVD"}) {
-        for (bool found = search.first(publicDirectory + pattern); found; found = search.next()) {
+    for (const char* extension : {common::kIndexExtension, common::kDataExtension}) {
+        for (bool found = search.first(publicDirectory + "*" + extension); found;
+             found = search.next()) {
             const std::string& name = search.entry().name;
             std::string base = platform::upperAscii(name.substr(0, name.size() - 4));
             if (std::find(bases.begin(), bases.end(), base) == bases.end()) {
@@ -214,7 +216,8 @@ void checkStoresAndTables(const std::string& publicDirectory, Findings& findings
     for (const std::string& base : bases) {
         checkStorePair(publicDirectory, base, findings);
     }
-    for (bool found = search.first(publicDirectory + "*.TAB"); found; found = search.next()) {
+    for (bool found = search.first(publicDirectory + "*" + common::kTableExtension); found;
+         found = search.next()) {
         const std::string name = search.entry().name;
         const store::TableCheckResult result = store::checkHostUserTable(publicDirectory + name);
         if (!result.opened) {
@@ -296,8 +299,9 @@ void checkMailRoot(const std::string& gateway, Findings& findings) {
                      "map its drive in ZV_DRIVES or correct MAIL");
         return;
     }
-    platform::DosFile table = platform::openFile(
-        *root + "PUBLIC\\NETDIR.TAB", platform::Access::Read, platform::Sharing::DenyNone);
+    platform::DosFile table =
+        platform::openFile(common::publicOf(*root) + common::kNetdirFile, platform::Access::Read,
+                           platform::Sharing::DenyNone);
     std::string header(128, '\0');
     const long got = table.isOpen() ? table.read(header.data(), header.size()) : -1;
     if (got < 0) {

@@ -8,6 +8,7 @@
 
 #include "common/path_rules.h"
 #include "common/queue_file.h"
+#include "common/site_names.h"
 #include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "tools/zvtool/commands.h"
@@ -164,8 +165,8 @@ int queueCommand(const std::vector<std::string>& args, std::string& out, std::st
         return usageError(err, "queue takes one GATEWAY-DIR");
     }
     const std::string gateway = common::normalisePath(words[0]);
-    const std::string outQueue = gateway + "OUT\\";
-    const std::string inQueue = gateway + "IN\\";
+    const std::string outQueue = common::outQueueOf(gateway);
+    const std::string inQueue = common::inQueueOf(gateway);
     if (!platform::directoryExists(outQueue) || !platform::directoryExists(inQueue)) {
         err += "zvtool: " + words[0] +
                " is not a gateway directory (it has no OUT and IN queues); give the "
@@ -174,12 +175,12 @@ int queueCommand(const std::vector<std::string>& args, std::string& out, std::st
     }
     const std::int64_t now = secondsNow();
     QueueTotals totals;
-    listSection("OUT\\ waiting for the post office", outQueue, "*.", gateway + "OPARCEL\\", now,
-                verbose, out, totals);
-    listSection("OUT\\ parked directory messages", outQueue, "*.DIR", gateway + "OPARCEL\\", now,
-                verbose, out, totals);
-    listSection("IN\\ waiting for MHS", inQueue, "*.", gateway + "IPARCEL\\", now, verbose, out,
-                totals);
+    listSection("OUT\\ waiting for the post office", outQueue, "*.", common::outParcelsOf(gateway),
+                now, verbose, out, totals);
+    listSection("OUT\\ parked directory messages", outQueue, "*.DIR", common::outParcelsOf(gateway),
+                now, verbose, out, totals);
+    listSection("IN\\ waiting for MHS", inQueue, "*.", common::inParcelsOf(gateway), now, verbose,
+                out, totals);
     totals.workFiles = countWorkFiles(outQueue) + countWorkFiles(inQueue);
     out += "-- " + countOf(totals.messages, "message", "messages") + " queued, " +
            countOf(totals.workFiles, "work file", "work files") + " being written (*.$$$), " +

@@ -2,6 +2,7 @@
 // for a person: the header as the gateway reads it, the recipients, the
 // parcels (or detached files) with their names and sizes, and the text.
 // Bytes that are not printable ASCII are shown as \xNN.
+#include "common/site_names.h"
 #include "platform/ascii_case.h"
 #include "platform/dos_file.h"
 #include "platform/drives.h"
@@ -40,11 +41,11 @@ std::string parcelDirectoryOf(const std::string& path) {
     const std::string parent = directoryOf(directory.substr(0, directory.size() - 1));
     const std::string name =
         platform::upperAscii(directory.substr(parent.size(), directory.size() - parent.size() - 1));
-    if (name == "OUT") {
-        return parent + "OPARCEL\\";
+    if (name == common::kOutQueue) {
+        return common::outParcelsOf(parent);
     }
-    if (name == "IN") {
-        return parent + "IPARCEL\\";
+    if (name == common::kInQueue) {
+        return common::inParcelsOf(parent);
     }
     return {};
 }
