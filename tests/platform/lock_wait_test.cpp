@@ -1,6 +1,6 @@
 // Lock waits against a lock another process holds: at every tick length the
-// wait outlasts a short hold without spinning, and gives up only once the
-// real-time limit is spent.
+// wait outlasts a hold that ends while it waits, without spinning, and gives
+// up only once its real-time limit is spent.
 #include "platform/lock_wait.h"
 
 #include <gtest/gtest.h>
@@ -26,36 +26,48 @@ class LockWaitTest : public PlatformSite {
             ::kill(holder, SIGKILL);
             ::waitpid(holder, nullptr, 0);
         }
+        closeRelease();
         ::setenv("ZV_TICK_MS", "0", 1);
         PlatformSite::TearDown();
     }
-    // A child process takes the file's exclusive lock, then keeps it for
-    // `holdMilliseconds` (or until it is killed, for a negative value) and ends.
-    void holdLockInChild(int holdMilliseconds) {
+    // A child process takes the file's exclusive lock and keeps it until
+    // releaseChild() (or until it is killed); then it ends.
+    void holdLockInChild() {
+        closeRelease();
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(release), 0);
         holder = ::fork();
         ASSERT_GE(holder, 0);
         if (holder == 0) {
             DosFile file = createFile(kLockFile, Sharing::Exclusive);
             char byte = file.isOpen() ? 'y' : 'n';
             [[maybe_unused]] ssize_t written = ::write(ready[1], &byte, 1);
-            if (holdMilliseconds < 0) {
-                ::pause();
-            }
-            ::usleep(static_cast<useconds_t>(holdMilliseconds) * 1000);
+            [[maybe_unused]] ssize_t got = ::read(release[0], &byte, 1);
             ::_exit(0);
         }
         ::close(ready[1]);
+        ::close(release[0]);
         char byte = 0;
         ASSERT_EQ(::read(ready[0], &byte, 1), 1);
         ::close(ready[0]);
         ASSERT_EQ(byte, 'y');
     }
-    // Tries to take the lock the child holds; counts the tries.
+    void closeRelease() {
+        if (release[1] >= 0) {
+            ::close(release[1]);
+            release[1] = -1;
+        }
+    }
+    void releaseChild() { [[maybe_unused]] ssize_t written = ::write(release[1], "r", 1); }
+    // Tries to take the lock the child holds; counts the tries, and after
+    // the first failed one lets the child go when `releaseAfterFirstTry`.
     bool tryLock() {
         ++tries;
         DosFile file = createFile(kLockFile, Sharing::Exclusive);
+        if (!file.isOpen() && tries == 1 && releaseAfterFirstTry) {
+            releaseChild();
+        }
         return file.isOpen();
     }
     double waitMilliseconds(double limitSeconds, double pauseTicks, bool* taken) {
@@ -67,6 +79,8 @@ class LockWaitTest : public PlatformSite {
 
     static constexpr const char* kLockFile = "F:\\TABLE.LCK";
     pid_t holder = -1;
+    int release[2] = {-1, -1};
+    bool releaseAfterFirstTry = false;
     int tries = 0;
 };
 
@@ -88,8 +102,9 @@ TEST_F(LockWaitTest, AShortHoldIsWaitedOutWithoutSpinning) {
     for (const TickCase& c : kTickCases) {
         SCOPED_TRACE(c.tickMs ? c.tickMs : "default");
         setTick(c);
-        holdLockInChild(150);
+        holdLockInChild();
         tries = 0;
+        releaseAfterFirstTry = true;
         bool taken = false;
         const double elapsed = waitMilliseconds(30.0, c.pauseTicks, &taken);
         EXPECT_TRUE(taken);
@@ -104,8 +119,9 @@ TEST_F(LockWaitTest, AHeldLockIsGivenUpOnlyWhenTheLimitIsSpent) {
     for (const TickCase& c : kTickCases) {
         SCOPED_TRACE(c.tickMs ? c.tickMs : "default");
         setTick(c);
-        holdLockInChild(-1);
+        holdLockInChild();
         tries = 0;
+        releaseAfterFirstTry = false;
         bool taken = true;
         const double elapsed = waitMilliseconds(0.2, c.pauseTicks, &taken);
         EXPECT_FALSE(taken);
