@@ -9,8 +9,9 @@ zv_install_utility EXPORT.EXE 0
 printf 'queued\n' >"$ZV_GATE/OUT/0000ABCD"
 before=$(zv_tree_digest "$ZV_GATE")
 
-# The holder keeps the lock in its own descriptor, so killing it frees it.
-(exec 9<"$ZV_PUBLIC" && flock -n 9 && exec sleep 30) &
+# The holder waits for the lock (the probe below takes it for a moment) and
+# keeps it in its own descriptor, so killing it frees it.
+(exec 9<"$ZV_PUBLIC" && flock 9 && exec sleep 30) &
 holder=$!
 for _ in $(seq 50); do
     flock -n "$ZV_PUBLIC" true || break
