@@ -43,7 +43,7 @@ std::string writeReport(const control::RunContext& context,
     CheckedWriter writer(file);
     writer.put(context.smfVersionLine);
     writeContent(writer);
-    bool written = writer.ok() && file.flush();
+    bool written = writer.finish() && file.flush();
     written = file.close() && written;
     if (!written) {
         platform::removeFile(directory + name);

@@ -1,4 +1,4 @@
-// Checked and streamed writes.
+// Checked, gathered and streamed writes.
 #include "gateway/inbound/file_stream.h"
 
 #include <vector>
@@ -8,16 +8,55 @@ namespace {
 constexpr std::size_t kCopyBlock = 65536;
 }
 
+void CheckedWriter::writeHeld() {
+    if (ok_ && !held_.empty()) {
+        ok_ = file_.write(held_);
+    }
+    held_.clear();
+}
+
 void CheckedWriter::put(std::string_view text) {
-    if (ok_ && !text.empty()) {
-        ok_ = file_.write(text);
+    if (!ok_) {
+        return;
+    }
+    held_.append(text);
+    if (held_.size() >= kCopyBlock) {
+        writeHeld();
     }
 }
 
 void CheckedWriter::copyFrom(platform::DosFile& source, std::int64_t offset) {
-    if (ok_) {
-        ok_ = copyFileTail(source, offset, file_);
+    if (!ok_) {
+        return;
     }
+    if (!source.seek(offset)) {
+        ok_ = false;
+        return;
+    }
+    for (;;) {
+        const std::size_t start = held_.size();
+        held_.resize(start + kCopyBlock);
+        long got = source.read(held_.data() + start, kCopyBlock);
+        held_.resize(start + static_cast<std::size_t>(got > 0 ? got : 0));
+        if (got < 0) {
+            ok_ = false;
+            return;
+        }
+        if (got == 0) {
+            return;
+        }
+        if (held_.size() >= kCopyBlock) {
+            writeHeld();
+            if (!ok_) {
+                return;
+            }
+        }
+    }
+}
+
+bool CheckedWriter::finish() {
+    writeHeld();
+    return ok_;
 }
 
 bool copyFileTail(platform::DosFile& source, std::int64_t offset, platform::DosFile& target) {

@@ -1,9 +1,11 @@
-// Streaming writes: a writer that remembers its first failure, and the copy
-// of a file's bytes from an offset to its end in 64 KB pieces, so a body of
-// any size costs one buffer.
+// Streaming writes: a writer that gathers what it is given in one buffer and
+// writes it in 64 KB pieces, remembering its first failure, and the copy of
+// a file's bytes from an offset to its end in 64 KB pieces, so a body of any
+// size costs one buffer.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/dos_file.h"
@@ -16,10 +18,14 @@ class CheckedWriter {
     void put(std::string_view text);
     // Copies `source` from `offset` to its end.
     void copyFrom(platform::DosFile& source, std::int64_t offset);
-    bool ok() const { return ok_; }
+    // Writes what is still held; true when every write succeeded.
+    bool finish();
 
   private:
+    void writeHeld();
+
     platform::DosFile& file_;
+    std::string held_;
     bool ok_ = true;
 };
 

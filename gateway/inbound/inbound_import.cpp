@@ -145,7 +145,7 @@ bool writeImportFile(control::RunContext& context, TranslationContext& translati
     }
     out.put("\r\n");
     writeFileItems(out, context, message);
-    bool written = out.ok();
+    bool written = out.finish();
     written = input.close() && written;
     // Renamed into place whole, but not flushed: INPUT.DAT is made anew for
     // every import, so a crash that loses it loses nothing.
