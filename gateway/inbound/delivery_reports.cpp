@@ -4,12 +4,12 @@
 
 #include <functional>
 
+#include "common/checked_writer.h"
 #include "common/queue_file.h"
 #include "common/smf_header_lines.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/control/run_outcome.h"
 #include "gateway/inbound/delivery_journal.h"
-#include "gateway/inbound/file_stream.h"
 #include "gateway/inbound/large_body.h"
 
 namespace zv::gateway::inbound {
@@ -31,7 +31,7 @@ std::string replyLines(const InboundMessage& message) {
 }
 
 std::string writeReport(const control::RunContext& context,
-                        const std::function<void(CheckedWriter&)>& writeContent) {
+                        const std::function<void(common::CheckedWriter&)>& writeContent) {
     const std::string directory = context.publicDirectory();
     std::string name;
     platform::DosFile file = platform::createUniqueFile(
@@ -40,7 +40,7 @@ std::string writeReport(const control::RunContext& context,
         control::logPrintf("Error creating temp file in %s\n", directory.c_str());
         return {};
     }
-    CheckedWriter writer(file);
+    common::CheckedWriter writer(file);
     writer.put(context.smfVersionLine);
     writeContent(writer);
     bool written = writer.finish() && file.flush();
@@ -54,7 +54,7 @@ std::string writeReport(const control::RunContext& context,
     return name;
 }
 
-void putReturnedMessage(CheckedWriter& out, const control::RunContext& context,
+void putReturnedMessage(common::CheckedWriter& out, const control::RunContext& context,
                         const InboundMessage& message, platform::DosFile& messageFile,
                         const std::string& why) {
     out.put(common::smfField("To:", message.from));
@@ -86,7 +86,7 @@ void putReturnedMessage(CheckedWriter& out, const control::RunContext& context,
 
 std::string writeNonDeliveryReport(const control::RunContext& context,
                                    const InboundMessage& message, platform::DosFile& messageFile) {
-    return writeReport(context, [&](CheckedWriter& out) {
+    return writeReport(context, [&](common::CheckedWriter& out) {
         putReturnedMessage(
             out, context, message, messageFile,
             "Message could not be delivered to the following recipients which are\r\n"
@@ -96,14 +96,14 @@ std::string writeNonDeliveryReport(const control::RunContext& context,
 
 std::string writeReturnReport(const control::RunContext& context, const InboundMessage& message,
                               platform::DosFile& messageFile, const std::string& why) {
-    return writeReport(context, [&](CheckedWriter& out) {
+    return writeReport(context, [&](common::CheckedWriter& out) {
         putReturnedMessage(out, context, message, messageFile, why);
     });
 }
 
 std::string writeDeliveryConfirmation(const control::RunContext& context,
                                       const InboundMessage& message) {
-    return writeReport(context, [&](CheckedWriter& out) {
+    return writeReport(context, [&](common::CheckedWriter& out) {
         out.put(common::smfField("To:", message.from));
         out.put(reportSender(context));
         out.put(common::smfField("Subject:", "Delivered: " + message.subject));
@@ -134,7 +134,7 @@ bool queuePendingReport(const control::RunContext& context, const std::string& n
         return false;
     }
     int error = 0;
-    if (!copyFileTail(source, 0, writer.file()) || !writer.commit(&error)) {
+    if (!common::copyFileTail(source, 0, writer.file()) || !writer.commit(&error)) {
         writer.abandon();
         control::noteWorkLeftUndone();
         control::logPrintf("Error writing report %s%s (DOS error %d): it waits in %s\n",

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "common/checked_writer.h"
 #include "common/date_forms.h"
 #include "common/settings_registry.h"
 #include "gateway/addressing/address_translation.h"
@@ -13,7 +14,6 @@
 #include "gateway/control/utility_runner.h"
 #include "gateway/inbound/delivery_journal.h"
 #include "gateway/inbound/delivery_reports.h"
-#include "gateway/inbound/file_stream.h"
 #include "gateway/inbound/import_evaluation.h"
 #include "gateway/inbound/large_body.h"
 #include "gateway/inbound/parcel_links.h"
@@ -30,12 +30,12 @@ constexpr const char* kLoginMessage =
 using addressing::TranslationContext;
 
 // Writes a line of the import file and logs it as written.
-void putLogged(CheckedWriter& out, const std::string& line) {
+void putLogged(common::CheckedWriter& out, const std::string& line) {
     out.put(line);
     control::logMessage(line);
 }
 
-void writeAddressLines(CheckedWriter& out, TranslationContext& translation,
+void writeAddressLines(common::CheckedWriter& out, TranslationContext& translation,
                        InboundMessage& message) {
     for (std::string& address : message.toList) {
         bool delivered = addressing::listHasRecipient(translation, message.sendToList, address);
@@ -72,7 +72,7 @@ bool convertLargeBody(const control::RunContext& context, platform::DosFile& mes
     if (!copy.isOpen()) {
         return false;
     }
-    bool copied = copyFileTail(messageFile, message.headerLength, copy);
+    bool copied = common::copyFileTail(messageFile, message.headerLength, copy);
     copied = copy.close() && copied;
     // Scratch for the import like INPUT.DAT: renamed whole, never flushed.
     copied = copied && platform::moveFileOver(work, context.publicDirectory() + kLargeBodyFile);
@@ -94,7 +94,7 @@ void setParcelDate(const std::string& path, const std::string& dateText) {
     platform::setFileDateTime(path, date);
 }
 
-void writeFileItems(CheckedWriter& out, const control::RunContext& context,
+void writeFileItems(common::CheckedWriter& out, const control::RunContext& context,
                     const InboundMessage& message) {
     if (message.bodyConverted) {
         out.put(std::string("File item: ") + kLargeBodyFile + " \r\n\r\n");
@@ -121,7 +121,7 @@ bool writeImportFile(control::RunContext& context, TranslationContext& translati
         control::logMessage("Error creating INPUT.DAT\n");
         return false;
     }
-    CheckedWriter out(input);
+    common::CheckedWriter out(input);
     out.put("Message:\r\n");
     std::string sender = message.from;  // the reports answer the sender as read
     putLogged(out, "From: " + addressing::toCcMailAddress(translation, sender) + "\r\n");

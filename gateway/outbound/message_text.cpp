@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/checked_writer.h"
 #include "gateway/outbound/export_reader.h"
 #include "platform/ascii_case.h"
 
@@ -25,7 +26,7 @@ std::size_t findTextIndent(ExportLineReader& reader, std::int64_t bodyStart) {
 }
 
 void copyMessageText(ExportLineReader& reader, std::int64_t bodyStart, std::size_t indent,
-                     BufferedWriter& out) {
+                     common::CheckedWriter& out) {
     reader.seek(bodyStart);
     std::string line;
     while (reader.readLine(line) && !isFileItemLine(line)) {

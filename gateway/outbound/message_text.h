@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gateway/outbound/buffered_writer.h"
+#include "common/checked_writer.h"
 #include "gateway/outbound/export_line_reader.h"
 
 namespace zv::gateway::outbound {
@@ -20,6 +20,6 @@ std::size_t findTextIndent(ExportLineReader& reader, std::int64_t bodyStart);
 // Writes every text line without its first `indent` bytes (all of a shorter
 // line), "Text item:" lines included, each followed by CR LF.
 void copyMessageText(ExportLineReader& reader, std::int64_t bodyStart, std::size_t indent,
-                     BufferedWriter& out);
+                     common::CheckedWriter& out);
 
 }  // namespace zv::gateway::outbound

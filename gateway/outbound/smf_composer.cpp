@@ -5,10 +5,10 @@
 
 #include <vector>
 
+#include "common/checked_writer.h"
 #include "common/queue_file.h"
 #include "common/smf_header_lines.h"
 #include "gateway/control/activity_log.h"
-#include "gateway/outbound/buffered_writer.h"
 #include "gateway/outbound/export_date.h"
 #include "gateway/outbound/export_reader.h"
 #include "gateway/outbound/message_text.h"
@@ -42,7 +42,7 @@ ComposeOutcome composeOutboundSmf(const control::RunContext& context, OutboundMe
         control::logPrintf("Error creating temp file in %s\n", inDirectory.c_str());
         return ComposeOutcome::CreateFailed;
     }
-    BufferedWriter out(smf.file());
+    common::CheckedWriter out(smf.file());
     const platform::DateTime today = platform::now();
 
     out.put(context.smfVersionLine);

@@ -1,7 +1,7 @@
 // The gathering writer: pieces and file tails, in any mix and across the
 // 64 KB piece boundary, reach the file byte for byte; a failed write or read
 // shows at the finish.
-#include "gateway/inbound/file_stream.h"
+#include "common/checked_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "tests/common/temp_drive.h"
 
-namespace zv::gateway::inbound {
+namespace zv::common {
 namespace {
 
 std::string pattern(std::size_t size, char seed) {
@@ -77,4 +77,4 @@ TEST(CheckedWriterTest, AFailedWriteOrReadShowsAtTheFinish) {
 }
 
 }  // namespace
-}  // namespace zv::gateway::inbound
+}  // namespace zv::common

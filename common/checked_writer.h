@@ -1,7 +1,7 @@
-// Streaming writes: a writer that gathers what it is given in one buffer and
-// writes it in 64 KB pieces, remembering its first failure, and the copy of
-// a file's bytes from an offset to its end in 64 KB pieces, so a body of any
-// size costs one buffer.
+// Queue file writes: a writer that gathers what it is given in one buffer and
+// writes it in 64 KB pieces, remembering its first failure so that a file not
+// written whole is never handed on, and the copy of a file's bytes from an
+// offset to its end in 64 KB pieces, so a body of any size costs one buffer.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 #include "platform/dos_file.h"
 
-namespace zv::gateway::inbound {
+namespace zv::common {
 
 class CheckedWriter {
   public:
@@ -33,4 +33,4 @@ class CheckedWriter {
 // write error.
 bool copyFileTail(platform::DosFile& source, std::int64_t offset, platform::DosFile& target);
 
-}  // namespace zv::gateway::inbound
+}  // namespace zv::common

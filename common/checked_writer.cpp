@@ -1,9 +1,9 @@
 // Checked, gathered and streamed writes.
-#include "gateway/inbound/file_stream.h"
+#include "common/checked_writer.h"
 
 #include <vector>
 
-namespace zv::gateway::inbound {
+namespace zv::common {
 namespace {
 constexpr std::size_t kCopyBlock = 65536;
 }
@@ -78,4 +78,4 @@ bool copyFileTail(platform::DosFile& source, std::int64_t offset, platform::DosF
     }
 }
 
-}  // namespace zv::gateway::inbound
+}  // namespace zv::common
