@@ -74,6 +74,7 @@ void trimTrailingSpaces(std::string& text) {
 
 struct TranslationContext::Caches {
     std::optional<MappingTable> mapping;
+    MissingHostFiles missingHostFiles;                        // for this message's look-ups
     std::unordered_map<std::string, Resolution> resolutions;  // by user '\0' name
     std::unordered_map<std::string, AddressKeys> addresses;   // by address text
     std::map<const std::vector<std::string>*, ListIndex> lists;
@@ -90,8 +91,8 @@ const Resolution& resolveCached(TranslationContext& context, const MhsAddress& a
     }
     Resolution resolution;
     resolution.user = address.user;
-    std::optional<std::string> postOffice =
-        resolvePostOffice(context.mappingTable(), resolution.user, address.workgroup);
+    std::optional<std::string> postOffice = resolvePostOffice(
+        context.mappingTable(), resolution.user, address.workgroup, &caches.missingHostFiles);
     if (postOffice) {
         resolution.found = true;
         resolution.postOffice = *postOffice;
@@ -148,13 +149,13 @@ std::string attributeValue(std::string_view text, std::string_view label) {
 // The MHS short name that the host's store gives the cc:Mail user, looked up
 // under the name and its forms, each made from the one before.
 std::optional<std::string> storedShortName(const MappingTable& table, std::string_view host,
-                                           const std::string& name) {
+                                           const std::string& name, MissingHostFiles* missing) {
     std::string names[4];
     names[0] = name;
     names[1] = toFirstNameFirst(names[0]);
     names[2] = toLastNameFirstCompact(names[1]);
     names[3] = toLastNameFirst(names[2]);
-    const std::optional<store::HostUserRecord> found = findHostUser(table, host, names);
+    const std::optional<store::HostUserRecord> found = findHostUser(table, host, names, missing);
     if (!found) {
         return std::nullopt;
     }
@@ -319,7 +320,8 @@ std::string toMhsAddress(TranslationContext& context, std::string_view ccMailAdd
         return fallbackAddress(context, given);
     }
     if (settings.smfVersion < 71) {
-        if (std::optional<std::string> shortName = storedShortName(table, route->host, name)) {
+        if (std::optional<std::string> shortName =
+                storedShortName(table, route->host, name, &context.caches().missingHostFiles)) {
             name = *shortName;
         }
         if (!isSmf70UserName(name)) {

@@ -23,21 +23,31 @@ bool rowMatchesName(const MappingRow& row, std::string_view name) {
            platform::equalsIgnoreCaseAscii(row.host, name);
 }
 
-platform::DosFile openHostTable(const MappingTable& table, std::string_view host) {
+platform::DosFile openHostTable(const MappingTable& table, std::string_view host,
+                                MissingHostFiles* missing = nullptr) {
     std::optional<std::string> base = hostFileBase(table, host);
     if (!base) {
         return {};
     }
-    return platform::openFile(*base + store::kTableExtension, platform::Access::Read,
-                              platform::Sharing::DenyNone);
+    const std::string path = *base + store::kTableExtension;
+    if (missing != nullptr && missing->has(path)) {
+        return {};
+    }
+    platform::DosFile file =
+        platform::openFile(path, platform::Access::Read, platform::Sharing::DenyNone);
+    if (!file.isOpen() && missing != nullptr) {
+        missing->paths.push_back(path);
+    }
+    return file;
 }
 
 // Looks the user up in the host's store under the name and its three forms;
 // on a hit the user becomes the stored full name.
-bool findInHostStore(const MappingTable& table, std::string_view host, std::string& user) {
+bool findInHostStore(const MappingTable& table, std::string_view host, std::string& user,
+                     MissingHostFiles* missing) {
     const std::string names[] = {user, toFirstNameFirst(user), toLastNameFirstCompact(user),
                                  toLastNameFirst(user)};
-    const std::optional<store::HostUserRecord> found = findHostUser(table, host, names);
+    const std::optional<store::HostUserRecord> found = findHostUser(table, host, names, missing);
     if (found) {
         user = found->fullName;
     }
@@ -153,11 +163,22 @@ std::optional<std::string> hostFileBase(const MappingTable& table, std::string_v
     return table.directory + std::string(host);
 }
 
+bool MissingHostFiles::has(const std::string& path) const {
+    return std::find(paths.begin(), paths.end(), path) != paths.end();
+}
+
 std::optional<store::HostUserRecord> findHostUser(const MappingTable& table, std::string_view host,
-                                                  std::span<const std::string> names) {
+                                                  std::span<const std::string> names,
+                                                  MissingHostFiles* missing) {
     std::optional<std::string> base = hostFileBase(table, host);
+    if (!base || (missing != nullptr && missing->has(*base + store::kIndexExtension))) {
+        return std::nullopt;
+    }
     store::KeyedStore hostStore;
-    if (!base || !hostStore.open(*base, true)) {
+    if (!hostStore.open(*base, true)) {
+        if (missing != nullptr) {
+            missing->paths.push_back(*base + store::kIndexExtension);
+        }
         return std::nullopt;
     }
     std::string record;
@@ -182,7 +203,7 @@ std::optional<Route> findRouteForPostOffice(const MappingTable& table,
 }
 
 std::optional<std::string> resolvePostOffice(const MappingTable& table, std::string& user,
-                                             std::string_view name) {
+                                             std::string_view name, MissingHostFiles* missing) {
     const MappingRow* firstMatch = nullptr;
     for (const MappingRow& row : table.rows) {
         if (!rowMatchesName(row, name)) {
@@ -191,10 +212,10 @@ std::optional<std::string> resolvePostOffice(const MappingTable& table, std::str
         if (firstMatch == nullptr) {
             firstMatch = &row;
         }
-        if (findInHostStore(table, row.host, user)) {
+        if (findInHostStore(table, row.host, user, missing)) {
             return row.postOffice;
         }
-        platform::DosFile hostTable = openHostTable(table, row.host);
+        platform::DosFile hostTable = openHostTable(table, row.host, missing);
         if (!hostTable.isOpen()) {
             continue;
         }

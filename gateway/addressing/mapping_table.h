@@ -48,10 +48,22 @@ MappingRow parseMappingRow(std::string_view line);
 // host is a plain file name (no separator, colon, "..", control character).
 std::optional<std::string> hostFileBase(const MappingTable& table, std::string_view host);
 
+// The hosts' stores and tables that the look-ups of one message could not
+// open (missing, or unusable): each is tried once per message, as nothing
+// changes them while a message's addresses are translated (the run holds
+// its lock). A memo is kept no longer than one message.
+struct MissingHostFiles {
+    std::vector<std::string> paths;
+    bool has(const std::string& path) const;
+};
+
 // The record the host's store (opened read-only for the look-up) holds under
-// the first of `names` it knows; empty names are skipped.
+// the first of `names` it knows; empty names are skipped. With `missing`, a
+// store found missing there is not looked for, and one found missing now is
+// added.
 std::optional<store::HostUserRecord> findHostUser(const MappingTable& table, std::string_view host,
-                                                  std::span<const std::string> names);
+                                                  std::span<const std::string> names,
+                                                  MissingHostFiles* missing = nullptr);
 
 struct Route {
     std::string host;
@@ -67,7 +79,8 @@ std::optional<Route> findRouteForPostOffice(const MappingTable& table, std::stri
 // the cc:Mail spelling of the name (the store's full name or the table
 // entry's). Not found only when no row matches.
 std::optional<std::string> resolvePostOffice(const MappingTable& table, std::string& user,
-                                             std::string_view name);
+                                             std::string_view name,
+                                             MissingHostFiles* missing = nullptr);
 
 // Binary search of the open table for the user entry (kind 2) with the short
 // name (cut to 8 characters, case ignored): the 128-byte entry, or nothing.

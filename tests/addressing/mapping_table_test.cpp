@@ -140,6 +140,39 @@ TEST_F(ResolveTest, StoreLookupTriesTheThreeNameForms) {
     }
 }
 
+// One message's look-ups through one memo: the rows whose store and table
+// are missing are tried once, and the answers are those made without it.
+TEST_F(ResolveTest, AMemoOfMissingStoresAndTablesKeepsTheAnswers) {
+    site.writeTable("H2", {{"JDOE", "Doe, Jane"}});
+    site.addStoreUser("H2", "Jones, Ann", "AJONES");
+    struct Case {
+        std::string user;
+        std::string postOffice;
+        std::string resolved;
+    } cases[] = {
+        {"jdoe", "PO2", "Doe, Jane"},
+        {"ann jones", "PO2", "Jones, Ann"},
+        {"nobody", "PO1", "nobody"},
+        {"jdoe", "PO2", "Doe, Jane"},
+    };
+    MissingHostFiles missing;
+    for (const Case& c : cases) {
+        std::string user = c.user;
+        std::string withoutMemo = c.user;
+        EXPECT_EQ(resolvePostOffice(site.mapping(), user, "SALES", &missing), c.postOffice)
+            << c.user;
+        EXPECT_EQ(resolve(withoutMemo, "SALES"), c.postOffice) << c.user;
+        EXPECT_EQ(user, c.resolved) << c.user;
+        EXPECT_EQ(withoutMemo, c.resolved) << c.user;
+    }
+    // H1's store and table, each once; H2's are there.
+    ASSERT_EQ(missing.paths.size(), 2u);
+    EXPECT_NE(missing.paths[0], missing.paths[1]);
+    for (const std::string& path : missing.paths) {
+        EXPECT_NE(path.find("H1."), std::string::npos) << path;
+    }
+}
+
 TEST_F(ResolveTest, MissingTableResolvesNothing) {
     std::filesystem::remove(site.file(kMappingTableFile));
     std::string user = "jdoe";
