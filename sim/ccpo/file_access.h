@@ -1,4 +1,5 @@
-// Whole-file reads and writes through the DOS file layer. Every file ccpo
+// Whole-file writes through the DOS file layer (reads are
+// common/whole_file.h). Every file ccpo
 // writes is first written whole under a work name "CCPOnnnn.$$$" in the
 // directory of the file it becomes, flushed, and only then renamed into
 // place, so a reader sees the old file or the new one, never a part, and a

@@ -1,5 +1,6 @@
-// Whole-file reads and writes for mhsim, through the DOS file layer (so
-// sharing and the exclusive lock of queue files work as for the gateway).
+// Whole-file writes for mhsim (reads are common/whole_file.h), through the
+// DOS file layer, so sharing and the exclusive lock of queue files work as
+// for the gateway.
 // Files that other programs read are written aside and renamed into place.
 #pragma once
 
