@@ -226,7 +226,7 @@ std::optional<unsigned char> unicodeToCp437(char32_t character) {
 
 std::string cp437ToUtf8(unsigned char byte) {
     std::string out;
-    appendUtf8(out, kCp437[byte]);
+    appendUtf8(out, cp437ToUnicode(byte));
     return out;
 }
 
@@ -416,7 +416,7 @@ void TextConsole::drawCells() {
                 out += sgrForAttribute(cell.attribute);
                 attribute = cell.attribute;
             }
-            appendUtf8(out, kCp437[cell.character]);
+            out += cp437ToUtf8(cell.character);
             atRow = row;
             atColumn = column + 1;
         }

@@ -3,9 +3,6 @@
 #include "ui/display.h"
 
 #include <algorithm>
-#include <cmath>
-
-#include "platform/clock.h"
 
 namespace zv::ui {
 
@@ -186,15 +183,6 @@ Key Display::readKey() {
         }
         return key;
     }
-}
-
-std::optional<Key> Display::waitKey(long ticks) {
-    double milliseconds = static_cast<double>(ticks) * platform::tickMilliseconds();
-    if (ticks <= 0 || milliseconds <= 0.0) {
-        return std::nullopt;
-    }
-    refresh();
-    return terminal_.readKey(static_cast<int>(std::min(std::lround(milliseconds), 86400000L)));
 }
 
 }  // namespace zv::ui

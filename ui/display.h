@@ -57,9 +57,6 @@ class Display {
     // Shows the screen, then waits for a key. F1 shows help (when help is
     // bound) and the wait goes on.
     Key readKey();
-    // Waits up to `ticks` BIOS ticks (ZV_TICK_MS long each) for a key; F1 is
-    // returned as it is. nullopt when the time ran out.
-    std::optional<Key> waitKey(long ticks);
     // Shows the screen on the terminal.
     void refresh();
     // Shows the whole screen again, for a terminal something else wrote on.
