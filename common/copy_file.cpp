@@ -33,8 +33,8 @@ int copyFile(const std::string& source, const std::string& target) {
         return error != platform::kDosOk ? error : platform::kDosAccessDenied;
     }
     auto fail = [&](int code) {
-        (void)to.close();  // the copy is given up
-        platform::removeFile(target);
+        (void)to.close();                    // the copy is given up
+        (void)platform::removeFile(target);  // after a failure: best effort
         return code;
     };
     char block[kCopyBlock];

@@ -36,7 +36,12 @@ bool QueueFileWriter::commit(int* error) {
         abandon();
         return false;
     }
-    if (!platform::publishFile(directory_ + workName_, directory_ + name_, error)) {
+    if (const platform::DosResult published =
+            platform::publishFile(directory_ + workName_, directory_ + name_);
+        !published) {
+        if (error != nullptr) {
+            *error = published.error();
+        }
         abandon();
         return false;
     }

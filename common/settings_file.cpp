@@ -116,8 +116,8 @@ WriteSettingResult writeSetting(const std::string& key, const std::string& value
         return WriteSettingResult::TempFileError;
     }
     auto giveUp = [&](WriteSettingResult result) {
-        (void)temporary.close();  // the new file is given up
-        platform::removeFile(temporaryPath);
+        (void)temporary.close();                    // the new file is given up
+        (void)platform::removeFile(temporaryPath);  // after a failure: best effort
         return result;
     };
 
@@ -147,7 +147,7 @@ WriteSettingResult writeSetting(const std::string& key, const std::string& value
         return giveUp(WriteSettingResult::ReplaceError);
     }
     if (!platform::replaceFile(temporaryPath, settingsPath)) {
-        platform::removeFile(temporaryPath);
+        (void)platform::removeFile(temporaryPath);  // after a failure: best effort
         return WriteSettingResult::ReplaceError;
     }
     return WriteSettingResult::Written;

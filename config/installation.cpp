@@ -21,7 +21,8 @@ std::string withoutTrailingBackslash(std::string path) {
 }
 
 void makeDirectoryWithFlag(const std::string& directory) {
-    platform::makeDirectory(withoutTrailingBackslash(directory));
+    // One there already is fine; one that cannot be made fails the flag file too.
+    (void)platform::makeDirectory(withoutTrailingBackslash(directory));
     std::string flag = directory + "MAIL.FLG";
     platform::DosFile file = platform::createNewFile(flag);
     if (file.isOpen()) {
@@ -51,7 +52,7 @@ bool updateProgramFile(const std::string& source, const std::string& target,
 }
 
 void makeGatewayTree(ConfigSession& session) {
-    platform::makeDirectory(session.mailRoot + "GATES");
+    (void)platform::makeDirectory(session.mailRoot + "GATES");  // as in makeDirectoryWithFlag
     if (session.globalMhs) {
         return;
     }

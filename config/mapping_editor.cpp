@@ -29,7 +29,8 @@ void deleteHostFiles(const ConfigSession& session, const std::string& host) {
     }
     for (const char* extension :
          {common::kTableExtension, common::kIndexExtension, common::kDataExtension}) {
-        platform::removeFile(session.publicDir() + host + extension);
+        // The editor shows no failure.
+        (void)platform::removeFile(session.publicDir() + host + extension);
     }
 }
 

@@ -176,7 +176,7 @@ bool writeTableFile(const std::string& path, const std::string& text) {
     bool written = file.write(text) && file.flush();
     written = file.close() && written;
     if (!written || !platform::replaceFile(temporary, path)) {
-        platform::removeFile(temporary);
+        (void)platform::removeFile(temporary);  // after a failure: best effort
         return false;
     }
     return true;

@@ -71,7 +71,7 @@ void runWorkgroupList(ConfigSession& session) {
     layout.drawRowsBehind = false;
     runListEditor(layout, rows, editWorkgroup, [&](const std::vector<std::string>& list) {
         if (list.empty()) {
-            platform::removeFile(path);
+            (void)platform::removeFile(path);  // the editor shows no failure
             return;
         }
         std::string text;

@@ -45,7 +45,7 @@ class TableLock {
         if (file_.isOpen()) {
             (void)file_.close();  // a lock file: nothing written
         }
-        platform::removeFile(path_);
+        (void)platform::removeFile(path_);  // a lock file left behind is taken over after the wait
     }
     TableLock(const TableLock&) = delete;
     TableLock& operator=(const TableLock&) = delete;

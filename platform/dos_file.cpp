@@ -34,6 +34,14 @@ std::string parentOf(const std::string& host) {
     return slash == 0 ? "/" : host.substr(0, slash);
 }
 
+// The result of a service body that reports its error through *error and
+// gives true when done.
+template <typename Body>
+DosResult resultOf(Body body) {
+    int error = kDosOk;
+    return body(&error) ? DosResult() : DosResult::failed(error);
+}
+
 bool isHostDirectory(const std::string& host) {
     struct stat info {};
     return ::stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -436,143 +444,161 @@ bool pathExists(const std::string& path) {
     return hostStat(path, info);
 }
 
-bool removeFile(const std::string& path, int* error) {
-    std::optional<std::string> host = resolveFileToChange(path, error);
-    if (!host) {
-        return false;
-    }
-    if (isHostDirectory(*host)) {
-        setError(error, kDosAccessDenied);
-        return false;
-    }
-    if (::unlink(host->c_str()) != 0) {
-        setError(error, dosErrorOf(errno, *host));
-        return false;
-    }
-    forgetHostName(*host);
-    setError(error, kDosOk);
-    return true;
-}
-
-bool renameFile(const std::string& from, const std::string& to, int* error) {
-    std::optional<std::string> source = resolveFileToChange(from, error);
-    std::optional<std::string> target = source ? resolveFileToChange(to, error) : std::nullopt;
-    if (!source || !target) {
-        return false;
-    }
-    if (*source == *target) {
+DosResult removeFile(const std::string& path) {
+    return resultOf([&](int* error) {
+        std::optional<std::string> host = resolveFileToChange(path, error);
+        if (!host) {
+            return false;
+        }
+        if (isHostDirectory(*host)) {
+            setError(error, kDosAccessDenied);
+            return false;
+        }
+        if (::unlink(host->c_str()) != 0) {
+            setError(error, dosErrorOf(errno, *host));
+            return false;
+        }
+        forgetHostName(*host);
         setError(error, kDosOk);
         return true;
-    }
-    if (::renameat2(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) != 0) {
-        int code = errno;
-        if (code == EINVAL || code == ENOSYS) {
-            // A file system without no-replace renames: test, then rename.
-            struct stat info {};
-            if (::lstat(target->c_str(), &info) == 0) {
-                setError(error, kDosFileExists);
-                return false;
-            }
-            if (::rename(source->c_str(), target->c_str()) == 0) {
-                forgetHostName(*source);
-                setError(error, kDosOk);
-                return true;
-            }
-            code = errno;
+    });
+}
+
+DosResult renameFile(const std::string& from, const std::string& to) {
+    return resultOf([&](int* error) {
+        std::optional<std::string> source = resolveFileToChange(from, error);
+        std::optional<std::string> target = source ? resolveFileToChange(to, error) : std::nullopt;
+        if (!source || !target) {
+            return false;
         }
-        setError(error, dosErrorOf(code, code == ENOENT ? *source : *target));
-        return false;
-    }
-    forgetHostName(*source);
-    setError(error, kDosOk);
-    return true;
+        if (*source == *target) {
+            setError(error, kDosOk);
+            return true;
+        }
+        if (::renameat2(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) !=
+            0) {
+            int code = errno;
+            if (code == EINVAL || code == ENOSYS) {
+                // A file system without no-replace renames: test, then rename.
+                struct stat info {};
+                if (::lstat(target->c_str(), &info) == 0) {
+                    setError(error, kDosFileExists);
+                    return false;
+                }
+                if (::rename(source->c_str(), target->c_str()) == 0) {
+                    forgetHostName(*source);
+                    setError(error, kDosOk);
+                    return true;
+                }
+                code = errno;
+            }
+            setError(error, dosErrorOf(code, code == ENOENT ? *source : *target));
+            return false;
+        }
+        forgetHostName(*source);
+        setError(error, kDosOk);
+        return true;
+    });
 }
 
-bool linkFile(const std::string& existing, const std::string& newName, int* error) {
-    std::optional<std::string> source = resolveFileToChange(existing, error);
-    std::optional<std::string> target = source ? resolveFileToChange(newName, error) : std::nullopt;
-    if (!source || !target) {
-        return false;
-    }
-    if (::link(source->c_str(), target->c_str()) != 0) {
-        setError(error, dosErrorOf(errno, *target));
-        return false;
-    }
-    setError(error, kDosOk);
-    return true;
+DosResult linkFile(const std::string& existing, const std::string& newName) {
+    return resultOf([&](int* error) {
+        std::optional<std::string> source = resolveFileToChange(existing, error);
+        std::optional<std::string> target =
+            source ? resolveFileToChange(newName, error) : std::nullopt;
+        if (!source || !target) {
+            return false;
+        }
+        if (::link(source->c_str(), target->c_str()) != 0) {
+            setError(error, dosErrorOf(errno, *target));
+            return false;
+        }
+        setError(error, kDosOk);
+        return true;
+    });
 }
 
-bool replaceFile(const std::string& temporary, const std::string& target, int* error) {
-    std::optional<std::string> source = resolveFileToChange(temporary, error);
-    std::optional<std::string> destination =
-        source ? resolveFileToChange(target, error) : std::nullopt;
-    if (!source || !destination) {
-        return false;
-    }
-    int fd = ::open(source->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        setError(error, dosErrorOf(errno, *source));
-        return false;
-    }
-    bool synced = ::fsync(fd) == 0;
-    int code = errno;
-    ::close(fd);
-    if (!synced) {
-        setError(error, dosErrorOf(code, *source));
-        return false;
-    }
-    if (::rename(source->c_str(), destination->c_str()) != 0) {
-        setError(error, dosErrorOf(errno, *destination));
-        return false;
-    }
-    forgetHostName(*source);
-    fsyncDirectoryOf(*destination);
-    setError(error, kDosOk);
-    return true;
+DosResult replaceFile(const std::string& temporary, const std::string& target) {
+    return resultOf([&](int* error) {
+        std::optional<std::string> source = resolveFileToChange(temporary, error);
+        std::optional<std::string> destination =
+            source ? resolveFileToChange(target, error) : std::nullopt;
+        if (!source || !destination) {
+            return false;
+        }
+        int fd = ::open(source->c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            setError(error, dosErrorOf(errno, *source));
+            return false;
+        }
+        bool synced = ::fsync(fd) == 0;
+        int code = errno;
+        ::close(fd);
+        if (!synced) {
+            setError(error, dosErrorOf(code, *source));
+            return false;
+        }
+        if (::rename(source->c_str(), destination->c_str()) != 0) {
+            setError(error, dosErrorOf(errno, *destination));
+            return false;
+        }
+        forgetHostName(*source);
+        // The file is replaced already; a directory flush that fails only
+        // leaves the rename to the next write-back of the directory.
+        (void)fsyncDirectoryOf(*destination);
+        setError(error, kDosOk);
+        return true;
+    });
 }
 
-bool moveFileOver(const std::string& from, const std::string& to, int* error) {
-    std::optional<std::string> source = resolveFileToChange(from, error);
-    std::optional<std::string> target = source ? resolveFileToChange(to, error) : std::nullopt;
-    if (!source || !target) {
-        return false;
-    }
-    if (::rename(source->c_str(), target->c_str()) != 0) {
-        setError(error, dosErrorOf(errno, *target));
-        return false;
-    }
-    forgetHostName(*source);
-    setError(error, kDosOk);
-    return true;
+DosResult moveFileOver(const std::string& from, const std::string& to) {
+    return resultOf([&](int* error) {
+        std::optional<std::string> source = resolveFileToChange(from, error);
+        std::optional<std::string> target = source ? resolveFileToChange(to, error) : std::nullopt;
+        if (!source || !target) {
+            return false;
+        }
+        if (::rename(source->c_str(), target->c_str()) != 0) {
+            setError(error, dosErrorOf(errno, *target));
+            return false;
+        }
+        forgetHostName(*source);
+        setError(error, kDosOk);
+        return true;
+    });
 }
 
-bool publishFile(const std::string& work, const std::string& target, int* error) {
-    std::optional<std::string> source = resolveFileToChange(work, error);
-    if (!source) {
-        return false;
-    }
-    int fd = ::open(source->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        setError(error, dosErrorOf(errno, *source));
-        return false;
-    }
-    const bool synced = ::fsync(fd) == 0;
-    const int code = errno;
-    ::close(fd);
-    if (!synced) {
-        setError(error, dosErrorOf(code, *source));
-        return false;
-    }
-    if (!renameFile(work, target, error)) {
-        return false;
-    }
-    std::optional<std::string> destination = resolveFileToChange(target, error);
-    if (!destination || !fsyncDirectoryOf(*destination)) {
-        setError(error, kDosWriteFault);
-        return false;
-    }
-    setError(error, kDosOk);
-    return true;
+DosResult publishFile(const std::string& work, const std::string& target) {
+    return resultOf([&](int* error) {
+        std::optional<std::string> source = resolveFileToChange(work, error);
+        if (!source) {
+            return false;
+        }
+        int fd = ::open(source->c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            setError(error, dosErrorOf(errno, *source));
+            return false;
+        }
+        const bool synced = ::fsync(fd) == 0;
+        const int code = errno;
+        ::close(fd);
+        if (!synced) {
+            setError(error, dosErrorOf(code, *source));
+            return false;
+        }
+        const DosResult renamed = renameFile(work, target);
+        if (!renamed) {
+            setError(error, renamed.error());
+            return false;
+        }
+        std::optional<std::string> destination = resolveFileToChange(target, error);
+        if (!destination || !fsyncDirectoryOf(*destination)) {
+            setError(error, kDosWriteFault);
+            return false;
+        }
+        setError(error, kDosOk);
+        return true;
+    });
 }
 
 DosFile lockDirectory(const std::string& directory, int* error) {
@@ -607,17 +633,19 @@ bool flushDirectory(const std::string& directory) {
     return ok;
 }
 
-bool makeDirectory(const std::string& path, int* error) {
-    std::optional<std::string> host = resolveFileToChange(path, error);
-    if (!host) {
-        return false;
-    }
-    if (::mkdir(host->c_str(), 0777) != 0) {
-        setError(error, dosErrorOf(errno, *host));
-        return false;
-    }
-    setError(error, kDosOk);
-    return true;
+DosResult makeDirectory(const std::string& path) {
+    return resultOf([&](int* error) {
+        std::optional<std::string> host = resolveFileToChange(path, error);
+        if (!host) {
+            return false;
+        }
+        if (::mkdir(host->c_str(), 0777) != 0) {
+            setError(error, dosErrorOf(errno, *host));
+            return false;
+        }
+        setError(error, kDosOk);
+        return true;
+    });
 }
 
 bool isReadOnly(const std::string& path) {

@@ -33,6 +33,26 @@ enum DosError : int {
     kDosInvalidDrive = 15,
 };
 
+// What a DOS file service that changes a name or a directory gives back:
+// done, or the DOS error that stopped it.
+class [[nodiscard]] DosResult {
+  public:
+    DosResult() = default;  // done
+    // Not done; the code is never kDosOk (taken as kDosAccessDenied).
+    static DosResult failed(int error) {
+        DosResult result;
+        result.error_ = error == kDosOk ? kDosAccessDenied : error;
+        return result;
+    }
+    bool done() const { return error_ == kDosOk; }
+    explicit operator bool() const { return done(); }
+    // kDosOk when done.
+    int error() const { return error_; }
+
+  private:
+    int error_ = kDosOk;
+};
+
 enum class Access { Read, Write, ReadWrite };
 
 // DenyNone takes no lock. Exclusive takes flock(LOCK_EX|LOCK_NB) and fails
@@ -102,27 +122,27 @@ DosFile createUniqueFile(const std::string& directory, std::string* name, Sharin
 bool fileExists(const std::string& path);       // a file (not a directory)
 bool directoryExists(const std::string& path);  // a directory
 bool pathExists(const std::string& path);       // either
-bool removeFile(const std::string& path, int* error = nullptr);
+DosResult removeFile(const std::string& path);
 // DOS rename: fails when the target exists. Both paths on the same drive.
-bool renameFile(const std::string& from, const std::string& to, int* error = nullptr);
+DosResult renameFile(const std::string& from, const std::string& to);
 // A second name for an existing file (hard link); fails when the target exists.
-bool linkFile(const std::string& existing, const std::string& newName, int* error = nullptr);
+DosResult linkFile(const std::string& existing, const std::string& newName);
 // Flushes `temporary` and renames it over `target` (replacing it atomically).
-bool replaceFile(const std::string& temporary, const std::string& target, int* error = nullptr);
+DosResult replaceFile(const std::string& temporary, const std::string& target);
 // Renames `from` over `to`, replacing it, without flushing: for scratch files
 // that a crash may lose because they are made again (INPUT.DAT for one).
-bool moveFileOver(const std::string& from, const std::string& to, int* error = nullptr);
+DosResult moveFileOver(const std::string& from, const std::string& to);
 // Hands a finished work file over under its final name: flushes it,
 // renames it (failing when the target exists) and flushes the directory, so
 // the new name survives a crash of the machine.
-bool publishFile(const std::string& work, const std::string& target, int* error = nullptr);
+DosResult publishFile(const std::string& work, const std::string& target);
 // Holds an exclusive lock on a directory itself (flock, not waiting) for as
 // long as the handle is open; kDosSharingViolation while another process
 // holds it. No file is made, so it works in a read-only directory too.
 DosFile lockDirectory(const std::string& directory, int* error = nullptr);
 // Flushes a directory's entries (names created, renamed or removed in it).
 bool flushDirectory(const std::string& directory);
-bool makeDirectory(const std::string& path, int* error = nullptr);
+DosResult makeDirectory(const std::string& path);
 
 bool isReadOnly(const std::string& path);
 // Read-only is a mode without write bits; clearing gives the owner write back.

@@ -61,8 +61,9 @@ void rotateIfOld(const std::string& logPath, const std::string& backupPath,
     if (!written || (written->day == today.day && written->month == today.month)) {
         return;
     }
-    platform::removeFile(backupPath);
-    platform::renameFile(logPath, backupPath);
+    // A log that cannot be turned into the backup grows on in place.
+    (void)platform::removeFile(backupPath);
+    (void)platform::renameFile(logPath, backupPath);
 }
 
 bool openLog(const platform::DateTime& today) {

@@ -47,8 +47,8 @@ bool canCreateFileIn(const std::string& directory) {
     if (!probe.isOpen()) {
         return false;
     }
-    (void)probe.close();  // an empty probe: nothing written
-    platform::removeFile(directory + name);
+    (void)probe.close();                           // an empty probe: nothing written
+    (void)platform::removeFile(directory + name);  // an empty file left over does no harm
     return true;
 }
 

@@ -398,7 +398,7 @@ void runDirectoryImport(const control::RunContext& context) {
         case ImportFileState::Whole:
             break;
         case ImportFileState::Empty:
-            platform::removeFile(path);
+            (void)platform::removeFile(path);  // an empty file is found empty again
             return;
         case ImportFileState::Failed:
             control::logPrintf("Error writing %s\a\n", kDirectoryImportFile);
@@ -407,7 +407,11 @@ void runDirectoryImport(const control::RunContext& context) {
     }
     const int result = runDirectoryUtility(context, "IMPORT.EXE", "IMPORT", kDirectoryImportFile);
     if (result == 0 || result == 2) {
-        platform::removeFile(path);
+        // One left behind would be imported again by the next run.
+        if (const platform::DosResult removed = platform::removeFile(path); !removed) {
+            control::logPrintf("Error deleting %s (DOS error %d)\n", path.c_str(), removed.error());
+            control::noteWorkLeftUndone();
+        }
     } else {
         // The entries wait in the file for a later run.
         control::noteWorkLeftUndone();
@@ -457,7 +461,7 @@ ImportFileState settleDirectoryImportFile(const std::string& publicDirectory) {
     platform::DosFile file = platform::createFile(work);
     const bool written = file.isOpen() && file.write(whole) && file.flush();
     if (!file.close() || !written || !platform::replaceFile(work, path)) {
-        platform::removeFile(work);
+        (void)platform::removeFile(work);  // after a failure: best effort
         return ImportFileState::Failed;
     }
     return ImportFileState::Whole;

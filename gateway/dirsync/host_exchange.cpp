@@ -119,7 +119,8 @@ bool queueTableMessage(const control::RunContext& context, const std::string& me
     control::logPrintf("Error creating temp file in %s\n", inDirectory(context).c_str());
     control::noteWorkLeftUndone();
     if (!parcelName.empty()) {
-        platform::removeFile(parcelDirectory(context) + parcelName);
+        // After a failure: best effort.
+        (void)platform::removeFile(parcelDirectory(context) + parcelName);
     }
     return false;
 }

@@ -14,9 +14,9 @@ bool replaceWithCopy(const std::string& source, const std::string& target) {
                                  ? target.substr(0, dot)
                                  : target;
     const std::string work = base + ".$$$";
-    platform::removeFile(work);
+    (void)platform::removeFile(work);  // the copy makes it anew anyway
     if (common::copyFile(source, work) != 0 || !platform::replaceFile(work, target)) {
-        platform::removeFile(work);
+        (void)platform::removeFile(work);  // after a failure: best effort
         return false;
     }
     return true;

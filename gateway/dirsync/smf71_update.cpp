@@ -143,7 +143,7 @@ bool finishSmf71Update(const control::RunContext& context) {
     if (common::writeQueueFile(inDirectory, informationMessage(context, parcel)).empty()) {
         control::logPrintf("Error creating temp file in %s\n", inDirectory.c_str());
         control::noteWorkLeftUndone();
-        platform::removeFile(parcelDirectory + parcel);
+        (void)platform::removeFile(parcelDirectory + parcel);  // after a failure: best effort
         return false;
     }
     return true;

@@ -131,11 +131,11 @@ bool TableImage::writeBack(const std::string& temporary, const std::string& targ
     }
     bytes += tail_;
     if (!file.write(bytes) || !file.close()) {
-        platform::removeFile(temporary);
+        (void)platform::removeFile(temporary);  // after a failure: best effort
         return false;
     }
     if (!platform::replaceFile(temporary, target)) {
-        platform::removeFile(temporary);
+        (void)platform::removeFile(temporary);  // after a failure: best effort
         return false;
     }
     return true;

@@ -337,7 +337,7 @@ bool replaceTable(const std::string& aside, const std::string& tablePath,
     platform::DosFile file = platform::createFile(aside);
     if (!file.isOpen() || !file.write(bytes) || !file.close() ||
         !platform::replaceFile(aside, tablePath)) {
-        platform::removeFile(aside);
+        (void)platform::removeFile(aside);  // after a failure: best effort
         return false;
     }
     return true;
@@ -355,7 +355,7 @@ std::optional<std::string> wholeFile(platform::DosFile& file) {
 void removeStaleAside(const std::string& base) {
     for (const char* extension : {kTableAsideExtension, store::kRebuiltIndexExtension}) {
         if (platform::fileExists(base + extension)) {
-            platform::removeFile(base + extension);
+            (void)platform::removeFile(base + extension);  // written over when next made
         }
     }
 }
@@ -523,7 +523,7 @@ void scanPostOffice(const control::RunContext& context, const std::string& postO
 bool runUserScan(const control::RunContext& context) {
     const std::string publicDirectory = context.publicDirectory();
     control::logMessage("Looking for cc:Mail User Directory Updates...\n");
-    platform::removeFile(publicDirectory + kDirectoryExportFile);
+    (void)platform::removeFile(publicDirectory + kDirectoryExportFile);  // EXPORT writes it anew
 
     if (runDirectoryUtility(context, "EXPORT.EXE", "EXPORT", kDirectoryExportFile) != 0) {
         control::noteWorkLeftUndone();  // the scan is due again at the next run

@@ -142,7 +142,7 @@ bool writeDeliveryJournal(const control::RunContext& context, const std::string&
     bool written = file.isOpen() && file.write(formatDeliveryJournal(journal));
     written = file.close() && written;
     if (!written || !platform::replaceFile(work, path)) {
-        platform::removeFile(work);
+        (void)platform::removeFile(work);  // after a failure: best effort
         control::logPrintf("Error writing %s\n", path.c_str());
         return false;
     }
@@ -150,7 +150,8 @@ bool writeDeliveryJournal(const control::RunContext& context, const std::string&
 }
 
 void removeDeliveryJournal(const control::RunContext& context, const std::string& messageName) {
-    platform::removeFile(journalPath(context, messageName));
+    // One left behind is removed at the next start, its message being gone.
+    (void)platform::removeFile(journalPath(context, messageName));
 }
 
 bool queueJournalReports(const control::RunContext& context, const DeliveryJournal& journal) {

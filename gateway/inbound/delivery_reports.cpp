@@ -46,7 +46,7 @@ std::string writeReport(const control::RunContext& context,
     bool written = writer.finish() && file.flush();
     written = file.close() && written;
     if (!written) {
-        platform::removeFile(directory + name);
+        (void)platform::removeFile(directory + name);  // after a failure: best effort
         control::logPrintf("Error writing report %s%s: the message stays queued\n",
                            directory.c_str(), name.c_str());
         return {};
@@ -143,7 +143,10 @@ bool queuePendingReport(const control::RunContext& context, const std::string& n
         return false;
     }
     (void)source.close();  // only read: nothing to lose
-    platform::removeFile(pending);
+    if (const platform::DosResult removed = platform::removeFile(pending); !removed) {
+        control::logPrintf("Error deleting %s (DOS error %d)\n", pending.c_str(), removed.error());
+        control::noteWorkLeftUndone();
+    }
     return true;
 }
 

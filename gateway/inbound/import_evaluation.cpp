@@ -129,8 +129,8 @@ void readUndeliverableFile(const std::string& path, Undeliverable& undeliverable
         previous = line;
     }
     undeliverable.finish();
-    (void)file.close();  // only read: nothing to lose
-    platform::removeFile(path);
+    (void)file.close();                // only read: nothing to lose
+    (void)platform::removeFile(path);  // the next import removes it before it runs
 }
 
 }  // namespace
@@ -162,7 +162,8 @@ bool recordAndQueueReports(const control::RunContext& context, InboundMessage& m
             return true;  // nothing depends on it: a stop now may deliver again
         }
         for (const std::string& name : reports) {
-            platform::removeFile(context.publicDirectory() + name);
+            // Unqueued: removed at the next start.
+            (void)platform::removeFile(context.publicDirectory() + name);
         }
         return false;
     }
@@ -219,7 +220,8 @@ EvaluationOutcome evaluateImport(const control::RunContext& context,
     if (!stored) {
         for (const std::string& name : reports) {
             if (!name.empty()) {
-                platform::removeFile(context.publicDirectory() + name);
+                // Unqueued: removed at the next start.
+                (void)platform::removeFile(context.publicDirectory() + name);
             }
         }
         // What was delivered is still worth keeping; the unknown names are

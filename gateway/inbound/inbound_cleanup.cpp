@@ -111,7 +111,8 @@ void settleJournals(control::RunContext& context) {
         do {
             const std::string& name = search.entry().name;
             if (referenced.count(platform::upperAscii(name)) == 0) {
-                platform::removeFile(publicDirectory + name);
+                // Tried again at the next start.
+                (void)platform::removeFile(publicDirectory + name);
             }
         } while (search.next());
     }
@@ -148,20 +149,20 @@ void finishRetiredMessages(const control::RunContext& context) {
 bool retireHandledMessage(control::RunContext& context, const InboundMessage& message) {
     const std::string path = context.outDirectory() + message.fileName;
     const std::string retired = path + kRetiredExtension;
-    int error = 0;
     (void)platform::removeFile(retired);  // a leftover of a message of the same name
-    if (!platform::renameFile(path, retired, &error)) {
-        control::logPrintf("Error deleting %s (DOS error %d)\n", path.c_str(), error);
+    if (const platform::DosResult renamed = platform::renameFile(path, retired); !renamed) {
+        control::logPrintf("Error deleting %s (DOS error %d)\n", path.c_str(), renamed.error());
         control::noteWorkLeftUndone();
         return false;
     }
     removeDeliveryJournal(context, message.fileName);
     if (message.bodyConverted) {
-        platform::removeFile(context.publicDirectory() + kLargeBodyFile);
+        // Scratch, made anew.
+        (void)platform::removeFile(context.publicDirectory() + kLargeBodyFile);
     }
     removeParcels(context, message);
-    if (!platform::removeFile(retired, &error)) {
-        control::logPrintf("Error deleting %s (DOS error %d)\n", retired.c_str(), error);
+    if (const platform::DosResult removed = platform::removeFile(retired); !removed) {
+        control::logPrintf("Error deleting %s (DOS error %d)\n", retired.c_str(), removed.error());
     }
     return true;
 }
@@ -169,15 +170,17 @@ bool retireHandledMessage(control::RunContext& context, const InboundMessage& me
 void cleanUpInboundWork(control::RunContext& context) {
     const std::string publicDirectory = context.publicDirectory();
     // The import files of a stopped import: they are made anew for every
-    // import, and no other program reads them while this run holds the lock.
-    platform::removeFile(publicDirectory + kImportWorkFile);
-    platform::removeFile(publicDirectory + kLargeBodyWorkFile);
-    platform::removeFile(publicDirectory + "INPUT.DAT");
-    platform::removeFile(publicDirectory + kLargeBodyFile);
+    // import, and no other program reads them while this run holds the lock:
+    // one that cannot be removed is replaced before it is read.
+    (void)platform::removeFile(publicDirectory + kImportWorkFile);
+    (void)platform::removeFile(publicDirectory + kLargeBodyWorkFile);
+    (void)platform::removeFile(publicDirectory + "INPUT.DAT");
+    (void)platform::removeFile(publicDirectory + kLargeBodyFile);
     platform::FileSearch search;
     if (search.first(publicDirectory + "*.JN$")) {
         do {
-            platform::removeFile(publicDirectory + search.entry().name);
+            // Tried again at the next start.
+            (void)platform::removeFile(publicDirectory + search.entry().name);
         } while (search.next());
     }
     finishRetiredMessages(context);

@@ -77,7 +77,7 @@ bool convertLargeBody(const control::RunContext& context, platform::DosFile& mes
     // Scratch for the import like INPUT.DAT: renamed whole, never flushed.
     copied = copied && platform::moveFileOver(work, context.publicDirectory() + kLargeBodyFile);
     if (!copied) {
-        platform::removeFile(work);
+        (void)platform::removeFile(work);  // after a failure: best effort
         control::logPrintf("Error writing %s\n", kLargeBodyFile);
     }
     return copied;
@@ -151,7 +151,7 @@ bool writeImportFile(control::RunContext& context, TranslationContext& translati
     // every import, so a crash that loses it loses nothing.
     written = written && platform::moveFileOver(work, path);
     if (!written) {
-        platform::removeFile(work);
+        (void)platform::removeFile(work);  // after a failure: best effort
         control::logMessage("Error writing INPUT.DAT\n");
     }
     return written;
@@ -206,7 +206,7 @@ ImportOutcome returnToSender(control::RunContext& context, InboundMessage& messa
 // for the next run, or goes back once it has waited its lifetime.
 ImportOutcome importFailed(control::RunContext& context, InboundMessage& message,
                            platform::DosFile& messageFile, int result) {
-    platform::removeFile(context.publicDirectory() + "INPUT.DAT");
+    (void)platform::removeFile(context.publicDirectory() + "INPUT.DAT");  // scratch, made anew
     long days = common::readImportLifetimeDays();
     if (olderThanLifetime(context, message, days)) {
         std::string why = control::formatMessage(
@@ -300,9 +300,17 @@ ImportOutcome importInboundMessage(control::RunContext& context, InboundMessage&
             control::noteWorkLeftUndone();
             return ImportOutcome::Keep;
         }
-        control::logMessage("-----");
         // A CCMAIL.UND left from before would be taken for this run's answer.
-        platform::removeFile(undeliverablePath);
+        const platform::DosResult cleared = platform::removeFile(undeliverablePath);
+        if (!cleared && cleared.error() != platform::kDosFileNotFound) {
+            control::logPrintf("Error deleting %s (DOS error %d)\n", undeliverablePath.c_str(),
+                               cleared.error());
+            control::logPrintf("Message %s stays queued: an old CCMAIL.UND cannot be removed\n",
+                               message.fileName.c_str());
+            control::noteWorkLeftUndone();
+            return ImportOutcome::KeepAndStop;
+        }
+        control::logMessage("-----");
         std::string arguments =
             control::withExtraParameters("NAME/1 " + context.settings.postOfficeName + " " +
                                              context.settings.postOfficePassword + " " +
@@ -315,7 +323,7 @@ ImportOutcome importInboundMessage(control::RunContext& context, InboundMessage&
         }
         control::checkUtilityResult(kImportProgram, "IMPORT", result, kLoginMessage);
         if (result == 3 || result == 4) {
-            platform::removeFile(undeliverablePath);
+            (void)platform::removeFile(undeliverablePath);  // the next import removes it first
             control::logPrintf("Message %s stays queued: the post office cannot take mail now\n",
                                message.fileName.c_str());
             control::noteWorkLeftUndone();
@@ -325,7 +333,8 @@ ImportOutcome importInboundMessage(control::RunContext& context, InboundMessage&
             case EvaluationOutcome::ImportAgain:
                 continue;
             case EvaluationOutcome::Done:
-                platform::removeFile(context.publicDirectory() + "INPUT.DAT");
+                // Scratch, made anew.
+                (void)platform::removeFile(context.publicDirectory() + "INPUT.DAT");
                 return message.reportKept ? ImportOutcome::Keep : ImportOutcome::Handled;
             case EvaluationOutcome::Failed:
                 return importFailed(context, message, messageFile, result);

@@ -116,9 +116,8 @@ void setMessageAside(control::RunContext& context, InboundMessage& message,
     (void)file.close();  // the message file is only read
     removeParcelLinks(context, message);
     const std::string path = context.outDirectory() + message.fileName;
-    int error = 0;
-    if (!platform::renameFile(path, path + ".BAD", &error)) {
-        control::logPrintf("Error renaming %s (DOS error %d)\n", path.c_str(), error);
+    if (const platform::DosResult renamed = platform::renameFile(path, path + ".BAD"); !renamed) {
+        control::logPrintf("Error renaming %s (DOS error %d)\n", path.c_str(), renamed.error());
     }
 }
 

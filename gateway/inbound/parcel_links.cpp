@@ -48,8 +48,10 @@ bool linkParcelsToDisplayNames(const control::RunContext& context, InboundMessag
         if (target.empty()) {
             continue;
         }
-        int error = 0;
-        if (platform::linkFile(directory + attachment.parcelName, directory + target, &error)) {
+        const platform::DosResult linked =
+            platform::linkFile(directory + attachment.parcelName, directory + target);
+        const int error = linked.error();
+        if (linked) {
             attachment.linkName = target;
         } else if (error != platform::kDosFileExists && error != platform::kDosFileNotFound &&
                    error != platform::kDosPathNotFound) {
@@ -65,7 +67,8 @@ void removeParcelLinks(const control::RunContext& context, InboundMessage& messa
     const std::string directory = parcelDirectory(context);
     for (Attachment& attachment : message.attachments) {
         if (!attachment.linkName.empty()) {
-            platform::removeFile(directory + attachment.linkName);
+            // A second name left over is litter, not mail: nothing refers to it again.
+            (void)platform::removeFile(directory + attachment.linkName);
             attachment.linkName.clear();
         }
     }
@@ -75,9 +78,9 @@ void removeParcels(const control::RunContext& context, const InboundMessage& mes
     const std::string directory = parcelDirectory(context);
     for (const Attachment& attachment : message.attachments) {
         if (!attachment.linkName.empty()) {
-            platform::removeFile(directory + attachment.linkName);
+            (void)platform::removeFile(directory + attachment.linkName);  // as above
         }
-        platform::removeFile(directory + attachment.parcelName);
+        (void)platform::removeFile(directory + attachment.parcelName);  // its message is handled
     }
 }
 

@@ -9,6 +9,8 @@
 #include "common/dos_file_name.h"
 #include "common/line_reader.h"
 #include "common/queue_file.h"
+#include "gateway/control/activity_log.h"
+#include "gateway/control/run_outcome.h"
 #include "gateway/outbound/export_reader.h"
 #include "platform/dos_file.h"
 
@@ -67,7 +69,7 @@ bool writeDeliveryRecord(const std::string& publicDirectory, const DeliveryRecor
     platform::DosFile file = platform::createFile(path);
     const bool written = file.isOpen() && file.write(text) && file.flush();
     if (!file.close() || !written || !platform::flushDirectory(publicDirectory)) {
-        platform::removeFile(path);
+        (void)platform::removeFile(path);  // after a failure: best effort
         return false;
     }
     return true;
@@ -117,7 +119,14 @@ bool deliveryRecordExists(const std::string& publicDirectory) {
 }
 
 void removeDeliveryRecord(const std::string& publicDirectory) {
-    platform::removeFile(publicDirectory + kDeliveryRecordFile);
+    if (const platform::DosResult removed =
+            platform::removeFile(publicDirectory + kDeliveryRecordFile);
+        !removed && removed.error() != platform::kDosFileNotFound) {
+        // Left behind, it would make the next run take a handled message for a stopped one.
+        control::logPrintf("Error deleting file %s%s\n", publicDirectory.c_str(),
+                           kDeliveryRecordFile);
+        control::noteWorkLeftUndone();
+    }
 }
 
 RecordedDelivery recordedDelivery(const std::string& gatewayDirectory,
@@ -136,7 +145,8 @@ RecordedDelivery recordedDelivery(const std::string& gatewayDirectory,
 void removeDetachedFiles(const std::string& publicDirectory,
                          const std::vector<std::string>& names) {
     for (const std::string& name : names) {
-        platform::removeFile(publicDirectory + name);
+        // A detached file left over is litter, not mail.
+        (void)platform::removeFile(publicDirectory + name);
     }
 }
 

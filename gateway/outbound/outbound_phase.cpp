@@ -135,7 +135,7 @@ void runOutboundPhase(control::RunContext& context) {
             }
         } else {
             if (platform::fileExists(exportPath)) {
-                platform::removeFile(exportPath);
+                (void)platform::removeFile(exportPath);  // empty: EXPORT writes it anew
             }
             int result = control::runUtility(context, kExportProgram, exportCommandTail(context));
             control::checkUtilityResult(kExportProgram, "EXPORT", result, kLoginMessage);
@@ -147,7 +147,7 @@ void runOutboundPhase(control::RunContext& context) {
         firstPass = false;
         if (!holdsExportedMessage(exportPath)) {
             if (platform::fileExists(exportPath)) {
-                platform::removeFile(exportPath);
+                (void)platform::removeFile(exportPath);  // empty: holds nothing to deliver
             }
             return;
         }

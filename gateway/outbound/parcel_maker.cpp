@@ -77,7 +77,7 @@ bool commitParcels(const std::string& parcelDirectory, ParcelWork& parcels) {
             control::logPrintf("Error writing file %s%s\n", parcelDirectory.c_str(),
                                parcels[i]->name().c_str());
             for (std::size_t done = 0; done < i; ++done) {
-                platform::removeFile(parcels[done]->path());
+                (void)platform::removeFile(parcels[done]->path());  // after a failure: best effort
             }
             parcels.clear();
             return false;
@@ -90,7 +90,8 @@ void removeParcels(const std::string& parcelDirectory,
                    const std::vector<OutboundAttachment>& attachments) {
     for (const OutboundAttachment& item : attachments) {
         if (!item.parcelName.empty()) {
-            platform::removeFile(parcelDirectory + item.parcelName);
+            // A parcel left over is litter, not mail.
+            (void)platform::removeFile(parcelDirectory + item.parcelName);
         }
     }
 }

@@ -32,7 +32,8 @@ void settleInterruptedDelivery(const control::RunContext& context) {
     switch (recordedDelivery(context.gatewayDirectory, *record)) {
         case RecordedDelivery::NotHandedOver:
             for (const std::string& parcel : record->parcels) {
-                platform::removeFile(context.inParcelDirectory() + parcel);
+                // Litter, not mail.
+                (void)platform::removeFile(context.inParcelDirectory() + parcel);
             }
             removeDeliveryRecord(publicDirectory);
             return;

@@ -95,8 +95,8 @@ bool KeyedStore::create(const std::string& basePath, std::uint16_t recordLength,
         ok = dataFile_.isOpen();
     }
     if (!ok) {
-        (void)indexFile_.close();  // the half-made store is given up
-        platform::removeFile(indexPath);
+        (void)indexFile_.close();               // the half-made store is given up
+        (void)platform::removeFile(indexPath);  // a new create truncates it
         close();
         return false;
     }

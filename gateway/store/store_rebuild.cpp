@@ -134,7 +134,7 @@ StoreRebuildResult rebuildKeyedStore(const std::string& basePath) {
     DosFile written = platform::createFile(aside);
     if (!written.isOpen() || !written.write(index) || !written.close() ||
         !platform::replaceFile(aside, basePath + kIndexExtension)) {
-        platform::removeFile(aside);
+        (void)platform::removeFile(aside);  // after a failure: best effort
         return result;
     }
     result.rebuilt = true;

@@ -68,7 +68,7 @@ bool writeDetachRecord(const std::string& postOffice, const DetachRecord& record
 void removeDetachRecord(const std::string& postOffice) {
     const std::string path = postOffice + kRecordFile;
     if (platform::fileExists(path)) {
-        platform::removeFile(path);
+        (void)platform::removeFile(path);  // a record of nothing waiting
     }
 }
 

@@ -31,7 +31,7 @@ platform::DosFile createWorkFile(const std::string& directory, platform::Visibil
             (void)file.close();  // empty: nothing written
             file = platform::createFile(*path, platform::Sharing::Exclusive, visibility, error);
             if (!file.isOpen()) {
-                platform::removeFile(*path);
+                (void)platform::removeFile(*path);  // after a failure: best effort
             }
         }
         return file;
@@ -87,9 +87,15 @@ bool StagedFile::write(const std::string& target, std::string_view content,
 }
 
 bool StagedFile::putInPlace(bool replace, int* error) {
-    const bool done = !work_.empty() && (replace ? platform::replaceFile(work_, target_, error)
-                                                 : platform::publishFile(work_, target_, error));
+    platform::DosResult done = platform::DosResult::failed(platform::kDosInvalidHandle);
+    if (!work_.empty()) {
+        done =
+            replace ? platform::replaceFile(work_, target_) : platform::publishFile(work_, target_);
+    }
     if (!done) {
+        if (error != nullptr) {
+            *error = done.error();
+        }
         discard();
         return false;
     }
@@ -109,7 +115,7 @@ bool StagedFile::publishTarget(int* error) {
 void StagedFile::discard() {
     (void)file_.close();  // the work file is given up
     if (!work_.empty()) {
-        platform::removeFile(work_);
+        (void)platform::removeFile(work_);  // after a failure: best effort
         work_.clear();
     }
 }

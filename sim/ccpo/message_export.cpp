@@ -49,7 +49,7 @@ std::string fileItemNameOf(const std::string& path) {
 
 void removeAll(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
-        platform::removeFile(path);
+        (void)platform::removeFile(path);  // after a failure: best effort
     }
 }
 
@@ -207,7 +207,7 @@ int exportOneMessage(UtilitySession& session, const std::string& responseFile, b
     if (!commitMessageChange(change, &failure)) {
         // Not off the queue: take back what was handed over, so it is not sent twice.
         takeBack();
-        platform::removeFile(responseFile);
+        (void)platform::removeFile(responseFile);  // after a failure: best effort
         reportProblem(program, failure.message + "; the message stays queued");
         return failure.exitCode;
     }

@@ -81,6 +81,11 @@ std::string hexName(unsigned long value) {
     return text;
 }
 
+// Makes the directory unless it is there already.
+platform::DosResult makeMissingDirectory(const std::string& path) {
+    return platform::directoryExists(path) ? platform::DosResult() : platform::makeDirectory(path);
+}
+
 bool makeDirectories(const std::string& directory) {
     // Every prefix ending at a backslash, after the drive's root.
     for (std::size_t i = 0; i < directory.size(); ++i) {
@@ -154,8 +159,11 @@ bool setShutDown(const std::string& directory, bool down, Failure* failure) {
         }
         return true;
     }
-    if (platform::pathExists(path) && !platform::removeFile(path, &error)) {
-        return fail(failure, kExitFailure, "cannot remove " + path + ": " + dosErrorText(error));
+    if (const platform::DosResult removed =
+            platform::pathExists(path) ? platform::removeFile(path) : platform::DosResult();
+        !removed) {
+        return fail(failure, kExitFailure,
+                    "cannot remove " + path + ": " + dosErrorText(removed.error()));
     }
     return true;
 }
@@ -171,11 +179,10 @@ bool createPostOffice(const std::string& directory, const PostOfficeData& data, 
     if (isPostOffice(directory)) {
         return fail(failure, kExitUsage, directory + " already holds a post office");
     }
-    int error = 0;
     const std::string messages = directory + kMessageDirectory;
-    if (!platform::directoryExists(messages) && !platform::makeDirectory(messages, &error)) {
+    if (const platform::DosResult made = makeMissingDirectory(messages); !made) {
         return fail(failure, kExitFailure,
-                    "cannot make the directory " + messages + ": " + dosErrorText(error));
+                    "cannot make the directory " + messages + ": " + dosErrorText(made.error()));
     }
     return savePostOffice(directory, data, failure);
 }
@@ -293,9 +300,9 @@ std::optional<StoredMessage> loadMessage(const std::string& directory, const std
 
 bool removeMessage(const std::string& directory, const std::string& id, Failure* failure) {
     const std::string path = directory + kMessageDirectory + id;
-    int error = 0;
-    if (!platform::removeFile(path, &error)) {
-        return fail(failure, kExitFailure, "cannot remove " + path + ": " + dosErrorText(error));
+    if (const platform::DosResult removed = platform::removeFile(path); !removed) {
+        return fail(failure, kExitFailure,
+                    "cannot remove " + path + ": " + dosErrorText(removed.error()));
     }
     return true;
 }
@@ -303,9 +310,9 @@ bool removeMessage(const std::string& directory, const std::string& id, Failure*
 bool storeNewMessage(const std::string& directory, StoredMessage& message, Failure* failure) {
     const std::string messages = directory + kMessageDirectory;
     int error = 0;
-    if (!platform::directoryExists(messages) && !platform::makeDirectory(messages, &error)) {
+    if (const platform::DosResult made = makeMissingDirectory(messages); !made) {
         return fail(failure, kExitFailure,
-                    "cannot make the directory " + messages + ": " + dosErrorText(error));
+                    "cannot make the directory " + messages + ": " + dosErrorText(made.error()));
     }
     // The number follows the last message; a file that is no message does not count.
     // Eight hexadecimal digits sort as their numbers, so the last message is
@@ -357,9 +364,9 @@ bool prepareMessageUpdate(const std::string& directory, const StoredMessage& mes
 bool commitMessageChange(MessageChange& change, Failure* failure) {
     int error = 0;
     if (change.removal) {
-        if (!platform::removeFile(change.path, &error)) {
+        if (const platform::DosResult removed = platform::removeFile(change.path); !removed) {
             return fail(failure, kExitFailure,
-                        "cannot remove " + change.path + ": " + dosErrorText(error));
+                        "cannot remove " + change.path + ": " + dosErrorText(removed.error()));
         }
         return true;
     }

@@ -39,7 +39,7 @@ bool replaceFileBytes(const std::string& path, const std::string& bytes,
         dot != std::string::npos && (slash == std::string::npos || dot > slash);
     const std::string work = (hasExtension ? path.substr(0, dot) : path) + ".$$$";
     if (!writeFileBytes(work, bytes, visibility) || !platform::replaceFile(work, path)) {
-        platform::removeFile(work);
+        (void)platform::removeFile(work);  // after a failure: best effort
         return false;
     }
     return true;

@@ -87,7 +87,7 @@ bool writeSettings(const GatewaySetup& setup, const std::string& publicDir, std:
     std::string tempPath = joinPath(publicDir, common::kSettingsWorkFileName);
     if (!writeFileBytes(tempPath, bytes, platform::Visibility::Private) ||
         !platform::replaceFile(tempPath, iniPath)) {
-        platform::removeFile(tempPath);
+        (void)platform::removeFile(tempPath);  // after a failure: best effort
         *problem = "cannot write the settings file " + iniPath;
         return false;
     }
@@ -127,17 +127,17 @@ bool installPrograms(const GatewaySetup& setup, const std::string& publicDir, st
         // Copied under a work name and renamed over the program, so a stopped
         // set-up never leaves a program cut short.
         const std::string work = target.substr(0, target.size() - 4) + ".$$$";
-        platform::removeFile(work);
+        (void)platform::removeFile(work);  // the copy makes it anew anyway
         int error = common::copyFile(*source, work);
         stopPoint("mhsim-gateway-copied");
         if (error == 0 && platform::fileExists(target)) {
             platform::setReadOnly(target, false);
         }
-        if (error == 0 && !platform::replaceFile(work, target, &error)) {
-            error = error != 0 ? error : platform::kDosWriteFault;
+        if (error == 0) {
+            error = platform::replaceFile(work, target).error();
         }
         if (error != 0) {
-            platform::removeFile(work);
+            (void)platform::removeFile(work);  // after a failure: best effort
             *problem += "cannot copy " + *source + " to " + target + " (DOS error " +
                         std::to_string(error) + ")\n";
             ok = false;

@@ -61,7 +61,8 @@ bool initMailRoot(const std::string& root, char versionLetter, std::string* prob
     std::string netmgr = netmgrPathOf(root);
     // The work files of an init that was stopped.
     for (const std::string& path : {netdir, netmgr}) {
-        platform::removeFile(path.substr(0, path.size() - 4) + ".$$$");
+        // Made anew when needed.
+        (void)platform::removeFile(path.substr(0, path.size() - 4) + ".$$$");
     }
     std::optional<std::string> table = common::readWholeFile(netdir);
     if (table && table->size() >= kNetdirRecordSize) {

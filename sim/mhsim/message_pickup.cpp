@@ -36,10 +36,11 @@ std::vector<std::string> parcelNamesOf(const SmfFile& message) {
 
 // Removes the parcels of a message and then the message file.
 void removeTaken(const std::string& path, const std::vector<std::string>& parcelPaths) {
+    // The message is taken already (renamed): what stays is litter, not mail.
     for (const std::string& parcelPath : parcelPaths) {
-        platform::removeFile(parcelPath);
+        (void)platform::removeFile(parcelPath);
     }
-    platform::removeFile(path);
+    (void)platform::removeFile(path);
 }
 
 // Finishes the pickups that a stopped pickup had begun: the messages it had

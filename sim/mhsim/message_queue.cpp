@@ -81,7 +81,7 @@ void removeStoppedSends(const std::string& outDir, const std::string& parcelDir)
         if (std::optional<std::string> value = smfFieldValue(draft, "Attachment:")) {
             for (const std::string& parcel : splitParcelNames(*value)) {
                 if (common::isPlainFileName(parcel)) {
-                    platform::removeFile(joinPath(parcelDir, parcel));
+                    (void)platform::removeFile(joinPath(parcelDir, parcel));  // a draft's parcel
                 }
             }
         }
@@ -209,7 +209,8 @@ bool queueMessage(const OutgoingMessage& message, QueuedMessage* queued, std::st
     std::vector<std::string> parcelNames;
     auto removeParcels = [&] {
         for (const std::string& parcel : parcelNames) {
-            platform::removeFile(joinPath(parcelDir, parcel));
+            // After a failure: best effort.
+            (void)platform::removeFile(joinPath(parcelDir, parcel));
         }
     };
     for (const auto& parcel : parcels) {

@@ -162,8 +162,9 @@ TEST_F(DosFileTest, ErrorsAreDosCodes) {
     EXPECT_FALSE(
         openFile("\\\\NOSERVER\\SYS\\FILE", Access::Read, Sharing::DenyNone, &error).isOpen());
     EXPECT_EQ(error, kDosPathNotFound);
-    EXPECT_FALSE(removeFile("F:\\NOFILE", &error));
-    EXPECT_EQ(error, kDosFileNotFound);
+    const DosResult removed = removeFile("F:\\NOFILE");
+    EXPECT_FALSE(removed);
+    EXPECT_EQ(removed.error(), kDosFileNotFound);
 }
 
 TEST_F(DosFileTest, WritesReadsAndPrivateFiles) {
@@ -198,15 +199,13 @@ TEST_F(DosFileTest, ReplaceRenameAndLink) {
     EXPECT_FALSE(fileExists("TABLE.TMP"));
 
     makeFile("OTHER", "other");
-    int error = 0;
-    EXPECT_FALSE(renameFile("OTHER", "table", &error));  // DOS: the target must not exist
-    EXPECT_EQ(error, kDosFileExists);
+    // DOS: the target must not exist.
+    EXPECT_EQ(renameFile("OTHER", "table").error(), kDosFileExists);
     EXPECT_TRUE(renameFile("OTHER", "F:\\MOVED.DIR"));
     EXPECT_EQ(readHost("MOVED.DIR"), "other");
     EXPECT_TRUE(linkFile("MOVED.DIR", "SECOND"));
     EXPECT_EQ(readHost("SECOND"), "other");
-    EXPECT_FALSE(linkFile("MOVED.DIR", "TABLE", &error));
-    EXPECT_EQ(error, kDosFileExists);
+    EXPECT_EQ(linkFile("MOVED.DIR", "TABLE").error(), kDosFileExists);
 }
 
 // The NUL device is written to and read from like a file, but it is never
