@@ -18,10 +18,6 @@ namespace zv::config {
 
 namespace {
 
-bool sameText(std::string_view a, std::string_view b) {
-    return platform::equalsIgnoreCaseAscii(a, b);
-}
-
 // A host name used as a file name must stay inside the PUBLIC directory.
 void deleteHostFiles(const ConfigSession& session, const std::string& host) {
     if (!common::isPlainFileName(host)) {
@@ -68,9 +64,10 @@ void editMapping(ConfigSession& session, std::vector<std::string>& rows, int ind
         const std::string postOffice = state.value(1);
         const std::string host = state.value(2);
         const std::string workgroup = state.value(3);
-        const bool workgroupChanged = index < 0 || !sameText(workgroup, rememberedWorkgroup);
-        if (sameText(postOffice, defaultPostOffice(session))) {
-            if (!sameText(host, session.gatewayName)) {
+        const bool workgroupChanged =
+            index < 0 || !platform::equalsIgnoreCaseAscii(workgroup, rememberedWorkgroup);
+        if (platform::equalsIgnoreCaseAscii(postOffice, defaultPostOffice(session))) {
+            if (!platform::equalsIgnoreCaseAscii(host, session.gatewayName)) {
                 showMessage("Host name for default post office must match gateway name.");
                 state.setValue(2, session.gatewayName);
                 return 2;
@@ -86,11 +83,11 @@ void editMapping(ConfigSession& session, std::vector<std::string>& rows, int ind
                 continue;
             }
             MappingFields row = mappingFieldsOfDisplayLine(rows[static_cast<std::size_t>(other)]);
-            if (sameText(row.postOffice, postOffice)) {
+            if (platform::equalsIgnoreCaseAscii(row.postOffice, postOffice)) {
                 showMessage("Post Office Name is already defined.");
                 return 1;
             }
-            if (sameText(row.host, host)) {
+            if (platform::equalsIgnoreCaseAscii(row.host, host)) {
                 showMessage("Host is already defined.");
                 return 2;
             }
