@@ -1,6 +1,7 @@
-// Lock waits against a lock another process holds: at every tick length the
-// wait outlasts a hold that ends while it waits, without spinning, and gives
-// up only once its real-time limit is spent.
+// Lock waits against a lock another process holds (an exclusive open or a
+// record lock): at every tick length the wait outlasts a hold that ends while
+// it waits, without spinning, and gives up only once its real-time limit is
+// spent.
 #include "platform/lock_wait.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +31,9 @@ class LockWaitTest : public PlatformSite {
         ::setenv("ZV_TICK_MS", "0", 1);
         PlatformSite::TearDown();
     }
-    // A child process takes the file's exclusive lock and keeps it until
-    // releaseChild() (or until it is killed); then it ends.
+    // A child process takes the file's lock (an exclusive open, or with
+    // `region` a record lock on its first byte, as a keyed store's index
+    // takes) and keeps it until releaseChild() (or until it is killed).
     void holdLockInChild() {
         closeRelease();
         int ready[2];
@@ -40,8 +42,9 @@ class LockWaitTest : public PlatformSite {
         holder = ::fork();
         ASSERT_GE(holder, 0);
         if (holder == 0) {
-            DosFile file = createFile(kLockFile, Sharing::Exclusive);
-            char byte = file.isOpen() ? 'y' : 'n';
+            DosFile file =
+                region ? createFile(kLockFile) : createFile(kLockFile, Sharing::Exclusive);
+            char byte = file.isOpen() && (!region || file.lockRegion(0, 1)) ? 'y' : 'n';
             [[maybe_unused]] ssize_t written = ::write(ready[1], &byte, 1);
             [[maybe_unused]] ssize_t got = ::read(release[0], &byte, 1);
             ::_exit(0);
@@ -64,11 +67,13 @@ class LockWaitTest : public PlatformSite {
     // the first failed one lets the child go when `releaseAfterFirstTry`.
     bool tryLock() {
         ++tries;
-        DosFile file = createFile(kLockFile, Sharing::Exclusive);
-        if (!file.isOpen() && tries == 1 && releaseAfterFirstTry) {
+        DosFile file = region ? openFile(kLockFile, Access::ReadWrite)
+                              : createFile(kLockFile, Sharing::Exclusive);
+        const bool taken = file.isOpen() && (!region || file.lockRegion(0, 1));
+        if (!taken && tries == 1 && releaseAfterFirstTry) {
             releaseChild();
         }
-        return file.isOpen();
+        return taken;
     }
     double waitMilliseconds(double limitSeconds, double pauseTicks, bool* taken) {
         const auto start = std::chrono::steady_clock::now();
@@ -81,6 +86,7 @@ class LockWaitTest : public PlatformSite {
     pid_t holder = -1;
     int release[2] = {-1, -1};
     bool releaseAfterFirstTry = false;
+    bool region = false;
     int tries = 0;
 };
 
@@ -100,37 +106,45 @@ void setTick(const TickCase& c) {
 
 TEST_F(LockWaitTest, AShortHoldIsWaitedOutWithoutSpinning) {
     for (const TickCase& c : kTickCases) {
-        SCOPED_TRACE(c.tickMs ? c.tickMs : "default");
-        setTick(c);
-        holdLockInChild();
-        tries = 0;
-        releaseAfterFirstTry = true;
-        bool taken = false;
-        const double elapsed = waitMilliseconds(30.0, c.pauseTicks, &taken);
-        EXPECT_TRUE(taken);
-        EXPECT_GT(tries, 1);                // the child held it at first
-        EXPECT_LE(tries - 1, elapsed + 1);  // a millisecond at least between tries
-        ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
-        holder = -1;
+        for (bool regionLock : {false, true}) {
+            SCOPED_TRACE(std::string(c.tickMs ? c.tickMs : "default") +
+                         (regionLock ? ", region" : ""));
+            setTick(c);
+            region = regionLock;
+            holdLockInChild();
+            tries = 0;
+            releaseAfterFirstTry = true;
+            bool taken = false;
+            const double elapsed = waitMilliseconds(30.0, c.pauseTicks, &taken);
+            EXPECT_TRUE(taken);
+            EXPECT_GT(tries, 1);                // the child held it at first
+            EXPECT_LE(tries - 1, elapsed + 1);  // a millisecond at least between tries
+            ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
+            holder = -1;
+        }
     }
 }
 
 TEST_F(LockWaitTest, AHeldLockIsGivenUpOnlyWhenTheLimitIsSpent) {
     for (const TickCase& c : kTickCases) {
-        SCOPED_TRACE(c.tickMs ? c.tickMs : "default");
-        setTick(c);
-        holdLockInChild();
-        tries = 0;
-        releaseAfterFirstTry = false;
-        bool taken = true;
-        const double elapsed = waitMilliseconds(0.2, c.pauseTicks, &taken);
-        EXPECT_FALSE(taken);
-        EXPECT_GE(elapsed, 199.0);
-        EXPECT_GE(tries, 2);
-        EXPECT_LE(tries - 1, elapsed + 1);
-        ::kill(holder, SIGKILL);
-        ::waitpid(holder, nullptr, 0);
-        holder = -1;
+        for (bool regionLock : {false, true}) {
+            SCOPED_TRACE(std::string(c.tickMs ? c.tickMs : "default") +
+                         (regionLock ? ", region" : ""));
+            setTick(c);
+            region = regionLock;
+            holdLockInChild();
+            tries = 0;
+            releaseAfterFirstTry = false;
+            bool taken = true;
+            const double elapsed = waitMilliseconds(0.2, c.pauseTicks, &taken);
+            EXPECT_FALSE(taken);
+            EXPECT_GE(elapsed, 199.0);
+            EXPECT_GE(tries, 2);
+            EXPECT_LE(tries - 1, elapsed + 1);
+            ::kill(holder, SIGKILL);
+            ::waitpid(holder, nullptr, 0);
+            holder = -1;
+        }
     }
 }
 
