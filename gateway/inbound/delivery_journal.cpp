@@ -1,7 +1,9 @@
 // Reading, writing and replaying the journal of an inbound message.
 #include "gateway/inbound/delivery_journal.h"
 
+#include <set>
 #include "common/whole_file.h"
+
 #include "gateway/control/activity_log.h"
 #include "gateway/inbound/delivery_reports.h"
 #include "platform/dos_file.h"
@@ -11,6 +13,14 @@ namespace {
 
 constexpr const char* kJournalWorkExtension = ".JN$";
 constexpr std::size_t kMaxJournalBytes = 4 * 1048576;
+
+// The journals found missing by a read and not written since: removing one
+// needs no look-up, as no other program writes journals and the run holds
+// its lock.
+std::set<std::string>& journalsKnownMissing() {
+    static std::set<std::string> paths;
+    return paths;
+}
 
 std::optional<std::string> readSmallFile(const std::string& path) {
     platform::DosFile file = platform::openFile(path, platform::Access::Read);
@@ -103,6 +113,7 @@ std::optional<DeliveryJournal> readDeliveryJournal(const control::RunContext& co
                                                    const std::string& messageName) {
     const std::string path = journalPath(context, messageName);
     if (!platform::fileExists(path)) {
+        journalsKnownMissing().insert(path);
         return std::nullopt;
     }
     std::optional<std::string> text = readSmallFile(path);
@@ -136,6 +147,7 @@ bool writeDeliveryJournal(const control::RunContext& context, const std::string&
     DeliveryJournal journal = given;
     journal.messageStamp = messageStampOf(context, messageName);
     const std::string path = journalPath(context, messageName);
+    journalsKnownMissing().erase(path);
     const std::string work = context.publicDirectory() + messageName + kJournalWorkExtension;
     platform::DosFile file = platform::createFile(work, platform::Sharing::Exclusive);
     // replaceFile flushes the work file before it renames it into place.
@@ -150,6 +162,9 @@ bool writeDeliveryJournal(const control::RunContext& context, const std::string&
 }
 
 void removeDeliveryJournal(const control::RunContext& context, const std::string& messageName) {
+    if (journalsKnownMissing().erase(journalPath(context, messageName)) > 0) {
+        return;
+    }
     // One left behind is removed at the next start, its message being gone.
     (void)platform::removeFile(journalPath(context, messageName));
 }

@@ -68,6 +68,10 @@ QueuedParcels queuedParcels(const control::RunContext& context) {
 // and it is that attachment's parcel under another name.
 void removeStaleParcelLinks(const control::RunContext& context) {
     const std::string directory = context.outParcelDirectory();
+    platform::FileSearch parcels;
+    if (!parcels.first(directory + "*.*")) {
+        return;  // no parcel, so no second name: the queued messages need not be read
+    }
     QueuedParcels queued = queuedParcels(context);
     for (const auto& [link, parcel] : queued.links) {
         if (queued.names.count(platform::upperAscii(link)) > 0) {

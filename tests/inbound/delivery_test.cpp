@@ -154,6 +154,17 @@ TEST_F(Evaluation, JournalOfAnEarlierMessageUnderTheSameNameIsDropped) {
     EXPECT_EQ(filesIn("IN"), 1u);  // the earlier message's report is not lost
 }
 
+// A journal found missing and written afterwards is removed with its message.
+TEST_F(Evaluation, AJournalWrittenAfterItWasFoundMissingIsRemoved) {
+    write(root_ / "OUT" / "M1", "\x03\nSend-to: ann@W\nFrom: s@X\n\ntext\r\n");
+    EXPECT_FALSE(readDeliveryJournal(context_, "M1"));
+    DeliveryJournal journal;
+    journal.delivered = {"ann"};
+    ASSERT_TRUE(writeDeliveryJournal(context_, "M1", journal));
+    removeDeliveryJournal(context_, "M1");
+    EXPECT_FALSE(fs::exists(root_ / "PUBLIC" / "M1.JNL"));
+}
+
 TEST(Journal, TextRoundTripAndCutLastLine) {
     DeliveryJournal journal;
     journal.unknown = {"zed at PO", "Nobody, Known"};
