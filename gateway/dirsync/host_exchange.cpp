@@ -265,7 +265,8 @@ void sendAllTablesToAllHosts(const control::RunContext& context) {
     }
 }
 
-void broadcastChangedTable(const control::RunContext& context, const std::string& table) {
+void broadcastChangedTable(const control::RunContext& context, const std::string& table,
+                           const BeforeQueued& beforeQueued) {
     std::vector<std::string> hosts;
     for (const ExchangePartner& partner : loadPartnerList(context.publicDirectory())) {
         if ((partner.level == '1' || partner.level == '2') && isAddressableHost(partner.host)) {
@@ -284,8 +285,12 @@ void broadcastChangedTable(const control::RunContext& context, const std::string
         message += (i == 0 ? "" : ",\n ") + std::string("-POST-@") + hosts[i];
     }
     message += "\n";
-    const std::string parcelName = makeTableParcel(context, *content);
-    queueTableMessage(context, message + tableMessageTail(table, parcelName), parcelName);
+    (void)queueDirectoryMessage(  // a failure is logged and noted as work left undone
+        context, *content,
+        [&](const std::string& parcelName) {
+            return message + tableMessageTail(table, parcelName);
+        },
+        WithoutParcel::SendAnyway, beforeQueued);
 }
 
 DirectoryResult receiveHostDirectory(const control::RunContext& context,

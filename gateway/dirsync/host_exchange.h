@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gateway/control/run_context.h"
+#include "gateway/dirsync/directory_message.h"
 #include "gateway/dirsync/directory_result.h"
 
 namespace zv::gateway::dirsync {
@@ -28,8 +29,10 @@ void sendAllTablesToHost(const control::RunContext& context, const std::string& 
 void sendAllTablesToAllHosts(const control::RunContext& context);
 
 // One message with the table to every level 1 and level 2 partner; nothing
-// when the host list names none.
-void broadcastChangedTable(const control::RunContext& context, const std::string& table);
+// when the host list names none. `beforeQueued` is told the names of the
+// message and its parcel before either is in place.
+void broadcastChangedTable(const control::RunContext& context, const std::string& table,
+                           const BeforeQueued& beforeQueued = {});
 
 // Applies a received table (the parcel in OPARCEL\) from host `host` (or,
 // when the host list does not name it, from the host its header names):

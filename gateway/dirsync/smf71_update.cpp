@@ -114,7 +114,7 @@ void writeSmf71User(Smf71EntryMode mode, const store::HostUserRecord& record,
     ++update.entries;
 }
 
-bool finishSmf71Update(const control::RunContext& context) {
+bool finishSmf71Update(const control::RunContext& context, const BeforeQueued& beforeQueued) {
     UpdateWriter& update = writer();
     if (!update.file.isOpen()) {
         return !update.failed;
@@ -124,8 +124,6 @@ bool finishSmf71Update(const control::RunContext& context) {
     if (update.entries == 0) {
         return true;
     }
-    const std::string parcelDirectory = context.inParcelDirectory();
-    const std::string inDirectory = context.inDirectory();
     const std::optional<std::string> content =
         whole ? common::readWholeFile(update.path) : std::nullopt;
     if (!content) {
@@ -133,20 +131,10 @@ bool finishSmf71Update(const control::RunContext& context) {
         control::noteWorkLeftUndone();
         return false;
     }
-    // The parcel is in place before the message that names it.
-    const std::string parcel = common::writeQueueFile(parcelDirectory, *content);
-    if (parcel.empty()) {
-        control::logPrintf("Error creating temp file in %s\n", parcelDirectory.c_str());
-        control::noteWorkLeftUndone();
-        return false;
-    }
-    if (common::writeQueueFile(inDirectory, informationMessage(context, parcel)).empty()) {
-        control::logPrintf("Error creating temp file in %s\n", inDirectory.c_str());
-        control::noteWorkLeftUndone();
-        (void)platform::removeFile(parcelDirectory + parcel);  // after a failure: best effort
-        return false;
-    }
-    return true;
+    return queueDirectoryMessage(
+        context, *content,
+        [&context](const std::string& parcel) { return informationMessage(context, parcel); },
+        WithoutParcel::Stop, beforeQueued);
 }
 
 bool smf71UpdateInProgress() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gateway/control/run_context.h"
+#include "gateway/dirsync/directory_message.h"
 #include "gateway/dirsync/directory_result.h"
 #include "gateway/store/host_user_store.h"
 #include "gateway/store/keyed_store.h"
@@ -28,9 +29,10 @@ void beginSmf71Update(const control::RunContext& context, bool full, const std::
 // Adds one user entry for the host user store record, at workgroup and host.
 void writeSmf71User(Smf71EntryMode mode, const store::HostUserRecord& record,
                     const std::string& workgroup, const std::string& host);
-// Sends the update when it holds at least one entry and was written whole.
-// False when it was to be sent and could not be (logged, work left undone).
-bool finishSmf71Update(const control::RunContext& context);
+// Sends the update when it holds at least one entry and was written whole,
+// telling `beforeQueued` the names of its message and parcel first. False
+// when it was to be sent and could not be (logged, work left undone).
+bool finishSmf71Update(const control::RunContext& context, const BeforeQueued& beforeQueued = {});
 // True between beginSmf71Update and finishSmf71Update while the writer is
 // not idle: the entries written are going to be sent.
 bool smf71UpdateInProgress();

@@ -360,6 +360,19 @@ void removeStaleAside(const std::string& base) {
     }
 }
 
+// The names of a directory message and its parcel go into the journal
+// before either is put in place.
+BeforeQueued onRecord(ScanJournal& journal) {
+    return [&journal](const std::string& parcel, const std::string& message) {
+        ScanAnnouncement queued;
+        queued.kind = ScanAnnouncement::Kind::Queued;
+        queued.parcel = parcel;
+        queued.message = message;
+        journal.add(queued);
+        return journal.makeDurable();
+    };
+}
+
 // The table of `host` is about to change: its broadcast goes into the
 // journal first. False when the journal cannot take it.
 bool announceTable(ScanJournal& journal, const std::string& host) {
@@ -395,7 +408,7 @@ void resendRecorded(const control::RunContext& context, ScanJournal& journal,
         return;
     }
     for (const std::string& host : tables) {
-        broadcastChangedTable(context, host);
+        broadcastChangedTable(context, host, onRecord(journal));
     }
 }
 
@@ -516,7 +529,7 @@ void scanPostOffice(const control::RunContext& context, const std::string& postO
         control::logPrintf("Error writing %s\a\n", tablePath.c_str());
     }
     if (!stampBefore || platform::fileStamp(tablePath) != stampBefore) {
-        broadcastChangedTable(context, host);
+        broadcastChangedTable(context, host, onRecord(journal));
     }
 }
 
@@ -532,7 +545,15 @@ bool runUserScan(const control::RunContext& context) {
 
     const addressing::MappingTable mapping = addressing::loadMappingTable(publicDirectory);
     ScanJournal journal(publicDirectory);
-    const std::vector<ScanAnnouncement> recorded = recordedAnnouncements(journal.read(), mapping);
+    const std::vector<ScanAnnouncement> left = journal.read();
+    if (const int removed =
+            removeUnqueuedParcels(left, context.inDirectory(), context.inParcelDirectory())) {
+        control::logPrintf(
+            "Removed %d parcel(s) of directory messages a stopped user scan did "
+            "not queue\n",
+            removed);
+    }
+    const std::vector<ScanAnnouncement> recorded = recordedAnnouncements(left, mapping);
     if (!mapping.readable && recorded.empty()) {
         (void)journal.remove();  // what it held was never recorded
         return true;
@@ -553,7 +574,7 @@ bool runUserScan(const control::RunContext& context) {
         return false;
     }
     // Kept when the update could not be sent: the next scan sends it again.
-    if (finishSmf71Update(context)) {
+    if (finishSmf71Update(context, onRecord(journal))) {
         (void)journal.remove();  // one left behind only repeats what was sent
     }
     return true;

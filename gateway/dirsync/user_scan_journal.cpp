@@ -1,6 +1,8 @@
 // The user scan's journal of announcements. One line an announcement, ended
 // by CR LF: a kind letter (C create, D delete, T table) and, separated by
-// tabs, the host, the workgroup, the short name and the full name; a byte
+// tabs, the host, the workgroup, the short name and the full name (Q, a
+// message about to be queued: its parcel and message names in the places
+// of the host and the workgroup); a byte
 // below 0x20 and "%" are written as "%" and two hexadecimal digits, so any
 // name fits on its line.
 #include "gateway/dirsync/user_scan_journal.h"
@@ -9,6 +11,7 @@
 #include <map>
 #include <optional>
 
+#include "common/dos_file_name.h"
 #include "common/whole_file.h"
 #include "gateway/dirsync/queue_file.h"
 #include "gateway/dirsync/store_repair.h"
@@ -65,6 +68,9 @@ std::optional<std::string> unescaped(std::string_view text) {
 }
 
 std::string line(const ScanAnnouncement& a) {
+    if (a.kind == ScanAnnouncement::Kind::Queued) {
+        return "Q\t" + escaped(a.parcel) + '\t' + escaped(a.message) + "\t\t\r\n";
+    }
     const char kind = a.kind == ScanAnnouncement::Kind::Create   ? 'C'
                       : a.kind == ScanAnnouncement::Kind::Delete ? 'D'
                                                                  : 'T';
@@ -86,10 +92,24 @@ std::optional<ScanAnnouncement> parseLine(std::string_view text) {
         }
         start = tab + 1;
     }
-    if (fields.size() != 5 || fields[0].size() != 1 || fields[1].empty()) {
+    if (fields.size() != 5 || fields[0].size() != 1) {
         return std::nullopt;
     }
     ScanAnnouncement a;
+    if (fields[0] == "Q") {
+        // Names from a file: used only when they are plain file names.
+        if (!common::isPlainFileName(fields[2]) ||
+            (!fields[1].empty() && !common::isPlainFileName(fields[1]))) {
+            return std::nullopt;
+        }
+        a.kind = ScanAnnouncement::Kind::Queued;
+        a.parcel = fields[1];
+        a.message = fields[2];
+        return a;
+    }
+    if (fields[1].empty()) {
+        return std::nullopt;
+    }
     switch (fields[0][0]) {
         case 'C':
             a.kind = ScanAnnouncement::Kind::Create;
@@ -185,6 +205,9 @@ std::vector<ScanAnnouncement> recordedAnnouncements(const std::vector<ScanAnnoun
     std::vector<ScanAnnouncement> recorded;
     std::string record;
     for (const ScanAnnouncement& a : left) {
+        if (a.kind == ScanAnnouncement::Kind::Queued) {
+            continue;
+        }
         if (a.kind == ScanAnnouncement::Kind::Table) {
             recorded.push_back(a);
             continue;
@@ -210,6 +233,26 @@ std::vector<ScanAnnouncement> recordedAnnouncements(const std::vector<ScanAnnoun
         }
     }
     return recorded;
+}
+
+int removeUnqueuedParcels(const std::vector<ScanAnnouncement>& left, const std::string& inDirectory,
+                          const std::string& parcelDirectory) {
+    int removed = 0;
+    for (const ScanAnnouncement& a : left) {
+        if (a.kind != ScanAnnouncement::Kind::Queued || a.parcel.empty() ||
+            !platform::fileExists(parcelDirectory + a.parcel)) {
+            continue;
+        }
+        platform::FileSearch search;
+        if (platform::fileExists(inDirectory + a.message) ||
+            search.first(inDirectory + a.message + ".*")) {
+            continue;
+        }
+        if (platform::removeFile(parcelDirectory + a.parcel)) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 }  // namespace zv::gateway::dirsync

@@ -5,6 +5,9 @@
 // the table records it, and the file goes once the scan sent them all. A
 // scan that stops in between leaves the file; the next scan sends first
 // what the stores did record, so a stop repeats an announcement at worst.
+// The names of each directory message and its parcel are on record too
+// before either is put in place, so that the next scan can remove a parcel
+// whose message never reached IN\.
 #pragma once
 
 #include <string>
@@ -18,14 +21,17 @@ namespace zv::gateway::dirsync {
 inline constexpr const char* kScanJournalFile = "ZVCCMAIL.ANN";
 
 struct ScanAnnouncement {
-    enum class Kind { Create, Delete, Table };
+    enum class Kind { Create, Delete, Table, Queued };
     Kind kind = Kind::Table;
-    std::string host;            // the host whose store or table changes
-    std::string workgroup;       // Create and Delete: the workgroup of the entry
-    store::HostUserRecord user;  // Create and Delete: full name (the key) and short name
+    std::string host{};            // the host whose store or table changes
+    std::string workgroup{};       // Create and Delete: the workgroup of the entry
+    store::HostUserRecord user{};  // Create and Delete: full name (the key) and short name
+    std::string parcel{};          // Queued: the parcel's name in IPARCEL\ (may be empty)
+    std::string message{};         // Queued: the message's name in IN\ .
     friend bool operator==(const ScanAnnouncement& a, const ScanAnnouncement& b) {
         return a.kind == b.kind && a.host == b.host && a.workgroup == b.workgroup &&
-               a.user.fullName == b.user.fullName && a.user.shortName == b.user.shortName;
+               a.user.fullName == b.user.fullName && a.user.shortName == b.user.shortName &&
+               a.parcel == b.parcel && a.message == b.message;
     }
 };
 
@@ -60,5 +66,11 @@ class ScanJournal {
 // scan decides them again. Stores left unfinished are repaired first.
 std::vector<ScanAnnouncement> recordedAnnouncements(const std::vector<ScanAnnouncement>& left,
                                                     const addressing::MappingTable& mapping);
+
+// Removes the parcel of each Queued record of `left` whose message is not in
+// IN\ (neither under its name nor under that name with an extension, as while
+// MHS takes it): a stop came between the two. The number removed.
+int removeUnqueuedParcels(const std::vector<ScanAnnouncement>& left, const std::string& inDirectory,
+                          const std::string& parcelDirectory);
 
 }  // namespace zv::gateway::dirsync

@@ -31,13 +31,15 @@ TEST_F(UserScanJournal, WhatIsMadeDurableIsReadBackWhole) {
         announced(Kind::Delete, "HOSTA", "Tab\there, 100%", "", "W\tG"),
         announced(Kind::Create, "HOSTB", "Line\r\nbreak\x01", "X%41"),
         {Kind::Table, "HOSTA", {}, {}},
+        {Kind::Queued, {}, {}, {}, "6B2E7B58", "6B2E7B59"},
     };
     ScanJournal journal(dir());
-    journal.add(written[0]);
-    journal.add(written[1]);
-    ASSERT_TRUE(journal.makeDurable());
-    journal.add(written[2]);
-    journal.add(written[3]);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        journal.add(written[i]);
+        if (i % 2 == 1) {  // made durable in parts: appended
+            ASSERT_TRUE(journal.makeDurable());
+        }
+    }
     ASSERT_TRUE(journal.makeDurable());
     EXPECT_EQ(journal.read(), written);
 
@@ -63,6 +65,8 @@ TEST_F(UserScanJournal, JunkLinesAreNoRecords) {
               "C\tHOSTA\tWG\tS\t\r\n"        // a user without a name
               "C\t\tWG\tS\tName\r\n"         // no host
               "D\tHOSTA\tWG\tS\tBad %4\r\n"  // a cut escape
+              "Q\t..\\X\tM\t\t\r\n"          // a parcel name that is no file name
+              "Q\tP\t\t\t\r\n"               // no message name
               "D\tHOSTA\tWG\tS\tGood, Guy\r\n");
     EXPECT_EQ(ScanJournal(dir()).read(),
               std::vector<ScanAnnouncement>{announced(Kind::Delete, "HOSTA", "Good, Guy", "S")});
@@ -105,6 +109,38 @@ TEST_F(UserScanJournal, OnlyWhatTheStoresRecordedIsSentAgain) {
             << c.why;
     }
     EXPECT_EQ(recordedAnnouncements(left, addressing::loadMappingTable(dir())), expected);
+}
+
+TEST_F(UserScanJournal, AParcelWhoseMessageNeverReachedInIsRemoved) {
+    struct Case {
+        const char* inFile;  // what IN\ holds, or nothing
+        bool parcelThere;
+        bool removed;
+    };
+    for (const Case& c : {Case{nullptr, true, true}, Case{"M1", true, false},
+                          Case{"M1.PCK", true, false}, Case{nullptr, false, false}}) {
+        fs::remove_all(site_ / "IN");
+        fs::remove_all(site_ / "IPARCEL");
+        fs::create_directories(site_ / "IN");
+        fs::create_directories(site_ / "IPARCEL");
+        if (c.inFile != nullptr) {
+            writeFile(site_ / "IN" / c.inFile, "message");
+        }
+        if (c.parcelThere) {
+            writeFile(site_ / "IPARCEL" / "P1", "parcel");
+        }
+        ScanAnnouncement queued;
+        queued.kind = Kind::Queued;
+        queued.parcel = "P1";
+        queued.message = "M1";
+        EXPECT_EQ(
+            removeUnqueuedParcels({queued}, context_.inDirectory(), context_.inParcelDirectory()),
+            c.removed ? 1 : 0)
+            << (c.inFile ? c.inFile : "-");
+        EXPECT_EQ(fs::exists(site_ / "IPARCEL" / "P1"), c.parcelThere && !c.removed);
+        // A record of a queued message is no announcement to send again.
+        EXPECT_TRUE(recordedAnnouncements({queued}, addressing::loadMappingTable(dir())).empty());
+    }
 }
 
 }  // namespace

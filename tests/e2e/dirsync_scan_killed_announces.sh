@@ -2,8 +2,9 @@
 # that removes one user and adds two, with SMF-71 output on and one exchange
 # partner: after the next clean run, the SMF-71 updates that reached MHS,
 # applied in order, hold exactly the post office's users, the last table
-# broadcast is the host user table as it is, and the stores and tables pass
-# their checks. No kill may lose an announcement; one may repeat it.
+# broadcast is the host user table as it is, the stores and tables pass
+# their checks, and no parcel is left in IPARCEL\ once MHS took the queue.
+# No kill may lose an announcement; one may repeat it.
 source "$(dirname "$0")/lib.sh"
 source "$ZV_SOURCE/tests/faults/faults_lib.sh"
 
@@ -19,7 +20,7 @@ scan_due() { sed -i '/^cc:Mail-Last-User-Scan=/d' "$FT_PUBLIC/ZVCCMAIL.INI"; }
 
 # check WHAT: what MHS received against the post office's users.
 check() {
-    local what=$1 name value missing stale stale_table
+    local what=$1 name value missing stale stale_table left
     "$ZV_BIN/ccpo" user list "$FT_PO" >"$FT_WORK/users"
     while IFS='=' read -r name value; do
         case $name in missing) missing=$value ;; stale) stale=$value ;; stale_table) stale_table=$value ;; esac
@@ -29,6 +30,10 @@ check() {
         zv_fail "$what: missing $missing, stale $stale, stale table $stale_table: $(head -3 "$FT_WORK/announced.err" | tr '\n' ' ')"
     ft_store_checks 2>"$FT_WORK/checks.txt"
     [ "$FT_CHECK_FAILURES" -eq 0 ] || zv_fail "$what: $(cat "$FT_WORK/checks.txt")"
+    left=$(find "$FT_GATE/IPARCEL" "$FT_GATE/IN" -type f ! -name MAIL.FLG)
+    [ -z "$left" ] || zv_fail "$what: left in the queues: $left"
+    # a scan that ended sent everything: its journal is gone
+    [ ! -e "$FT_PUBLIC/ZVCCMAIL.ANN" ] || zv_fail "$what: ZVCCMAIL.ANN left after a clean run"
 }
 
 ft_run

@@ -9,10 +9,10 @@
 # must leave exactly the post office's users; the last table broadcast must
 # be the host user table as it is; stores and tables pass zvtool's checks
 # (after the clean scans: a kill inside a store change leaves it for the
-# next scan to repair); nothing but whole parcels is left in the queues.
-# Counted, not failed: repeated announcements (a kill after a send and
-# before its record is dropped repeats it) and parcels that no message
-# names (a kill between a directory message's parcel and the message).
+# next scan to repair); nothing is left in the queues, not even a whole
+# parcel that no message names (a kill between a directory message's parcel
+# and the message). Repeated announcements are counted, not failed (a kill
+# after a send and before its record is dropped repeats it).
 #
 #   scan_announcements.sh [--seed S] [--cycles N] [--plan FILE]
 #
@@ -123,7 +123,7 @@ printf 'FIGURES scenario=announcements(seed=%s,cycles=%s) kills=%s user_changes=
     "${AN_entries:-0}" "$LOST" "${AN_repeated:-0}" "${AN_broadcasts:-0}" "${AN_stale_table:-1}" \
     "$UNNAMED" \
     "$((FT_LEFTOVERS + problems))" "$CHECK_FAILURES" "$WRONG_EXIT"
-if ((LOST + ${AN_stale_table:-1} + FT_LEFTOVERS + problems + CHECK_FAILURES + WRONG_EXIT > 0)); then
+if ((LOST + ${AN_stale_table:-1} + UNNAMED + FT_LEFTOVERS + problems + CHECK_FAILURES + WRONG_EXIT > 0)); then
     echo "scan_announcements: FAILED (seed $SEED, $CYCLES cycles)"
     exit 1
 fi
