@@ -41,7 +41,9 @@ inline std::filesystem::path makeSiteRoot(const std::string& prefix,
 inline void enterSite(const gateway::control::RunContext& context) {
     common::setSettingsDirectory(context.publicDirectory());
     gateway::control::setLogGatewayDirectory(context.gatewayDirectory);
-    platform::changeDirectory(context.publicDirectory());
+    if (!platform::changeDirectory(context.publicDirectory())) {
+        std::abort();  // the utilities would not be found: nothing worth measuring
+    }
 }
 
 }  // namespace zv::bench

@@ -4,9 +4,12 @@
 
 #include <string>
 
+#include "platform/dos_file.h"
+
 namespace zv::common {
 
-// 0, or the failing DOS error code.
-int copyFile(const std::string& source, const std::string& target);
+// Done, or the failing DOS error; a target whose date or permission bits
+// could not be set is a failed copy too.
+platform::DosResult copyFile(const std::string& source, const std::string& target);
 
 }  // namespace zv::common

@@ -119,7 +119,8 @@ MapResult mapNetworkDrive(int& driveSlot, std::string& path) {
         rest.pop_back();
     }
     std::string directory = std::string(1, letter) + ":" + rest;
-    platform::changeDirectory(directory);
+    // Where the drive then stands is what the path names, the directory or not.
+    (void)platform::changeDirectory(directory);
     std::optional<std::string> current = platform::currentDirectory(drive);
     path = normalisePath(cutToWidth(current ? *current : directory, kMaxDirectoryText));
     result.outcome = MapOutcome::Mapped;

@@ -49,17 +49,20 @@ int runCcMailCheck(ConfigSession& session, const std::string& commandLine) {
     const std::optional<std::string> startDirectory = platform::currentDirectory(startDrive);
     std::string directory =
         publicDir.size() > 3 ? publicDir.substr(0, publicDir.size() - 1) : publicDir;
+    // The utility is started by its full path; it reports what it finds from
+    // wherever it stands, and the place is given back afterwards.
     if (directory.size() >= 2 && directory[1] == ':') {
-        platform::setCurrentDrive(directory[0] - 'A' + 1);
+        (void)platform::setCurrentDrive(directory[0] - 'A' + 1);
     }
-    platform::changeDirectory(directory);
+    (void)platform::changeDirectory(directory);
     int code = platform::runChildProgram(publicDir + "EXPORT.EXE", commandLine,
                                          platform::ChildOutput::DiscardAll);
     configDisplay().repaint();
     if (startDirectory) {
-        platform::changeDirectory(*startDirectory);
+        // Where it stood before, as far as it can.
+        (void)platform::changeDirectory(*startDirectory);
     }
-    platform::setCurrentDrive(startDrive);
+    (void)platform::setCurrentDrive(startDrive);
 
     runLock.release();
     common::unmapNetworkDrive(gatewayDrive);

@@ -26,8 +26,8 @@ void makeDirectoryWithFlag(const std::string& directory) {
     std::string flag = directory + "MAIL.FLG";
     platform::DosFile file = platform::createNewFile(flag);
     if (file.isOpen()) {
-        (void)file.close();  // an empty flag file: nothing written
-        platform::setReadOnly(flag, true);
+        (void)file.close();                       // an empty flag file: nothing written
+        (void)platform::setReadOnly(flag, true);  // a flag file that stays writable still flags
     }
 }
 
@@ -48,7 +48,7 @@ bool updateProgramFile(const std::string& source, const std::string& target,
         return true;
     }
     consoleOut(message);
-    return common::copyFile(source, target) == 0;
+    return common::copyFile(source, target).done();
 }
 
 void makeGatewayTree(ConfigSession& session) {
@@ -96,10 +96,11 @@ std::string copyCcMailUtilities(const ConfigSession& session, const std::string&
         if (!platform::fileExists(directory + name)) {
             return name;
         }
-        common::copyFile(directory + name, session.publicDir() + name);
+        // A failed copy is not reported: the utility is then missing at the next start.
+        (void)common::copyFile(directory + name, session.publicDir() + name);
     }
     if (platform::fileExists(directory + "IE.RI")) {
-        common::copyFile(directory + "IE.RI", session.publicDir() + "IE.RI");
+        (void)common::copyFile(directory + "IE.RI", session.publicDir() + "IE.RI");  // as above
     }
     return "";
 }

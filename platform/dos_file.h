@@ -100,28 +100,28 @@ class DosFile {
 
 // Opens an existing file. On failure the handle is closed and *error (when
 // given) holds the DOS error code.
-DosFile openFile(const std::string& path, Access access, Sharing sharing = Sharing::DenyNone,
-                 int* error = nullptr);
+[[nodiscard]] DosFile openFile(const std::string& path, Access access,
+                               Sharing sharing = Sharing::DenyNone, int* error = nullptr);
 // Creates a file or truncates an existing one, opened read/write.
-DosFile createFile(const std::string& path, Sharing sharing = Sharing::DenyNone,
-                   Visibility visibility = Visibility::Normal, int* error = nullptr);
+[[nodiscard]] DosFile createFile(const std::string& path, Sharing sharing = Sharing::DenyNone,
+                                 Visibility visibility = Visibility::Normal, int* error = nullptr);
 // Creates a file that must not exist yet (kDosFileExists otherwise).
-DosFile createNewFile(const std::string& path, Sharing sharing = Sharing::DenyNone,
-                      int* error = nullptr);
+[[nodiscard]] DosFile createNewFile(const std::string& path, Sharing sharing = Sharing::DenyNone,
+                                    int* error = nullptr);
 // Creates a new file with a system-chosen unique name in the directory: eight
 // upper-case hexadecimal digits, no extension, later files getting larger
 // names. *name receives the bare file name.
-DosFile createUniqueFile(const std::string& directory, std::string* name,
-                         Sharing sharing = Sharing::DenyNone, int* error = nullptr);
+[[nodiscard]] DosFile createUniqueFile(const std::string& directory, std::string* name,
+                                       Sharing sharing = Sharing::DenyNone, int* error = nullptr);
 // The same with an extension behind the eight digits ("1A2B3C4D.$$$"), for
 // a work file: a name is chosen only while the name without the extension
 // is free too, so the work file can later be published under it.
-DosFile createUniqueFile(const std::string& directory, std::string* name, Sharing sharing,
-                         int* error, std::string_view extension);
+[[nodiscard]] DosFile createUniqueFile(const std::string& directory, std::string* name,
+                                       Sharing sharing, int* error, std::string_view extension);
 
-bool fileExists(const std::string& path);       // a file (not a directory)
-bool directoryExists(const std::string& path);  // a directory
-bool pathExists(const std::string& path);       // either
+[[nodiscard]] bool fileExists(const std::string& path);       // a file (not a directory)
+[[nodiscard]] bool directoryExists(const std::string& path);  // a directory
+[[nodiscard]] bool pathExists(const std::string& path);       // either
 DosResult removeFile(const std::string& path);
 // DOS rename: fails when the target exists. Both paths on the same drive.
 DosResult renameFile(const std::string& from, const std::string& to);
@@ -139,17 +139,17 @@ DosResult publishFile(const std::string& work, const std::string& target);
 // Holds an exclusive lock on a directory itself (flock, not waiting) for as
 // long as the handle is open; kDosSharingViolation while another process
 // holds it. No file is made, so it works in a read-only directory too.
-DosFile lockDirectory(const std::string& directory, int* error = nullptr);
+[[nodiscard]] DosFile lockDirectory(const std::string& directory, int* error = nullptr);
 // Flushes a directory's entries (names created, renamed or removed in it).
-bool flushDirectory(const std::string& directory);
+[[nodiscard]] bool flushDirectory(const std::string& directory);
 DosResult makeDirectory(const std::string& path);
 
-bool isReadOnly(const std::string& path);
+[[nodiscard]] bool isReadOnly(const std::string& path);
 // Read-only is a mode without write bits; clearing gives the owner write back.
-bool setReadOnly(const std::string& path, bool readOnly);
-bool isExecutable(const std::string& path);
+[[nodiscard]] bool setReadOnly(const std::string& path, bool readOnly);
+[[nodiscard]] bool isExecutable(const std::string& path);
 // Copies the permission bits (the executable bits above all) of one file to another.
-bool copyPermissions(const std::string& from, const std::string& to);
+[[nodiscard]] bool copyPermissions(const std::string& from, const std::string& to);
 
 // File modification time at full precision; two stamps compare exactly.
 struct FileStamp {
@@ -158,13 +158,13 @@ struct FileStamp {
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
     friend auto operator<=>(const FileStamp&, const FileStamp&) = default;
 };
-std::optional<FileStamp> fileStamp(const std::string& path);
-bool setFileStamp(const std::string& path, const FileStamp& stamp);
+[[nodiscard]] std::optional<FileStamp> fileStamp(const std::string& path);
+[[nodiscard]] bool setFileStamp(const std::string& path, const FileStamp& stamp);
 // Last-write date and time in local time.
-std::optional<DateTime> fileDateTime(const std::string& path);
+[[nodiscard]] std::optional<DateTime> fileDateTime(const std::string& path);
 // Sets the modification time to that local time (seconds 0 unless given).
-bool setFileDateTime(const std::string& path, const DateTime& when);
-std::optional<std::int64_t> fileLength(const std::string& path);
+[[nodiscard]] bool setFileDateTime(const std::string& path, const DateTime& when);
+[[nodiscard]] std::optional<std::int64_t> fileLength(const std::string& path);
 // The host's identity of a file (device and inode): two names of one file
 // (hard links) have the same identity.
 struct FileIdentity {
@@ -173,7 +173,7 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
     friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
 };
-std::optional<FileIdentity> fileIdentity(const std::string& path);
+[[nodiscard]] std::optional<FileIdentity> fileIdentity(const std::string& path);
 // A file's version, from one look at it: identity, length, modification and
 // change times. Any change to the file's bytes or name gives another version,
 // except a change within the file system's time granularity of the last one.
@@ -184,12 +184,12 @@ struct FileVersion {
     FileStamp changed;
     friend bool operator==(const FileVersion&, const FileVersion&) = default;
 };
-std::optional<FileVersion> fileVersion(const std::string& path);
+[[nodiscard]] std::optional<FileVersion> fileVersion(const std::string& path);
 // True when the version's change time lies two seconds or more in the past:
 // every later change then gives another version, even where the file system
 // keeps coarse times, so what was read of the file may be remembered as
 // long as the version stays the same.
-bool isSettledVersion(const FileVersion& version);
+[[nodiscard]] bool isSettledVersion(const FileVersion& version);
 
 struct FindEntry {
     std::string name;  // the name as it is on disk
@@ -208,8 +208,8 @@ struct FindEntry {
 // only when asked for; "." and ".." never.
 class FileSearch {
   public:
-    bool first(const std::string& pattern, bool includeDirectories = false);
-    bool next();
+    [[nodiscard]] bool first(const std::string& pattern, bool includeDirectories = false);
+    [[nodiscard]] bool next();
     const FindEntry& entry() const { return current_; }
 
   private:
@@ -222,6 +222,6 @@ class FileSearch {
 };
 
 // The DOS wildcard match of one file name against one pattern, case ignored.
-bool matchesDosPattern(std::string_view name, std::string_view pattern);
+[[nodiscard]] bool matchesDosPattern(std::string_view name, std::string_view pattern);
 
 }  // namespace zv::platform

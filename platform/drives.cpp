@@ -495,7 +495,7 @@ bool removeRedirectedDrive(int number) {
     table().drives[number] = Drive{};
     if (table().current == number) {
         table().current = 3;
-        setCurrentDrive(3);
+        (void)setCurrentDrive(3);  // C: always exists
     }
     return true;
 }

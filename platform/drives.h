@@ -18,14 +18,14 @@ inline char driveLetter(int drive) {
 }
 
 int currentDrive();
-bool setCurrentDrive(int drive);
+[[nodiscard]] bool setCurrentDrive(int drive);
 // The drive's current directory in full form: "F:\MHS\MAIL" ("F:\" at the
 // root). Empty when the drive does not exist.
-std::optional<std::string> currentDirectory(int drive);
+[[nodiscard]] std::optional<std::string> currentDirectory(int drive);
 // DOS chdir: changes the current directory of the path's drive (the current
 // drive when the path names none); does not change the current drive, but
 // the host's current directory follows when that drive is current.
-bool changeDirectory(const std::string& path);
+[[nodiscard]] bool changeDirectory(const std::string& path);
 
 // What the DOS drive queries say of a drive.
 enum class DriveKind {
@@ -37,8 +37,9 @@ enum class DriveKind {
 DriveKind driveKind(int drive);
 
 // Drive table entries for network redirection (see netware.h for the shares).
-bool addRedirectedDrive(int drive, const std::string& hostDirectory, const std::string& uncShare);
-bool removeRedirectedDrive(int drive);
+[[nodiscard]] bool addRedirectedDrive(int drive, const std::string& hostDirectory,
+                                      const std::string& uncShare);
+[[nodiscard]] bool removeRedirectedDrive(int drive);
 // The UNC share a redirected drive points to ("\\SERVER\VOL"), else empty.
 std::string redirectedShare(int drive);
 
@@ -52,13 +53,13 @@ std::string drivesEnvironment();
 // exist or the share is unknown. The names found for a path's directories
 // are remembered for the run (a remembered directory that no longer opens
 // is looked up again); the last component is looked up every time.
-std::optional<std::string> hostPath(const std::string& dosPath);
+[[nodiscard]] std::optional<std::string> hostPath(const std::string& dosPath);
 // A host path ("/srv/mhs/MAIL") written in drive form ("F:\MAIL"), on the
 // drive whose host directory holds it (longest match; C: as the root always does).
-std::optional<std::string> drivePathOfHostPath(const std::string& host);
+[[nodiscard]] std::optional<std::string> drivePathOfHostPath(const std::string& host);
 // DOS true name: a path on a redirected drive in UNC form
 // ("\\SERVER\VOLUME\DIR"), a local one as "X:\DIR", both upper case.
-std::optional<std::string> canonicalPath(const std::string& dosPath);
+[[nodiscard]] std::optional<std::string> canonicalPath(const std::string& dosPath);
 
 // Forgets the on-disk names remembered for a host path and everything below
 // it; the DOS file layer calls it for each name this process removes or

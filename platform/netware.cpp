@@ -231,7 +231,7 @@ bool cancelRedirection(int drive) {
     if (net.redirectedDrives.erase(drive) == 0) {
         return false;
     }
-    removeRedirectedDrive(drive);
+    (void)removeRedirectedDrive(drive);  // false only when the table entry is gone already
     return true;
 }
 
@@ -259,7 +259,7 @@ int allocatePermanentDirectoryHandle(int drive, const std::string& volumePath) {
     // The drive's root is the volume; the handle's directory is its current one.
     std::string directory = std::string(1, driveLetter(drive)) + ":\\" + path;
     if (!changeDirectory(directory)) {
-        removeRedirectedDrive(drive);
+        (void)removeRedirectedDrive(drive);  // added just above
         return kInvalidPath;
     }
     int handle = net.nextHandle++;
@@ -282,7 +282,7 @@ void freeDirectoryHandle(int handle) {
     if (found == net.handleDrives.end()) {
         return;
     }
-    removeRedirectedDrive(found->second);
+    (void)removeRedirectedDrive(found->second);  // as in cancelRedirection
     net.handleDrives.erase(found);
 }
 
@@ -313,10 +313,10 @@ std::optional<std::string> hostDirectoryOfShare(const std::string& server,
 void resetNetworkForTesting() {
     Network& net = network();
     for (int drive : net.redirectedDrives) {
-        removeRedirectedDrive(drive);
+        (void)removeRedirectedDrive(drive);  // as in cancelRedirection
     }
     for (const auto& [handle, drive] : net.handleDrives) {
-        removeRedirectedDrive(drive);
+        (void)removeRedirectedDrive(drive);
     }
     net = loadNetwork();
 }

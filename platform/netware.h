@@ -25,27 +25,27 @@ void setPreferredConnection(int connection);
 // F1h/00h: 0 and a new connection number; 0xF8 when already attached (the
 // existing connection's number is stored); another code when the server is
 // unknown or the shell is not loaded.
-int attachToFileServer(const std::string& server, int* connection);
+[[nodiscard]] int attachToFileServer(const std::string& server, int* connection);
 // E3h/11h: the server's NetWare major version, none when the request fails.
 std::optional<int> fileServerMajorVersion(int connection);
 // Log in as a user (names and passwords compared without regard to case):
 // 0 when logged in.
-int loginToFileServer(int connection, const std::string& user, const std::string& password,
-                      bool encrypted);
+[[nodiscard]] int loginToFileServer(int connection, const std::string& user,
+                                    const std::string& password, bool encrypted);
 // E3h/4Ah: checks a user's password against the bindery of the preferred
 // connection's server, without logging in: 0 when it matches.
-int verifyBinderyObjectPassword(const std::string& user, const std::string& password);
+[[nodiscard]] int verifyBinderyObjectPassword(const std::string& user, const std::string& password);
 void logoutFromFileServer(int connection);
 void detachFromFileServer(int connection);
 
 // DOS 5F03h: redirects drive ("K") to a share ("\\SERVER\VOL"); false when
 // the share does not exist or the letter is taken.
-bool redirectDrive(int drive, const std::string& share);
+[[nodiscard]] bool redirectDrive(int drive, const std::string& share);
 // DOS 5F04h.
-bool cancelRedirection(int drive);
+[[nodiscard]] bool cancelRedirection(int drive);
 // E2h/12h: a permanent directory handle for a drive and "VOLUME:PATH";
 // completion code 0 on success.
-int allocatePermanentDirectoryHandle(int drive, const std::string& volumePath);
+[[nodiscard]] int allocatePermanentDirectoryHandle(int drive, const std::string& volumePath);
 // E9h/00h: the drive's directory handle, 0 when none; E2h/14h frees one.
 int directoryHandleOfDrive(int drive);
 void freeDirectoryHandle(int handle);

@@ -217,9 +217,10 @@ void startGateway(RunContext& context, const std::vector<std::string>& arguments
 
     context.startDrive = platform::currentDrive();
     int gatewayDrive = driveOfPath(context.gatewayDirectory);
-    platform::setCurrentDrive(gatewayDrive);
+    // A PUBLIC directory that cannot be entered shows as utilities not found there.
+    (void)platform::setCurrentDrive(gatewayDrive);
     context.startDirectory = platform::currentDirectory(gatewayDrive).value_or("");
-    platform::changeDirectory(context.gatewayDirectory + "PUBLIC");
+    (void)platform::changeDirectory(context.gatewayDirectory + "PUBLIC");
 
     platform::DateTime time = platform::now();
     logPrintf("%d/%d/%d %d:%02d * Pellam for cc:Mail %s Started Processing\n", time.month, time.day,
@@ -234,11 +235,12 @@ void endRun(const RunContext& context) {
     platform::DateTime time = platform::now();
     logPrintf("%d/%d/%d %d:%02d * Stopped Processing\n", time.month, time.day, time.year, time.hour,
               time.minute);
+    // Back where the run started, as far as that is still there.
     if (!context.startDirectory.empty()) {
-        platform::changeDirectory(context.startDirectory);
+        (void)platform::changeDirectory(context.startDirectory);
     }
     if (context.startDrive != 0) {
-        platform::setCurrentDrive(context.startDrive);
+        (void)platform::setCurrentDrive(context.startDrive);
     }
 }
 

@@ -15,7 +15,7 @@ bool replaceWithCopy(const std::string& source, const std::string& target) {
                                  : target;
     const std::string work = base + ".$$$";
     (void)platform::removeFile(work);  // the copy makes it anew anyway
-    if (common::copyFile(source, work) != 0 || !platform::replaceFile(work, target)) {
+    if (!common::copyFile(source, work) || !platform::replaceFile(work, target)) {
         (void)platform::removeFile(work);  // after a failure: best effort
         return false;
     }

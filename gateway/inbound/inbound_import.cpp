@@ -91,7 +91,7 @@ void setParcelDate(const std::string& path, const std::string& dateText) {
     if (date.day == 0 || date.month == 0 || date.year == 0 || !common::isPlausibleDate(date)) {
         return;
     }
-    platform::setFileDateTime(path, date);
+    (void)platform::setFileDateTime(path, date);  // else the file keeps today's date
 }
 
 void writeFileItems(common::CheckedWriter& out, const control::RunContext& context,

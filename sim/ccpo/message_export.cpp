@@ -143,7 +143,7 @@ int exportOneMessage(UtilitySession& session, const std::string& responseFile, b
             return kExitFailure;
         }
         const platform::DateTime when = file.date ? *file.date : waiting->date;
-        platform::setFileDateTime(staged.workPath(), when);
+        (void)platform::setFileDateTime(staged.workPath(), when);  // the listed date is what counts
         out.files.push_back({name, formatCcMailDate(when)});
         detached.push_back(std::move(staged));
     }

@@ -22,7 +22,7 @@ void makeFlagFile(const std::string& directory) {
     std::string flag = joinPath(directory, "MAIL.FLG");
     if (!platform::fileExists(flag)) {
         (void)platform::createNewFile(flag).close();  // empty: nothing written
-        platform::setReadOnly(flag, true);
+        (void)platform::setReadOnly(flag, true);      // a flag file that stays writable still flags
     }
 }
 
@@ -128,10 +128,10 @@ bool installPrograms(const GatewaySetup& setup, const std::string& publicDir, st
         // set-up never leaves a program cut short.
         const std::string work = target.substr(0, target.size() - 4) + ".$$$";
         (void)platform::removeFile(work);  // the copy makes it anew anyway
-        int error = common::copyFile(*source, work);
+        int error = common::copyFile(*source, work).error();
         stopPoint("mhsim-gateway-copied");
         if (error == 0 && platform::fileExists(target)) {
-            platform::setReadOnly(target, false);
+            (void)platform::setReadOnly(target, false);  // a read-only one fails the replace below
         }
         if (error == 0) {
             error = platform::replaceFile(work, target).error();

@@ -24,7 +24,7 @@ TEST(CopyFileTest, CopiesBytesStampAndExecutableBits) {
     ASSERT_TRUE(platform::setFileDateTime("F:\\SRC\\IMPORT.EXE", when));
     std::filesystem::create_directories(drive.host("DST"));
 
-    ASSERT_EQ(copyFile("F:\\SRC\\IMPORT.EXE", "F:\\DST\\IMPORT.EXE"), 0);
+    ASSERT_TRUE(copyFile("F:\\SRC\\IMPORT.EXE", "F:\\DST\\IMPORT.EXE"));
     EXPECT_EQ(drive.read("DST/IMPORT.EXE"), bytes);
     EXPECT_EQ(platform::fileStamp("F:\\DST\\IMPORT.EXE"),
               platform::fileStamp("F:\\SRC\\IMPORT.EXE"));
@@ -33,23 +33,25 @@ TEST(CopyFileTest, CopiesBytesStampAndExecutableBits) {
     // Over an existing, longer target: truncated to the source.
     drive.write("DST/SHORT", std::string(20000, 'x'));
     drive.write("SRC/SHORT", "abc");
-    ASSERT_EQ(copyFile("F:\\SRC\\SHORT", "F:\\DST\\SHORT"), 0);
+    ASSERT_TRUE(copyFile("F:\\SRC\\SHORT", "F:\\DST\\SHORT"));
     EXPECT_EQ(drive.read("DST/SHORT"), "abc");
 }
 
 TEST(CopyFileTest, FileCopiedOntoItselfIsKept) {
     zv::testing::TempDrive drive;
     drive.write("PUBLIC/ZVCCIN.EXE", "program");
-    EXPECT_EQ(copyFile("F:\\PUBLIC\\ZVCCIN.EXE", "f:\\public\\zvccin.exe"), 0);
+    EXPECT_TRUE(copyFile("F:\\PUBLIC\\ZVCCIN.EXE", "f:\\public\\zvccin.exe"));
     EXPECT_EQ(drive.read("PUBLIC/ZVCCIN.EXE"), "program");
 }
 
 TEST(CopyFileTest, ReportsTheDosError) {
     zv::testing::TempDrive drive;
-    EXPECT_EQ(copyFile("F:\\NONE", "F:\\OUT"), platform::kDosFileNotFound);
+    EXPECT_EQ(copyFile("F:\\NONE", "F:\\OUT").error(), platform::kDosFileNotFound);
     EXPECT_FALSE(drive.exists("OUT"));
     drive.write("SRC", "abc");
-    EXPECT_NE(copyFile("F:\\SRC", "F:\\NODIR\\OUT"), 0);
+    const platform::DosResult intoNothing = copyFile("F:\\SRC", "F:\\NODIR\\OUT");
+    EXPECT_FALSE(intoNothing);
+    EXPECT_EQ(intoNothing.error(), platform::kDosPathNotFound);
 }
 
 }  // namespace

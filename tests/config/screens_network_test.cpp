@@ -78,7 +78,7 @@ TEST(ScreensNetworkForm, PathOnARedirectedDriveIsStoredAsTheShare) {
     EXPECT_NE(site.settings().find("cc:Mail-Path=\\\\SERVER2\\VOL1\\CCDATA\\\r\n"),
               std::string::npos)
         << site.settings();
-    platform::cancelRedirection(11);
+    EXPECT_TRUE(platform::cancelRedirection(11));
 }
 
 TEST(ScreensNetworkForm, RefusedAccountInTheFormReportsAndStoresNothing) {

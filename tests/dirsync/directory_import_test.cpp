@@ -40,7 +40,7 @@ class DirectoryImportTest : public ::testing::Test {
         context_.settings.gatewayName = "MHSGATE";
         common::setSettingsDirectory(context_.publicDirectory());
         control::setLogGatewayDirectory(context_.gatewayDirectory);
-        platform::changeDirectory(context_.publicDirectory());
+        ASSERT_TRUE(platform::changeDirectory(context_.publicDirectory()));
         // A served post office whose store knows Smith, Ann.
         write("ZVCCMAIL.MAP", "SALESPO\xFFHOSTA\xFFSALES\r\n");
         store::KeyedStore hostStore;

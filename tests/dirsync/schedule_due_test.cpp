@@ -101,7 +101,7 @@ class EndOfRunBlock : public ::testing::Test {
         common::setSettingsDirectory(context_.gatewayDirectory + "PUBLIC\\");
         control::setLogGatewayDirectory(context_.gatewayDirectory);
         context_.swapEnabled = false;
-        platform::changeDirectory(context_.gatewayDirectory + "PUBLIC\\");
+        ASSERT_TRUE(platform::changeDirectory(context_.gatewayDirectory + "PUBLIC\\"));
     }
     void TearDown() override {
         platform::setClockForTesting({});

@@ -46,7 +46,7 @@ class StartOfRunBlock : public ::testing::Test {
         std::ofstream(utility) << "#!/bin/sh\nexit 0\n";
         fs::permissions(utility, fs::perms::owner_all);
         context_.swapEnabled = false;
-        platform::changeDirectory(context_.gatewayDirectory + "PUBLIC\\");
+        ASSERT_TRUE(platform::changeDirectory(context_.gatewayDirectory + "PUBLIC\\"));
     }
     void TearDown() override {
         platform::setClockForTesting({});

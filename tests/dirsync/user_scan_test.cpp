@@ -36,7 +36,7 @@ class UserScanPass : public ::testing::Test {
         context_.gatewayDirectory = site_.string() + "/";
         common::setSettingsDirectory(context_.publicDirectory());
         control::setLogGatewayDirectory(context_.gatewayDirectory);
-        platform::changeDirectory(context_.publicDirectory());
+        ASSERT_TRUE(platform::changeDirectory(context_.publicDirectory()));
         write("ZVCCMAIL.MAP", "SALESPO\xFFHOSTA\xFFSALES\r\n");
     }
     void TearDown() override {

@@ -68,7 +68,7 @@ TEST_F(ChildProgramTest, ChildGetsTheNameAsWrittenOneArgumentAndTheDriveTable) {
 
     EXPECT_EQ(runChildProgram("Import.Exe", ""), 42);  // an empty text is still argv[1]
     EXPECT_EQ(readHost("probe.txt").substr(0, 12), std::string("Import.Exe") + '\0' + '\0');
-    removeRedirectedDrive(11);
+    EXPECT_TRUE(removeRedirectedDrive(11));
 }
 
 TEST_F(ChildProgramTest, ExitCodesSignalsAndProgramsThatCannotStart) {

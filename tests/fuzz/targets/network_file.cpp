@@ -23,9 +23,9 @@ ZV_FUZZ_TARGET(network_file) {
         }
         int connection = 0;
         if (platform::attachToFileServer(user.server, &connection) == 0) {
-            platform::loginToFileServer(connection, user.name, user.password, false);
+            (void)platform::loginToFileServer(connection, user.name, user.password, false);
             platform::hostDirectoryOfShare(user.server, "SYS");
-            platform::fileExists("\\\\" + user.server + "\\SYS\\ZVCCMAIL.INI");
+            (void)platform::fileExists("\\\\" + user.server + "\\SYS\\ZVCCMAIL.INI");
             platform::logoutFromFileServer(connection);
             platform::detachFromFileServer(connection);
         }
