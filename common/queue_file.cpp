@@ -49,6 +49,19 @@ bool QueueFileWriter::commit(int* error) {
     return true;
 }
 
+std::optional<std::string> QueueFileWriter::closeForLater() {
+    if (workName_.empty()) {
+        return std::nullopt;
+    }
+    if (!file_.close()) {
+        abandon();
+        return std::nullopt;
+    }
+    std::string workPath = directory_ + workName_;
+    workName_.clear();
+    return workPath;
+}
+
 void QueueFileWriter::abandon() {
     if (workName_.empty()) {
         return;

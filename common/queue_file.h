@@ -5,6 +5,7 @@
 // a file; a work file left by a stopped program is removed at its next start.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,10 @@ class QueueFileWriter {
     // Flushes, closes and renames the work file to its final name; on any
     // failure the work file is removed and false returned (*error the DOS error).
     bool commit(int* error = nullptr);
+    // Closes the work file unflushed and leaves it to the caller, who flushes
+    // and renames it later (several files handed over at once); its work
+    // path, or nothing when the close failed (the work file is removed).
+    std::optional<std::string> closeForLater();
     // Closes and removes the work file.
     void abandon();
 

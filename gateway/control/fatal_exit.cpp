@@ -25,12 +25,15 @@ void writeTo(std::FILE* stream, std::string_view text) {
 }  // namespace
 
 void registerCleanUp(void (*action)()) {
+    // The list is made before the exit handler is registered, so that it is
+    // destroyed only after that handler has run.
+    std::vector<void (*)()>& actions = cleanUpActions();
     static bool atExitRegistered = false;
     if (!atExitRegistered) {
         atExitRegistered = true;
         std::atexit(runCleanUp);
     }
-    cleanUpActions().push_back(action);
+    actions.push_back(action);
 }
 
 void runCleanUp() {
