@@ -1,5 +1,5 @@
-// Stop points of the stand-ins, for their tests: when ZV_STOP_AT names the
-// point a program has reached, the program ends there at once with exit code
+// Stop points of the stand-ins and of the gateway, for their tests: when
+// ZV_STOP_AT names the point a program has reached, it ends there with code
 // 137, running no destructor and no clean-up, as if it had been killed with
 // SIGKILL, so a test can see what such a stop leaves on disk and that the
 // next run copes with it. Without ZV_STOP_AT nothing happens. The points:
@@ -16,6 +16,12 @@
 //   mhsim-pickup-taken     a message taken (IN\NAME.PCK), its parcels not yet removed
 //   mhsim-gateway-copied   a program copied aside, not in place
 //   mhsim-run-ready        the scratch directory made, the gateway not yet started
+//   zvccin-journal-making  record and detached files in the journal entry, EXPORT.DAT not
+//   zvccin-journal-entry   an export wholly in its journal entry
+//   zvccin-group-flushed   a group's work files flushed, none renamed yet
+//   zvccin-group-parcels   a message's parcels renamed into place, the message not yet
+//   zvccin-group-handed    a group in place, the directories not yet flushed
+//   zvccin-journal-dropping  a journal entry renamed .DON, its files not yet removed
 #pragma once
 
 #include <cstdlib>

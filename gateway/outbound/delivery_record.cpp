@@ -55,8 +55,7 @@ DeliveryRecord recordOf(const std::string& messageName, std::int64_t length,
     return record;
 }
 
-bool writeDeliveryRecord(const std::string& publicDirectory, const DeliveryRecord& record) {
-    const std::string path = publicDirectory + kDeliveryRecordFile;
+std::string deliveryRecordText(const DeliveryRecord& record) {
     std::string text =
         "Message: " + record.messageName + " " + std::to_string(record.length) + "\r\n";
     for (const std::string& name : record.parcels) {
@@ -66,8 +65,13 @@ bool writeDeliveryRecord(const std::string& publicDirectory, const DeliveryRecor
         text += "File: " + name + "\r\n";
     }
     text += "End\r\n";
+    return text;
+}
+
+bool writeDeliveryRecord(const std::string& publicDirectory, const DeliveryRecord& record) {
+    const std::string path = publicDirectory + kDeliveryRecordFile;
     platform::DosFile file = platform::createFile(path);
-    const bool written = file.isOpen() && file.write(text) && file.flush();
+    const bool written = file.isOpen() && file.write(deliveryRecordText(record)) && file.flush();
     if (!file.close() || !written || !platform::flushDirectory(publicDirectory)) {
         (void)platform::removeFile(path);  // after a failure: best effort
         return false;
@@ -81,6 +85,10 @@ std::optional<DeliveryRecord> readDeliveryRecord(const std::string& publicDirect
     if (!file.isOpen()) {
         return std::nullopt;
     }
+    return readDeliveryRecord(file);
+}
+
+std::optional<DeliveryRecord> readDeliveryRecord(platform::DosFile& file) {
     common::LineReader reader(file, kRecordLineWidth);
     std::string line;
     if (!reader.readLine(line) || line.compare(0, 9, "Message: ") != 0) {

@@ -1,10 +1,12 @@
-// PUBLIC\EXPORT.SNT, the record of an exported message on its way to MHS:
-// written once the message and its parcels are whole in their work files,
-// just before they are renamed into IN\ and IPARCEL\, and removed once
+// EXPORT.SNT, the record of an exported message on its way to MHS: its
+// final name and length in IN\, its parcels and its detached files. Each
+// journal entry has one (see export_journal.h); in PUBLIC\ itself it stands
+// for the message of EXPORT.DAT when that could not be journaled and is
+// handed over at once: written just before the hand-over and removed once
 // EXPORT.DAT and the detached files are gone. A run that stops in between
 // leaves it behind, and the next run tells from it whether the message
-// reached IN\ (then EXPORT.DAT is not delivered a second time) and which
-// parcels and detached files are left over.
+// reached IN\ (then it is not delivered a second time) and which parcels
+// and detached files are left over.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "gateway/outbound/outbound_message.h"
+#include "platform/dos_file.h"
 
 namespace zv::gateway::outbound {
 
@@ -34,10 +37,14 @@ std::vector<std::string> detachedFilesOf(const OutboundMessage& message);
 DeliveryRecord recordOf(const std::string& messageName, std::int64_t length,
                         const OutboundMessage& message);
 
+// The record's bytes.
+std::string deliveryRecordText(const DeliveryRecord& record);
 // Written and flushed; false when it could not be (nothing is left then).
 bool writeDeliveryRecord(const std::string& publicDirectory, const DeliveryRecord& record);
 // The record in PUBLIC\; nothing when there is none or it is not whole.
 std::optional<DeliveryRecord> readDeliveryRecord(const std::string& publicDirectory);
+// A record read from an open file (a journal entry's).
+std::optional<DeliveryRecord> readDeliveryRecord(platform::DosFile& file);
 bool deliveryRecordExists(const std::string& publicDirectory);
 void removeDeliveryRecord(const std::string& publicDirectory);
 

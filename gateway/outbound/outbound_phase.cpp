@@ -1,9 +1,11 @@
 // The outbound phase: EXPORT.EXE is run again and again, each run leaving at
 // most one message in EXPORT.DAT with its files detached into PUBLIC\, until
-// it leaves none. A message that could not be written for MHS (IN\ or
-// IPARCEL\ full or read-only) stays in EXPORT.DAT with its detached files,
-// the run ends with work left undone, and the next run delivers it before it
-// asks the utility for more.
+// it leaves none. Each message is written for MHS into a group that is
+// handed over together (outbound_group.h); meanwhile its export is kept in
+// the journal instead of being removed. A message that could not be written
+// for MHS (IN\ or IPARCEL\ full or read-only) stays in EXPORT.DAT with its
+// detached files, the run ends with work left undone, and the next run
+// delivers it before it asks the utility for more.
 #include "gateway/outbound/outbound_phase.h"
 
 #include "common/settings_registry.h"
@@ -14,6 +16,7 @@
 #include "gateway/control/startup.h"
 #include "gateway/control/utility_runner.h"
 #include "gateway/outbound/delivery_record.h"
+#include "gateway/outbound/export_journal.h"
 #include "gateway/outbound/export_line_reader.h"
 #include "gateway/outbound/export_reader.h"
 #include "gateway/outbound/outbound_message.h"
@@ -36,8 +39,9 @@ std::string exportCommandTail(const control::RunContext& context) {
 
 // The run ends here, as at its normal end, without the rest of the outbound
 // phase and without the end-of-run directory work, which would write into
-// the same queues.
-[[noreturn]] void endRunNow(const control::RunContext& context) {
+// the same queues. What the group holds is handed over first.
+[[noreturn]] void endRunNow(const control::RunContext& context, OutboundGroup& group) {
+    (void)group.commit();
     control::noteWorkLeftUndone();
     control::endRun(context);
     control::fatalExit("", 0, control::completedRunExitCode());
@@ -48,56 +52,88 @@ bool emptyFile(const std::string& path) {
     return file.isOpen() && file.truncate(0) && file.flush() && file.close();
 }
 
-enum class PassOutcome { NextPass, EndPhase };
+enum class Composed { Aside, NoRecipients, Unreadable, NotWritten };
 
-// One exported message: read, composed when it has recipients for MHS,
-// then EXPORT.DAT and the detached files it used are removed, in that order,
-// so that a run stopping between the two never delivers it without them.
-PassOutcome deliverExport(const control::RunContext& context, const std::string& exportPath) {
-    const std::string publicDirectory = context.publicDirectory();
+// The export at `exportPath`, its detached files found by `locate`, read
+// and, when it has recipients for MHS, written aside for the group.
+Composed composeExport(const control::RunContext& context, const std::string& exportPath,
+                       const DetachedFileLocator& locate, OutboundMessage& message,
+                       ComposedMessage& composed) {
     platform::DosFile file = platform::openFile(exportPath, platform::Access::Read);
     if (!file.isOpen()) {
         control::logPrintf("Error opening file %s\n", exportPath.c_str());
-        control::noteWorkLeftUndone();
-        return PassOutcome::EndPhase;
+        return Composed::Unreadable;
     }
-    OutboundMessage message;
     ExportLineReader reader(file);
     readExportHeader(reader, message);
     if (reader.failed()) {
         control::logMessage("Error reading file EXPORT.DAT\n");
-        control::noteWorkLeftUndone();
-        return PassOutcome::EndPhase;
+        return Composed::Unreadable;
     }
     if (message.sendToList.empty()) {
-        // Nobody to deliver to through MHS: the message goes, and so do its
-        // files (first, as nothing is delivered should the run stop here).
         collectFileItems(reader, message);
-        (void)file.close();  // EXPORT.DAT is only read
-        removeDetachedFiles(publicDirectory, detachedFilesOf(message));
-    } else {
-        addressing::TranslationContext translation(
-            addressing::readTranslationSettings(context.gatewayName), publicDirectory,
-            message.toList, message.copiesToList, message.sendToList);
-        auto convert = [&translation](const std::string& address) {
-            return addressing::toMhsAddress(translation, address);
-        };
-        bool recorded = false;
-        auto record = [&publicDirectory, &recorded](const std::string& name, std::int64_t length,
-                                                    const OutboundMessage& composed) {
+        return Composed::NoRecipients;
+    }
+    addressing::TranslationContext translation(
+        addressing::readTranslationSettings(context.gatewayName), context.publicDirectory(),
+        message.toList, message.copiesToList, message.sendToList);
+    auto convert = [&translation](const std::string& address) {
+        return addressing::toMhsAddress(translation, address);
+    };
+    if (composeOutboundSmfAside(context, message, reader, convert, locate, composed) !=
+        ComposeOutcome::Delivered) {
+        return Composed::NotWritten;
+    }
+    return Composed::Aside;
+}
+
+enum class PassOutcome { NextPass, EndPhase };
+
+// One exported message: read, composed when it has recipients for MHS and
+// then kept in the journal until its group is handed over. Without a journal
+// entry it is handed over at once, and EXPORT.DAT and the detached files it
+// used are removed after that, so that a run stopping between the two never
+// delivers it without them.
+PassOutcome deliverExport(const control::RunContext& context, OutboundGroup& group,
+                          const std::string& exportPath, bool keptByEarlierRun) {
+    const std::string publicDirectory = context.publicDirectory();
+    OutboundMessage message;
+    ComposedMessage composed;
+    auto inPublic = [&publicDirectory](const std::string& name) { return publicDirectory + name; };
+    switch (composeExport(context, exportPath, inPublic, message, composed)) {
+        case Composed::Unreadable:
+            control::noteWorkLeftUndone();
+            return PassOutcome::EndPhase;
+        case Composed::NotWritten:
+            endRunNow(context, group);
+        case Composed::NoRecipients:
+            // Nobody to deliver to through MHS: the message goes, and so do its
+            // files (first, as nothing is delivered should the run stop here).
+            removeDetachedFiles(publicDirectory, detachedFilesOf(message));
+            break;
+        case Composed::Aside: {
+            const DeliveryRecord record = recordOf(composed.messageName, composed.length, message);
+            if (std::optional<JournalEntry> entry = journalExport(publicDirectory, record)) {
+                group.add(std::move(composed), std::move(entry));
+                if (keptByEarlierRun) {
+                    // The journal entry now answers for that run's delivery of it.
+                    removeDeliveryRecord(publicDirectory);
+                }
+                if (group.full() && !group.commit()) {
+                    endRunNow(context, group);
+                }
+                return PassOutcome::NextPass;
+            }
             // Without the record a stopped run is only less well understood
             // by the next one: the message goes all the same.
-            recorded = writeDeliveryRecord(publicDirectory, recordOf(name, length, composed));
-        };
-        if (composeOutboundSmf(context, message, reader, convert, record) !=
-            ComposeOutcome::Delivered) {
-            if (recorded) {
-                removeDeliveryRecord(publicDirectory);
+            (void)writeDeliveryRecord(publicDirectory, record);
+            group.add(std::move(composed), std::nullopt);
+            if (!group.commit()) {
+                // The record stays: it tells the next run how far this got.
+                endRunNow(context, group);
             }
-            (void)file.close();  // EXPORT.DAT is only read
-            endRunNow(context);
+            break;
         }
-        (void)file.close();  // EXPORT.DAT is only read
     }
     if (!platform::removeFile(exportPath)) {
         control::logPrintf("Error deleting file %s\n", exportPath.c_str());
@@ -122,12 +158,55 @@ bool holdsExportedMessage(const std::string& exportPath) {
     return length && *length > 0;
 }
 
+bool redeliverJournalEntry(const control::RunContext& context, OutboundGroup& group,
+                           const JournalEntry& entry, const DeliveryRecord& record) {
+    // A detached file is the entry's file of the same place in the record.
+    auto inEntry = [&entry, &record](const std::string& name) {
+        for (std::size_t n = 0; n < record.detachedFiles.size(); ++n) {
+            if (record.detachedFiles[n] == name) {
+                return entry.detachedPath(n);
+            }
+        }
+        return entry.stem + ".NUL";  // named by no file item kept: none there
+    };
+    OutboundMessage message;
+    ComposedMessage composed;
+    switch (composeExport(context, entry.exportPath(), inEntry, message, composed)) {
+        case Composed::Unreadable:
+        case Composed::NotWritten:
+            control::noteWorkLeftUndone();
+            return false;
+        case Composed::NoRecipients:
+            group.add(ComposedMessage(), entry);
+            break;
+        case Composed::Aside: {
+            DeliveryRecord again = record;
+            again.messageName = composed.messageName;
+            again.length = composed.length;
+            again.parcels.clear();
+            for (const OutboundAttachment& item : message.attachments) {
+                again.parcels.push_back(item.parcelName);
+            }
+            if (!rewriteJournalRecord(entry, again)) {
+                // The entry still names the earlier message: a later start
+                // that finds neither delivers it again and says so.
+                control::logPrintf("Error writing file %s\n", entry.recordPath().c_str());
+            }
+            group.add(std::move(composed), entry);
+            break;
+        }
+    }
+    return !group.full() || group.commit();
+}
+
 void runOutboundPhase(control::RunContext& context) {
-    const std::string exportPath = context.publicDirectory() + "EXPORT.DAT";
+    const std::string exportPath = context.publicDirectory() + kExportFile;
+    OutboundGroup group(context);
     bool firstPass = true;
     for (;;) {
         control::logMessage("Scanning for messages from cc:Mail...\n");
-        if (firstPass && holdsExportedMessage(exportPath)) {
+        const bool kept = firstPass && holdsExportedMessage(exportPath);
+        if (kept) {
             control::logMessage("Delivering the message kept in EXPORT.DAT by an earlier run.\n");
             if (deliveryRecordExists(context.publicDirectory())) {
                 control::logMessage(
@@ -149,11 +228,14 @@ void runOutboundPhase(control::RunContext& context) {
             if (platform::fileExists(exportPath)) {
                 (void)platform::removeFile(exportPath);  // empty: holds nothing to deliver
             }
-            return;
+            break;
         }
-        if (deliverExport(context, exportPath) == PassOutcome::EndPhase) {
-            return;
+        if (deliverExport(context, group, exportPath, kept) == PassOutcome::EndPhase) {
+            break;
         }
+    }
+    if (!group.commit()) {
+        endRunNow(context, group);
     }
 }
 

@@ -31,14 +31,14 @@ CopyOutcome copyInto(platform::DosFile& source, platform::DosFile& parcel) {
 
 }  // namespace
 
-ParcelOutcome makeParcels(const std::string& publicDirectory, const std::string& parcelDirectory,
+ParcelOutcome makeParcels(const DetachedFileLocator& locate, const std::string& parcelDirectory,
                           std::vector<OutboundAttachment>& attachments, ParcelWork& parcels) {
     parcels.clear();
     std::size_t index = 0;
     while (index < attachments.size()) {
         OutboundAttachment& item = attachments[index];
         platform::DosFile source =
-            platform::openFile(publicDirectory + item.fileName, platform::Access::Read);
+            platform::openFile(locate(item.fileName), platform::Access::Read);
         if (!source.isOpen()) {
             control::logPrintf("Error opening file attachment:  %s\n", item.fileName.c_str());
             attachments.erase(attachments.begin() + static_cast<long>(index));

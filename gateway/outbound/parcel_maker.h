@@ -1,9 +1,11 @@
-// The parcels of an outbound message: each detached file in PUBLIC\ copied
-// byte for byte into a work file of IPARCEL\ (a name MHS does not pick up),
-// flushed and handed over under its final name only after the whole message
-// is written, and before the message that names it.
+// The parcels of an outbound message: each detached file (in PUBLIC\, or in
+// the journal entry that keeps its export) copied byte for byte into a work
+// file of IPARCEL\ (a name MHS does not pick up), flushed and handed over
+// under its final name only after the whole message is written, and before
+// the message that names it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,9 @@ enum class ParcelOutcome {
     WriteFailed,   // a parcel could not be written whole (logged); nothing left behind
 };
 
+// Where the detached file of a file item lies (a DOS path).
+using DetachedFileLocator = std::function<std::string(const std::string& fileName)>;
+
 // The parcels of one message, written but not yet handed over, in the order
 // of the attachment table.
 using ParcelWork = std::vector<std::unique_ptr<common::QueueFileWriter>>;
@@ -29,7 +34,7 @@ using ParcelWork = std::vector<std::unique_ptr<common::QueueFileWriter>>;
 // undone). A parcel that cannot be created
 // or written stops the message: every parcel work file is removed and the
 // attachment table keeps the names of the detached files, which stay.
-ParcelOutcome makeParcels(const std::string& publicDirectory, const std::string& parcelDirectory,
+ParcelOutcome makeParcels(const DetachedFileLocator& locate, const std::string& parcelDirectory,
                           std::vector<OutboundAttachment>& attachments, ParcelWork& parcels);
 
 // Hands the parcels over in order; on a failure (logged) the ones already

@@ -30,14 +30,14 @@ std::vector<std::string> convertAll(const std::vector<std::string>& list,
     return converted;
 }
 
-}  // namespace
-
-ComposeOutcome composeOutboundSmf(const control::RunContext& context, OutboundMessage& message,
-                                  ExportLineReader& exportFile, const AddressConverter& convert,
-                                  const BeforeHandOver& beforeHandOver) {
+// Everything but the hand-over: the message written whole into its work
+// file, the parcels into theirs; nothing is flushed.
+ComposeOutcome writeAside(const control::RunContext& context, OutboundMessage& message,
+                          ExportLineReader& exportFile, const AddressConverter& convert,
+                          const DetachedFileLocator& locate, common::QueueFileWriter& smf,
+                          ParcelWork& parcels) {
     const std::string inDirectory = context.inDirectory();
     const std::string parcelDirectory = context.inParcelDirectory();
-    common::QueueFileWriter smf;
     if (!smf.create(inDirectory)) {
         control::logPrintf("Error creating temp file in %s\n", inDirectory.c_str());
         return ComposeOutcome::CreateFailed;
@@ -72,8 +72,7 @@ ComposeOutcome composeOutboundSmf(const control::RunContext& context, OutboundMe
     }
 
     collectFileItems(exportFile, message);
-    ParcelWork parcels;
-    switch (makeParcels(context.publicDirectory(), parcelDirectory, message.attachments, parcels)) {
+    switch (makeParcels(locate, parcelDirectory, message.attachments, parcels)) {
         case ParcelOutcome::Made:
             break;
         case ParcelOutcome::CreateFailed:
@@ -104,7 +103,31 @@ ComposeOutcome composeOutboundSmf(const control::RunContext& context, OutboundMe
         control::logMessage("Error reading file EXPORT.DAT\n");
         return ComposeOutcome::WriteFailed;
     }
-    const bool written = out.finish() && smf.file().flush();
+    if (!out.finish()) {
+        control::logPrintf("Error writing file %s%s\n", inDirectory.c_str(), smf.name().c_str());
+        return ComposeOutcome::WriteFailed;
+    }
+    return ComposeOutcome::Delivered;
+}
+
+}  // namespace
+
+ComposeOutcome composeOutboundSmf(const control::RunContext& context, OutboundMessage& message,
+                                  ExportLineReader& exportFile, const AddressConverter& convert,
+                                  const BeforeHandOver& beforeHandOver) {
+    const std::string inDirectory = context.inDirectory();
+    const std::string parcelDirectory = context.inParcelDirectory();
+    common::QueueFileWriter smf;
+    ParcelWork parcels;
+    const std::string publicDirectory = context.publicDirectory();
+    const ComposeOutcome outcome = writeAside(
+        context, message, exportFile, convert,
+        [&publicDirectory](const std::string& name) { return publicDirectory + name; }, smf,
+        parcels);
+    if (outcome != ComposeOutcome::Delivered) {
+        return outcome;
+    }
+    const bool written = smf.file().flush();
     const std::optional<std::int64_t> length = smf.file().length();
     if (!written || !length) {
         control::logPrintf("Error writing file %s%s\n", inDirectory.c_str(), smf.name().c_str());
@@ -121,6 +144,58 @@ ComposeOutcome composeOutboundSmf(const control::RunContext& context, OutboundMe
         removeParcels(parcelDirectory, message.attachments);
         return ComposeOutcome::WriteFailed;
     }
+    return ComposeOutcome::Delivered;
+}
+
+ComposeOutcome composeOutboundSmfAside(const control::RunContext& context, OutboundMessage& message,
+                                       ExportLineReader& exportFile,
+                                       const AddressConverter& convert,
+                                       const DetachedFileLocator& locate,
+                                       ComposedMessage& composed) {
+    const std::string inDirectory = context.inDirectory();
+    common::QueueFileWriter smf;
+    ParcelWork parcels;
+    const ComposeOutcome outcome =
+        writeAside(context, message, exportFile, convert, locate, smf, parcels);
+    if (outcome != ComposeOutcome::Delivered) {
+        return outcome;
+    }
+    const std::optional<std::int64_t> length = smf.file().length();
+    if (!length) {
+        control::logPrintf("Error writing file %s%s\n", inDirectory.c_str(), smf.name().c_str());
+        return ComposeOutcome::WriteFailed;
+    }
+    composed = ComposedMessage();
+    composed.messageName = smf.name();
+    composed.length = *length;
+    composed.bytes = *length;
+    // Work files already given up are removed again should a later one fail.
+    auto giveUp = [&composed] {
+        for (const PendingFile& file : composed.files) {
+            (void)platform::removeFile(file.work);
+        }
+        composed.files.clear();
+    };
+    for (std::unique_ptr<common::QueueFileWriter>& parcel : parcels) {
+        const std::optional<std::int64_t> parcelLength = parcel->file().length();
+        const std::string target = parcel->path();
+        const std::optional<std::string> work = parcel->closeForLater();
+        if (!work || !parcelLength) {
+            control::logPrintf("Error writing file %s\n", target.c_str());
+            giveUp();
+            return ComposeOutcome::WriteFailed;
+        }
+        composed.files.push_back({*work, target});
+        composed.bytes += *parcelLength;
+    }
+    const std::string target = smf.path();
+    const std::optional<std::string> work = smf.closeForLater();
+    if (!work) {
+        control::logPrintf("Error writing file %s\n", target.c_str());
+        giveUp();
+        return ComposeOutcome::WriteFailed;
+    }
+    composed.files.push_back({*work, target});
     return ComposeOutcome::Delivered;
 }
 

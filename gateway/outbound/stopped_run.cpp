@@ -1,14 +1,23 @@
-// The start-of-run clean-up. A delivery record tells how far the stopped run
-// got with the message of EXPORT.DAT: not handed over (its parcels already
-// renamed are removed; EXPORT.DAT is delivered again, a first time for MHS),
-// still in IN\ (EXPORT.DAT and its detached files are removed: it is not
-// delivered twice), or gone (MHS may have taken it: the record stays, and the
-// outbound phase delivers it again and says so).
+// The start-of-run clean-up. Journal entries come first: an unfinished one
+// is rolled back into PUBLIC\; a finished one whose message is in IN\ under
+// its final name is dropped once IN\ and IPARCEL\ are flushed; any other is
+// delivered again (a first time for MHS when its work file shows it never
+// got its final name, else with "delivered again" in the log, as MHS may
+// have taken it). Then the record of a message handed over at once tells
+// how far the stopped run got with the message of EXPORT.DAT: not handed
+// over (its parcels already renamed are removed; EXPORT.DAT is delivered
+// again, a first time for MHS), still in IN\ (EXPORT.DAT and its detached
+// files are removed: it is not delivered twice), or gone (MHS may have taken
+// it: the record stays, and the outbound phase delivers it again and says
+// so).
 #include "gateway/outbound/stopped_run.h"
 
 #include "common/queue_file.h"
 #include "gateway/control/activity_log.h"
+#include "gateway/control/run_outcome.h"
 #include "gateway/outbound/delivery_record.h"
+#include "gateway/outbound/export_journal.h"
+#include "gateway/outbound/outbound_group.h"
 #include "gateway/outbound/outbound_phase.h"
 #include "platform/dos_file.h"
 
@@ -59,6 +68,54 @@ void settleInterruptedDelivery(const control::RunContext& context) {
     removeDeliveryRecord(publicDirectory);
 }
 
+void removeParcels(const control::RunContext& context, const DeliveryRecord& record) {
+    for (const std::string& parcel : record.parcels) {
+        (void)platform::removeFile(context.inParcelDirectory() + parcel);
+    }
+}
+
+// Before any work file is removed: a work file in IN\ is what shows that a
+// journaled message never reached MHS.
+void settleJournal(const control::RunContext& context) {
+    const std::string publicDirectory = context.publicDirectory();
+    removeDoneEntries(publicDirectory);
+    const std::vector<JournalEntry> entries = journalEntries(publicDirectory);
+    if (entries.empty()) {
+        return;
+    }
+    OutboundGroup group(context);
+    for (const JournalEntry& entry : entries) {
+        if (!isFinishedEntry(entry)) {
+            if (!rollBackEntry(publicDirectory, entry)) {
+                control::logPrintf("Error renaming file in %s\n", publicDirectory.c_str());
+                control::noteWorkLeftUndone();
+            }
+            continue;
+        }
+        const std::optional<DeliveryRecord> record = readJournalRecord(entry);
+        const RecordedDelivery delivery =
+            record ? recordedDelivery(context.gatewayDirectory, *record) : RecordedDelivery::Gone;
+        if (delivery == RecordedDelivery::Queued) {
+            // Whole in place; dropped with the group, once the names are durable.
+            group.add(ComposedMessage(), entry);
+            continue;
+        }
+        if (delivery == RecordedDelivery::NotHandedOver) {
+            removeParcels(context, *record);
+        }
+        control::logPrintf("Delivering the message kept in %s by an earlier run.\n",
+                           entry.exportPath().c_str());
+        if (delivery == RecordedDelivery::Gone) {
+            control::logMessage(
+                "It may have reached MHS before that run stopped: delivered again.\n");
+        }
+        if (!redeliverJournalEntry(context, group, entry, record.value_or(DeliveryRecord()))) {
+            break;  // the rest stays in the journal for a later run
+        }
+    }
+    (void)group.commit();
+}
+
 void removeWorkFiles(const std::string& directory) {
     const int removed = common::removeStaleQueueWork(directory);
     if (removed > 0) {
@@ -70,6 +127,7 @@ void removeWorkFiles(const std::string& directory) {
 }  // namespace
 
 void cleanUpAfterStoppedRun(const control::RunContext& context) {
+    settleJournal(context);
     settleInterruptedDelivery(context);
     removeWorkFiles(context.inDirectory());
     removeWorkFiles(context.inParcelDirectory());

@@ -4,7 +4,8 @@
 # The test EXPORT.EXE leaves the export and starts a watcher that kills the
 # gateway as soon as a file matching a pattern appears: a work file in IN\
 # or IPARCEL\ (the kill lands while the message or its parcel is written),
-# or the delivery record in PUBLIC\ (it lands around the hand-over).
+# or the delivery record or a journal entry in PUBLIC\ (it lands around the
+# hand-over).
 source "$(dirname "$0")/outbound_lib.sh"
 MHSIM="$ZV_BIN/mhsim"
 SIZE=$((40 * 1024 * 1024))
@@ -37,7 +38,7 @@ SCRIPT
     chmod 755 "$PUB/EXPORT.EXE"
 }
 
-for trigger in 'IN/*.$$$' 'IPARCEL/*.$$$' 'PUBLIC/EXPORT.SNT'; do
+for trigger in 'IN/*.$$$' 'IPARCEL/*.$$$' 'PUBLIC/EXPORT.SNT' 'PUBLIC/*.SNT'; do
     queue="${trigger%%/*}"
     ob_site_new 70
     ob_serve_lines 1 EXPORT.DAT "From: JDOE" "To: kim@EAST at MHSGATE" "Subject: big" "Contents:" \

@@ -247,11 +247,12 @@ ft_settings_intact() {
 }
 
 # ft_queues_empty: nothing waits in OUT\, in PUBLIC\ (an export kept for
-# redelivery) nor in the post office's queue for the gateway. Files named by
-# FT_IGNORE (a find -name pattern) are not counted.
+# redelivery, or in a journal entry) nor in the post office's queue for the
+# gateway. Files named by FT_IGNORE (a find -name pattern) are not counted.
 ft_queues_empty() {
     [ -z "$(find "$FT_GATE/OUT" -type f ! -name MAIL.FLG ! -name "${FT_IGNORE:-MAIL.FLG}" -print -quit)" ] &&
         [ ! -e "$FT_PUBLIC/EXPORT.DAT" ] &&
+        [ -z "$(find "$FT_PUBLIC" -maxdepth 1 -name '*.SN0' -print -quit)" ] &&
         ! grep -qaxE 'Queue: MHS'$'\r''?' "$FT_PO"/MSGS/* 2>/dev/null
 }
 
