@@ -1,0 +1,437 @@
+// The outbound delivery cycle against its floor, measured side by side in
+// one run: the gateway (one whole zvccin run) on n messages waiting in the
+// post office, 4 KB with three recipients each; a floor that does only the
+// unavoidable work per message with the gateway's durability (start the
+// export utility and wait for it, read EXPORT.DAT, write the SMF file under
+// a work name and keep the export, then for each group of messages flush
+// the files together, rename them into IN\, flush IN\ and drop the kept
+// exports); the same floor flushing one message at a time (what durability
+// cost before group hand-over); and n bare starts of the utility. Rounds are
+// interleaved (the order rotates) and the medians are reported as ratios,
+// with the machine's load, so a shared machine still compares like with
+// like. This program is also the utility: started as EXPORT.EXE it moves
+// the next prepared export from the directory given as the cc:Mail path to
+// EXPORT.DAT (nothing when none is left) and ends.
+//
+//   bench_outbound_floor_bench ZVCCIN [ZVCCIN...] [--messages N] [--rounds R]
+//                              [--keep-log] [--directory DIR]
+//
+// Several gateways (a build before a change and one after it) are measured
+// in the same rounds; --keep-log prints each gateway run's log; the site is
+// made in DIR (/tmp by default).
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gateway/outbound/outbound_group.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Site {
+    fs::path root;
+    fs::path gateway;
+    fs::path publicDirectory;
+    fs::path in;
+    fs::path temporary;
+    fs::path waiting;  // the post office's messages for the gateway
+    fs::path nothing;  // an empty post office, for the bare starts
+};
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The utility: the 4th word of the tail is the post office directory, in
+// drive form ("C:\...") or as a host path.
+int serveNextExport(const std::string& tail) {
+    std::istringstream words(tail);
+    std::string word, path;
+    for (int i = 0; i < 4 && words >> word; ++i) {
+        path = word;
+    }
+    if (tail.find("DIRECTORY/PROP") != std::string::npos) {
+        return 0;
+    }
+    if (path.size() > 1 && path[1] == ':') {
+        path = path.substr(2);
+    }
+    std::replace(path.begin(), path.end(), '\\', '/');
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path, error)) {
+        if (entry.path().extension() == ".DAT") {
+            fs::rename(entry.path(), "EXPORT.DAT", error);
+            return error ? 3 : 0;
+        }
+    }
+    return 0;
+}
+
+Site makeSite(const fs::path& self, const fs::path& under) {
+    Site site;
+    std::string pattern = (under / "zv-outbound-floor-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::fprintf(stderr, "cannot make a site in %s\n", under.c_str());
+        std::exit(2);
+    }
+    site.root = pattern;
+    fs::path mailRoot = site.root / "mhs";
+    site.gateway = mailRoot / "GATES" / "ZVGATE";
+    site.publicDirectory = site.gateway / "PUBLIC";
+    site.in = site.gateway / "IN";
+    site.temporary = site.root / "tmp";
+    site.waiting = site.root / "po";
+    site.nothing = site.root / "empty";
+    for (const char* queue : {"IN", "OUT", "OPARCEL", "IPARCEL", "PUBLIC"}) {
+        fs::create_directories(site.gateway / queue);
+    }
+    for (const fs::path& directory :
+         {mailRoot / "PUBLIC", site.temporary, site.waiting, site.nothing}) {
+        fs::create_directories(directory);
+    }
+    std::string netdir(128, '\0');
+    netdir[0x75] = 'G';
+    writeFile(mailRoot / "PUBLIC" / "NETDIR.TAB", netdir);
+    writeFile(site.gateway / "MAIL.FLG", "");
+    writeFile(site.waiting / "CLANDATA", "");
+    writeFile(site.publicDirectory / "ZVCCMAIL.INI", "cc:Mail-Path=" + site.waiting.string() +
+                                                         "\r\n"
+                                                         "cc:Mail-Post-Office-Name=ACCOUNTING\r\n"
+                                                         "cc:Mail-Post-Office-Password=popass\r\n"
+                                                         "cc:Mail-Gateway-Name=MHSGATE\r\n"
+                                                         "cc:Mail-Gateway-Password=gwpass\r\n"
+                                                         "cc:Mail-User-Scan-Frequency=9999\r\n"
+                                                         "cc:Mail-Last-User-Scan=1996-1-1-0\r\n"
+                                                         "cc:Mail-Dir-Sync-Frequency=Never\r\n");
+    writeFile(site.publicDirectory / "ZVCCMAIL.MAP",
+              "ACCOUNTING\xffZVGATE\xff"
+              "CCWG\r\n");
+    fs::create_symlink(self, site.publicDirectory / "EXPORT.EXE");
+    fs::create_symlink(self, site.publicDirectory / "IMPORT.EXE");
+    return site;
+}
+
+std::string exportBytes(int i) {
+    std::string text =
+        "Message:\r\nFrom: Jones, Ann\r\nDate: 3/15/96 10:30PM\r\n"
+        "To: jsmith@SALES (John Smith) at MHSGATE\r\nTo: kim@EAST at MHSGATE\r\n"
+        "Cc: lee@WEST at MHSGATE\r\nSubject: Message " +
+        std::to_string(i) + "\r\nContents:\r\n\r\nText item: Text_1\r\n\r\n";
+    while (text.size() < 4096) {
+        text += "  A line of message text that fills the body to four kilobytes.\r\n";
+    }
+    return text;
+}
+
+void queueExports(const Site& site, int count) {
+    for (int i = 0; i < count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%07d.DAT", i);
+        writeFile(site.waiting / name, exportBytes(i));
+    }
+}
+
+// Removes the queued messages (in IN\) or the exports left waiting.
+void emptyQueue(const fs::path& directory) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+        if (entry.path().filename() != "CLANDATA") {
+            fs::remove(entry.path());
+        }
+    }
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Starts a program with its output on /dev/null; the child's pid, or -1.
+pid_t spawn(const std::vector<std::string>& words, const fs::path& directory) {
+    std::vector<char*> argv;
+    for (const std::string& word : words) {
+        argv.push_back(const_cast<char*>(word.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (!directory.empty()) {
+        ::posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    }
+    pid_t child = -1;
+    int failed = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    return failed == 0 ? child : -1;
+}
+
+int reap(pid_t child) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+struct GatewayRun {
+    double seconds = 0;
+    int exitCode = -1;
+};
+
+GatewayRun runGateway(const Site& site, const fs::path& zvccin) {
+    GatewayRun run;
+    auto start = std::chrono::steady_clock::now();
+    pid_t child =
+        spawn({zvccin.string(), "/NS", site.gateway.string(), site.temporary.string()}, site.root);
+    run.exitCode = child < 0 ? -1 : reap(child);
+    run.seconds = secondsSince(start);
+    return run;
+}
+
+std::string exportTail(const fs::path& postOffice) {
+    return "NAME/1 MHSGATE gwpass " + postOffice.string() +
+           " @EXPORT.DAT FILES/DETACH END/1 FORMAT/FAN";
+}
+
+bool flushPath(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return synced;
+}
+
+// The work files of a group flushed together, renamed into IN\, IN\ flushed,
+// then the kept exports dropped.
+bool commitGroup(const Site& site, std::vector<std::string>& work, std::vector<std::string>& kept) {
+    for (const std::string& path : work) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            ::close(fd);
+        }
+    }
+    bool ok = true;
+    for (const std::string& path : work) {
+        ok = flushPath(path) && ok;
+    }
+    for (const std::string& path : work) {
+        ok = ::rename(path.c_str(), path.substr(0, path.size() - 4).c_str()) == 0 && ok;
+    }
+    ok = flushPath(site.in.string()) && ok;
+    for (const std::string& path : kept) {
+        ::unlink(path.c_str());
+    }
+    work.clear();
+    kept.clear();
+    return ok;
+}
+
+// The unavoidable work of the outbound cycle: `group` messages handed over
+// together (1: each flushed and handed over before its export goes).
+double runFloor(const Site& site, int count, std::size_t group) {
+    const std::string utility = (site.publicDirectory / "EXPORT.EXE").string();
+    const std::string tail = exportTail(site.waiting);
+    const std::string exportFile = (site.publicDirectory / "EXPORT.DAT").string();
+    std::vector<char> buffer(65536);
+    std::vector<std::string> work, kept;
+    int delivered = 0;
+    bool ok = true;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0;; ++i) {
+        pid_t child = spawn({utility, tail}, site.publicDirectory);
+        if (child < 0 || reap(child) != 0) {
+            ok = false;
+            break;
+        }
+        const int in = ::open(exportFile.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in < 0) {
+            break;  // no message left
+        }
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        ::close(in);
+        char name[32];
+        std::snprintf(name, sizeof name, "%08X.$$$", i);
+        const std::string path = (site.in / name).string();
+        const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        ok = out >= 0 && got > 0 &&
+             ::write(out, buffer.data(), static_cast<std::size_t>(got)) == got && ok;
+        ::close(out);
+        work.push_back(path);
+        const std::string keep = (site.publicDirectory / ("J" + std::string(name, 8))).string();
+        ok = ::rename(exportFile.c_str(), keep.c_str()) == 0 && ok;
+        kept.push_back(keep);
+        ++delivered;
+        if (work.size() >= group) {
+            ok = commitGroup(site, work, kept) && ok;
+        }
+    }
+    ok = commitGroup(site, work, kept) && ok;
+    const double seconds = secondsSince(start);
+    if (!ok || delivered != count) {
+        std::fprintf(stderr, "floor: %d of %d messages delivered%s\n", delivered, count,
+                     ok ? "" : ", with failures");
+    }
+    emptyQueue(site.in);
+    return seconds;
+}
+
+double runBareStarts(const Site& site, int count) {
+    const std::string utility = (site.publicDirectory / "EXPORT.EXE").string();
+    const std::string tail = exportTail(site.nothing);
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) {
+        pid_t child = spawn({utility, tail}, site.publicDirectory);
+        if (child < 0 || reap(child) != 0) {
+            std::fprintf(stderr, "bare start %d failed\n", i);
+        }
+    }
+    return secondsSince(start);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string loadAverage() {
+    std::istringstream words(readWhole("/proc/loadavg"));
+    std::string one, five, fifteen;
+    words >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string program = fs::path(argv[0]).filename().string();
+    if (program == "EXPORT.EXE") {
+        return serveNextExport(argc > 1 ? argv[1] : "");
+    }
+    if (program == "IMPORT.EXE") {
+        return 0;
+    }
+    std::vector<fs::path> gateways;
+    int messages = 1000;
+    int rounds = 5;
+    bool keepLog = false;
+    fs::path under = "/tmp";
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        if (option == "--messages" && i + 1 < argc) {
+            messages = std::atoi(argv[++i]);
+        } else if (option == "--rounds" && i + 1 < argc) {
+            rounds = std::atoi(argv[++i]);
+        } else if (option == "--directory" && i + 1 < argc) {
+            under = argv[++i];
+        } else if (option == "--keep-log") {
+            keepLog = true;
+        } else if (option.rfind("-", 0) == 0 || !fs::is_regular_file(option)) {
+            gateways.clear();  // an unknown option or no program: the usage line
+            break;
+        } else {
+            gateways.push_back(fs::absolute(option));
+        }
+    }
+    if (gateways.empty() || messages < 1 || rounds < 1) {
+        std::fprintf(stderr,
+                     "usage: %s ZVCCIN [ZVCCIN...] [--messages N] [--rounds R] [--keep-log] "
+                     "[--directory DIR]\n",
+                     argv[0]);
+        return 2;
+    }
+    ::setenv("NONETWARE", "1", 1);
+    ::setenv("ZV_TICK_MS", "0", 1);
+    ::unsetenv("ZV_DRIVES");
+    ::unsetenv("MV");
+    ::unsetenv("ZV_NETWORK");
+    ::unsetenv("ZV_STOP_AT");
+    const fs::path self = fs::canonical("/proc/self/exe");
+    Site site = makeSite(self, under);
+    ::setenv("MAIL", (site.root / "mhs").c_str(), 1);
+    // The settings and the mapping table as an installed gateway finds them:
+    // written a while before the run (a file changed within the last two
+    // seconds is read again at every lookup).
+    ::sleep(3);
+
+    const std::size_t group = zv::gateway::outbound::kGroupMessages;
+    const int kinds = static_cast<int>(gateways.size()) + 3;
+    const std::string loadBefore = loadAverage();
+    std::vector<std::vector<double>> gatewaySeconds(gateways.size());
+    std::vector<double> floor, floorEach, bare;
+    bool faulty = false;
+    for (int round = 0; round < rounds; ++round) {
+        for (int step = 0; step < kinds; ++step) {
+            const int kind = (round + step) % kinds;
+            if (kind < static_cast<int>(gateways.size())) {
+                queueExports(site, messages);
+                GatewayRun run = runGateway(site, gateways[kind]);
+                const auto delivered =
+                    std::distance(fs::directory_iterator(site.in), fs::directory_iterator());
+                if (run.exitCode != 0 || delivered != messages) {
+                    std::fprintf(stderr, "%s: exit code %d, %ld of %d messages in IN\n",
+                                 gateways[kind].c_str(), run.exitCode, static_cast<long>(delivered),
+                                 messages);
+                    faulty = true;
+                }
+                if (keepLog) {
+                    std::printf("%s", readWhole(site.publicDirectory / "ZVCCMAIL.LOG").c_str());
+                }
+                fs::remove(site.publicDirectory / "ZVCCMAIL.LOG");
+                emptyQueue(site.in);
+                emptyQueue(site.waiting);
+                gatewaySeconds[kind].push_back(run.seconds);
+            } else if (kind == kinds - 3) {
+                queueExports(site, messages);
+                floor.push_back(runFloor(site, messages, group));
+            } else if (kind == kinds - 2) {
+                queueExports(site, messages);
+                floorEach.push_back(runFloor(site, messages, 1));
+            } else {
+                bare.push_back(runBareStarts(site, messages));
+            }
+        }
+    }
+    const std::string loadAfter = loadAverage();
+
+    const double perMessage = 1000.0 / messages;
+    const double f = median(floor), fe = median(floorEach), b = median(bare);
+    std::printf("outbound, %d messages of 4 KB, 3 recipients, %d interleaved rounds, medians\n",
+                messages, rounds);
+    std::printf("load average before: %s, after: %s (%ld processors)\n", loadBefore.c_str(),
+                loadAfter.c_str(), ::sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("floor, groups of %zu   %8.3f ms a message   / bare start %.2f\n", group,
+                f * perMessage, f / b);
+    std::printf("floor, one at a time  %8.3f ms a message   / bare start %.2f\n", fe * perMessage,
+                fe / b);
+    std::printf("bare start            %8.3f ms a message\n", b * perMessage);
+    for (std::size_t i = 0; i < gateways.size(); ++i) {
+        const double g = median(gatewaySeconds[i]);
+        std::printf("gateway %s\n", gateways[i].c_str());
+        std::printf("  %8.3f ms a message   / floor %.2f   / bare start %.2f\n", g * perMessage,
+                    g / f, g / b);
+    }
+    fs::remove_all(site.root);
+    return faulty ? 1 : 0;
+}
