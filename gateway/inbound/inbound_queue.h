@@ -7,6 +7,7 @@
 
 namespace zv::gateway::inbound {
 
+// Can end the program with 1 when IMPORT.EXE cannot be started.
 void scanInboundQueue(control::RunContext& context);
 
 }  // namespace zv::gateway::inbound
