@@ -328,7 +328,12 @@ std::optional<std::string> matchName(const std::string& directory, const std::st
         }
         return name;
     }
-    return firstEntryIgnoringCase(directory, name, {}, opened);
+    bool readable = true;
+    std::optional<std::string> found = rememberedEntryIgnoringCase(directory, name, &readable);
+    if (opened != nullptr) {
+        *opened = readable;
+    }
+    return found;
 }
 
 // On-disk names of path components that had more components below them:
@@ -577,6 +582,7 @@ void forgetHostName(const std::string& host) {
 void resetDrivesForTesting() {
     table() = loadTable();
     rememberedNames().clear();
+    forgetDirectoryListings();
 }
 
 }  // namespace zv::platform

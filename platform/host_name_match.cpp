@@ -2,10 +2,69 @@
 #include "platform/host_name_match.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/ascii_case.h"
 
 namespace zv::platform {
+
+namespace {
+
+struct DirectoryVersion {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+};
+
+bool sameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool sameVersion(const DirectoryVersion& a, const DirectoryVersion& b) {
+    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           sameTime(a.modified, b.modified) && sameTime(a.changed, b.changed);
+}
+
+// True when no later change can leave the directory at this version: its
+// last change lies before the current tick of the clock that stamps changes
+// (two seconds before it where the file system keeps whole seconds only).
+bool settledBefore(const timespec& changed, const timespec& now) {
+    if (changed.tv_nsec == 0) {
+        return changed.tv_sec + 2 <= now.tv_sec;
+    }
+    return changed.tv_sec < now.tv_sec ||
+           (changed.tv_sec == now.tv_sec && changed.tv_nsec < now.tv_nsec);
+}
+
+struct Listing {
+    DirectoryVersion version;
+    std::vector<std::string> names;
+};
+
+constexpr std::size_t kMaxListings = 64;
+
+std::unordered_map<std::string, Listing>& listings() {
+    static std::unordered_map<std::string, Listing> remembered;
+    return remembered;
+}
+
+std::optional<std::string> firstOf(const std::vector<std::string>& names, const std::string& name) {
+    std::optional<std::string> best;
+    for (const std::string& candidate : names) {
+        if (equalsIgnoreCaseAscii(candidate, name) && (!best || candidate < *best)) {
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+}  // namespace
 
 std::optional<std::string> firstEntryIgnoringCase(
     const std::string& directory, const std::string& name,
@@ -27,6 +86,49 @@ std::optional<std::string> firstEntryIgnoringCase(
     }
     ::closedir(listing);
     return best;
+}
+
+std::optional<std::string> rememberedEntryIgnoringCase(const std::string& directory,
+                                                       const std::string& name, bool* opened) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);  // before the look, so it cannot be late
+    struct stat info {};
+    if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        *opened = false;
+        return std::nullopt;
+    }
+    const DirectoryVersion version{info.st_dev, info.st_ino, info.st_size, info.st_mtim,
+                                   info.st_ctim};
+    std::unordered_map<std::string, Listing>& remembered = listings();
+    auto known = remembered.find(directory);
+    if (known != remembered.end() && sameVersion(known->second.version, version)) {
+        *opened = true;
+        return firstOf(known->second.names, name);
+    }
+    DIR* handle = ::opendir(directory.c_str());
+    *opened = handle != nullptr;
+    if (handle == nullptr) {
+        return std::nullopt;
+    }
+    Listing listing{version, {}};
+    while (dirent* entry = ::readdir(handle)) {
+        listing.names.emplace_back(entry->d_name);
+    }
+    ::closedir(handle);
+    std::optional<std::string> found = firstOf(listing.names, name);
+    if (settledBefore(version.changed, now) && settledBefore(version.modified, now)) {
+        if (remembered.size() >= kMaxListings) {
+            remembered.clear();
+        }
+        remembered[directory] = std::move(listing);
+    } else {
+        remembered.erase(directory);
+    }
+    return found;
+}
+
+void forgetDirectoryListings() {
+    listings().clear();
 }
 
 }  // namespace zv::platform

@@ -16,4 +16,14 @@ std::optional<std::string> firstEntryIgnoringCase(
     const std::string& directory, const std::string& name,
     const std::function<bool(const std::string&)>& accept = {}, bool* opened = nullptr);
 
+// firstEntryIgnoringCase without `accept`, from the names the directory held
+// when it was last read, as long as the directory is still at the version it
+// had then (one stat instead of a read of the whole directory). A listing is
+// remembered only when the directory's last change lies in an earlier clock
+// tick than the read, so any later change, by any program, gives the
+// directory another version.
+std::optional<std::string> rememberedEntryIgnoringCase(const std::string& directory,
+                                                       const std::string& name, bool* opened);
+void forgetDirectoryListings();
+
 }  // namespace zv::platform

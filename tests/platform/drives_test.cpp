@@ -2,6 +2,12 @@
 // of DOS paths onto host paths.
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "platform/dos_file.h"
 #include "tests/platform/platform_test_site.h"
 
@@ -182,6 +188,38 @@ TEST_F(DrivesTest, RemembersDirectoriesYetSeesWhatOtherProgramsChange) {
     EXPECT_EQ(canonicalPath("F:\\mail\\gates\\new.txt"), "F:\\MAIL\\GATES\\NEW.TXT");
     EXPECT_TRUE(changeDirectory("F:\\MAIL\\GATES"));
     EXPECT_EQ(currentDirectory(6), "F:\\Mail\\gates");
+}
+
+// A name not there under its own spelling is matched against the directory
+// as it was last read only while the directory is unchanged: what another
+// program makes, renames or removes afterwards is seen by the next look.
+TEST_F(DrivesTest, ANameLookedForAgainSeesWhatOtherProgramsChangedSince) {
+    makeFile("Box/Keep.dat");
+    const std::string box = root + "/Box";
+    // Past the clock tick of the last change, so the listing is remembered.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    struct Step {
+        const char* what;
+        std::vector<std::string> make;
+        std::vector<std::string> remove;
+        std::string found;  // host name for F:\BOX\MAIL.UND
+    } steps[] = {
+        {"nothing there", {}, {}, "MAIL.UND"},
+        {"looked for again", {}, {}, "MAIL.UND"},
+        {"made in another case", {"mail.und"}, {}, "mail.und"},
+        {"a second spelling: the first in byte order", {"Mail.Und"}, {}, "Mail.Und"},
+        {"removed again", {}, {"Mail.Und", "mail.und"}, "MAIL.UND"},
+    };
+    for (const Step& step : steps) {
+        for (const std::string& name : step.make) {
+            makeFile("Box/" + name);
+        }
+        for (const std::string& name : step.remove) {
+            std::filesystem::remove(box + "/" + name);
+        }
+        EXPECT_EQ(hostPath("F:\\BOX\\MAIL.UND"), box + "/" + step.found) << step.what;
+        EXPECT_EQ(hostPath("F:\\BOX\\keep.DAT"), box + "/Keep.dat") << step.what;
+    }
 }
 
 // A directory this process renames: the old path names what is made under
