@@ -2,7 +2,9 @@
 #include "platform/host_name_match.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <unordered_map>
@@ -92,37 +94,50 @@ std::optional<std::string> rememberedEntryIgnoringCase(const std::string& direct
                                                        const std::string& name, bool* opened) {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME_COARSE, &now);  // before the look, so it cannot be late
-    struct stat info {};
-    if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        *opened = false;
-        return std::nullopt;
-    }
-    const DirectoryVersion version{info.st_dev, info.st_ino, info.st_size, info.st_mtim,
-                                   info.st_ctim};
+    auto versionOf = [](const struct stat& info) {
+        return DirectoryVersion{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    };
     std::unordered_map<std::string, Listing>& remembered = listings();
+    struct stat info {};
     auto known = remembered.find(directory);
-    if (known != remembered.end() && sameVersion(known->second.version, version)) {
-        *opened = true;
-        return firstOf(known->second.names, name);
+    if (known != remembered.end()) {
+        if (::stat(directory.c_str(), &info) == 0 &&
+            sameVersion(known->second.version, versionOf(info))) {
+            *opened = true;
+            return firstOf(known->second.names, name);
+        }
+        remembered.erase(known);
     }
-    DIR* handle = ::opendir(directory.c_str());
-    *opened = handle != nullptr;
-    if (handle == nullptr) {
+    // Read through the descriptor, whose own stat gives the version the names belong to.
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    *opened = fd >= 0 && ::fstat(fd, &info) == 0;
+    if (!*opened) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
         return std::nullopt;
     }
-    Listing listing{version, {}};
-    while (dirent* entry = ::readdir(handle)) {
-        listing.names.emplace_back(entry->d_name);
+    Listing listing{versionOf(info), {}};
+    alignas(dirent64) char buffer[32768];
+    for (;;) {
+        const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            listing.names.emplace_back(entry->d_name);
+            at += entry->d_reclen;
+        }
     }
-    ::closedir(handle);
+    ::close(fd);
+    const DirectoryVersion& version = listing.version;
     std::optional<std::string> found = firstOf(listing.names, name);
     if (settledBefore(version.changed, now) && settledBefore(version.modified, now)) {
         if (remembered.size() >= kMaxListings) {
             remembered.clear();
         }
         remembered[directory] = std::move(listing);
-    } else {
-        remembered.erase(directory);
     }
     return found;
 }
