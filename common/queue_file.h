@@ -25,18 +25,18 @@ class QueueFileWriter {
 
     // Creates the work file in the directory (DOS path, trailing backslash),
     // held exclusively; false with *error the DOS error when it cannot.
-    bool create(const std::string& directory, int* error = nullptr);
+    [[nodiscard]] bool create(const std::string& directory, int* error = nullptr);
     platform::DosFile& file() { return file_; }
     // The final bare name and path the file will have once committed.
     const std::string& name() const { return name_; }
     std::string path() const { return directory_ + name_; }
     // Flushes, closes and renames the work file to its final name; on any
     // failure the work file is removed and false returned (*error the DOS error).
-    bool commit(int* error = nullptr);
+    [[nodiscard]] bool commit(int* error = nullptr);
     // Closes the work file unflushed and leaves it to the caller, who flushes
     // and renames it later (several files handed over at once); its work
     // path, or nothing when the close failed (the work file is removed).
-    std::optional<std::string> closeForLater();
+    [[nodiscard]] std::optional<std::string> closeForLater();
     // Closes and removes the work file.
     void abandon();
 
@@ -49,8 +49,8 @@ class QueueFileWriter {
 
 // Writes the bytes as a new queue file of the directory; its final bare name,
 // or an empty string (nothing left behind) when it could not be made whole.
-std::string writeQueueFile(const std::string& directory, std::string_view content,
-                           int* error = nullptr);
+[[nodiscard]] std::string writeQueueFile(const std::string& directory, std::string_view content,
+                                         int* error = nullptr);
 
 // Removes the work files a stopped program left in the directory; the number removed.
 int removeStaleQueueWork(const std::string& directory);
