@@ -6,6 +6,7 @@
 // second name a stopped run leaves has its message still queued.
 #include "gateway/inbound/inbound_cleanup.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -33,8 +34,9 @@ struct QueuedParcels {
     std::vector<std::pair<std::string, std::string>> links;
 };
 
-// What the messages of OUT\ (parked ones included) name.
-QueuedParcels queuedParcels(const control::RunContext& context) {
+// What the messages of OUT\ (parked ones included) name; with
+// withRetired false, handled messages (*.DON) left by a stopped run aside.
+QueuedParcels queuedParcels(const control::RunContext& context, bool withRetired = true) {
     QueuedParcels queued;
     const std::string out = context.outDirectory();
     platform::FileSearch search;
@@ -42,8 +44,12 @@ QueuedParcels queuedParcels(const control::RunContext& context) {
         return queued;
     }
     do {
-        platform::DosFile file =
-            platform::openFile(out + search.entry().name, platform::Access::Read);
+        const std::string& name = search.entry().name;
+        if (!withRetired && name.size() > 4 &&
+            platform::equalsIgnoreCaseAscii(name.substr(name.size() - 4), kRetiredExtension)) {
+            continue;
+        }
+        platform::DosFile file = platform::openFile(out + name, platform::Access::Read);
         std::string header;
         if (!file.isOpen()) {
             continue;
@@ -122,6 +128,20 @@ void settleJournals(control::RunContext& context) {
     }
 }
 
+// A handled message's parcel name may since have been given to a newer
+// message by MHS: the stopped run may have removed the parcel itself before
+// it stopped. The name is still the handled message's only when no queued
+// message names it and the file there was last written before the message
+// was retired.
+bool stillRetiredParcel(const std::string& parcelPath, const platform::FileStamp& retiredAt,
+                        const QueuedParcels& queued, const std::string& parcelName) {
+    if (queued.names.count(platform::upperAscii(parcelName)) > 0) {
+        return false;
+    }
+    std::optional<platform::FileStamp> written = platform::fileStamp(parcelPath);
+    return !written || *written <= retiredAt;
+}
+
 // Handled messages whose parcels a stopped run did not get to remove.
 void finishRetiredMessages(const control::RunContext& context) {
     const std::string out = context.outDirectory();
@@ -129,17 +149,25 @@ void finishRetiredMessages(const control::RunContext& context) {
     if (!search.first(out + "*" + kRetiredExtension)) {
         return;
     }
+    const QueuedParcels queued = queuedParcels(context, false);
+    const std::string parcels = context.outParcelDirectory();
     do {
         const std::string path = out + search.entry().name;
+        std::optional<platform::FileVersion> retired = platform::fileVersion(path);
         platform::DosFile file = platform::openFile(path, platform::Access::Read);
-        if (!file.isOpen()) {
+        if (!retired || !file.isOpen()) {
             continue;
         }
         std::string header;
         readHeaderBytes(file, &header);
         (void)file.close();  // only read: nothing to lose
         InboundMessage message;
-        message.attachments = readAttachmentFields(splitHeaderLines(header)).attachments;
+        for (Attachment& attachment : readAttachmentFields(splitHeaderLines(header)).attachments) {
+            if (stillRetiredParcel(parcels + attachment.parcelName, retired->changed, queued,
+                                   attachment.parcelName)) {
+                message.attachments.push_back(std::move(attachment));
+            }
+        }
         removeParcels(context, message);
         if (platform::removeFile(path)) {
             control::logPrintf("Removed the parcels of %s, handled by a run that stopped\n",
