@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "common/settings_file.h"
 #include "gateway/addressing/mhs_address.h"
 #include "tests/addressing/addressing_site.h"
@@ -171,7 +169,8 @@ TEST_F(TranslationTest, ListsAreSeenAsTheyAreNow) {
     EXPECT_FALSE(listHasRecipient(*ctx, to, "MAIL@SALES {Nobody, Nemo}"));
 }
 
-TEST_F(TranslationTest, AThousandRecipientsTranslateQuickly) {
+// Speed is the benchmarks' business (bench/translation_bench): no clock here.
+TEST_F(TranslationTest, AThousandRecipientsOverAHundredRowsTranslate) {
     std::vector<testing::Row> rows;
     for (int i = 0; i < 100; ++i) {
         rows.push_back(
@@ -185,7 +184,6 @@ TEST_F(TranslationTest, AThousandRecipientsTranslateQuickly) {
     for (int i = 0; i < 1000; ++i) {
         copiesTo.push_back("cc" + std::to_string(i) + "@WG" + std::to_string(i % 100));
     }
-    auto start = std::chrono::steady_clock::now();
     std::unique_ptr<TranslationContext> ctx = context();
     for (std::size_t i = 0; i < to.size(); ++i) {
         ASSERT_TRUE(listHasRecipient(*ctx, sendTo, to[i]));
@@ -194,7 +192,6 @@ TEST_F(TranslationTest, AThousandRecipientsTranslateQuickly) {
         ASSERT_EQ(cc, "user" + std::to_string(i) + " at PO" + std::to_string(i % 100));
     }
     EXPECT_FALSE(listHasRecipient(*ctx, sendTo, "stranger@WG7"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
 }
 
 TEST_F(TranslationTest, OddAddressesAreTranslatedSafely) {
