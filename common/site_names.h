@@ -49,6 +49,8 @@ inline constexpr char kNetmgrFile[] = "NETMGR.QUE";
 inline constexpr char kTableExtension[] = ".TAB";
 inline constexpr char kIndexExtension[] = ".ZVI";
 inline constexpr char kDataExtension[] = ".ZVD";
+// An exchange partner's user table as last received (HOST.TA2).
+inline constexpr char kReceivedTableExtension[] = ".TA2";
 inline constexpr char kMappingFile[] = "ZVCCMAIL.MAP";
 inline constexpr char kPartnerFile[] = "ZVCCMAIL.DA";  // the directory-exchange partners
 inline constexpr char kWorkgroupFile[] = "ZVCCMAIL.WG";

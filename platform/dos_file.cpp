@@ -263,17 +263,6 @@ std::optional<std::int64_t> DosFile::seekEnd() {
     return static_cast<std::int64_t>(end);
 }
 
-std::optional<std::int64_t> DosFile::position() const {
-    if (fd_ < 0) {
-        return std::nullopt;
-    }
-    off_t at = ::lseek(fd_, 0, SEEK_CUR);
-    if (at < 0) {
-        return std::nullopt;
-    }
-    return static_cast<std::int64_t>(at);
-}
-
 std::optional<std::int64_t> DosFile::length() const {
     struct stat info {};
     if (fd_ < 0 || ::fstat(fd_, &info) != 0) {

@@ -82,7 +82,6 @@ class DosFile {
     [[nodiscard]] bool seek(std::int64_t offset);
     // Moves to the end; returns the new position (the file length).
     [[nodiscard]] std::optional<std::int64_t> seekEnd();
-    [[nodiscard]] std::optional<std::int64_t> position() const;
     [[nodiscard]] std::optional<std::int64_t> length() const;
     [[nodiscard]] bool truncate(std::int64_t length);
     // Flushes the file to the disk (fsync).

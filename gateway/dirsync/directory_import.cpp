@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/log_text.h"
+#include "common/site_names.h"
 #include "common/whole_file.h"
 #include "gateway/addressing/mapping_table.h"
 #include "gateway/addressing/mhs_address.h"
@@ -351,7 +352,8 @@ bool runFullCcMailUpdate(const control::RunContext& context) {
     DirectoryChangeWriter writer(context);
 
     platform::FileSearch search;
-    for (bool found = search.first(publicDirectory + "*.TA2"); found; found = search.next()) {
+    for (bool found = search.first(publicDirectory + "*" + common::kReceivedTableExtension); found;
+         found = search.next()) {
         TableReader reader(publicDirectory + search.entry().name);
         std::string entry;
         if (!reader.next(entry)) {

@@ -11,6 +11,7 @@
 
 #include "common/dos_file_name.h"
 #include "common/queue_file.h"
+#include "common/site_names.h"
 #include "common/whole_file.h"
 #include "gateway/addressing/mapping_table.h"
 #include "gateway/control/activity_log.h"
@@ -26,7 +27,6 @@
 namespace zv::gateway::dirsync {
 namespace {
 
-constexpr const char* kReceivedCopyExtension = ".TA2";
 constexpr char kHostEntryKind = 4;
 constexpr std::size_t kHostEntryNameOffset = 1;
 constexpr std::size_t kHostEntryNameSize = 9;
@@ -134,7 +134,7 @@ bool refuseTableName(const std::string& table) {
 }
 
 std::string receivedCopyPath(const control::RunContext& context, const std::string& host) {
-    return context.publicDirectory() + host + kReceivedCopyExtension;
+    return context.publicDirectory() + host + common::kReceivedTableExtension;
 }
 
 // The table `newTable` applied as the difference from the host's copy, which

@@ -175,7 +175,7 @@ NextStep handleMessageFile(control::RunContext& context, const std::string& name
 
 void scanInboundQueue(control::RunContext& context) {
     platform::FileSearch search;
-    if (!search.first(context.gatewayDirectory + "OUT\\*.")) {
+    if (!search.first(context.outDirectory() + "*.")) {
         return;
     }
     InboundMessage message;

@@ -9,6 +9,7 @@
 #include "common/dos_file_name.h"
 #include "common/line_reader.h"
 #include "common/queue_file.h"
+#include "common/site_names.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/control/run_outcome.h"
 #include "gateway/outbound/export_reader.h"
@@ -139,7 +140,7 @@ void removeDeliveryRecord(const std::string& publicDirectory) {
 
 RecordedDelivery recordedDelivery(const std::string& gatewayDirectory,
                                   const DeliveryRecord& record) {
-    const std::string message = gatewayDirectory + "IN\\" + record.messageName;
+    const std::string message = common::inQueueOf(gatewayDirectory) + record.messageName;
     if (platform::pathExists(message + std::string(common::kQueueWorkExtension))) {
         return RecordedDelivery::NotHandedOver;
     }
