@@ -3,7 +3,8 @@
 # case plants one fault of the kind the gateway could make (a message for MHS
 # that never arrived, one that arrived twice or cut short, an attachment under
 # its parcel name, a report for a known recipient or none for an unknown one,
-# an empty file in IN\) and the count must name exactly that fault.
+# an empty file in IN\) and the count must name exactly that fault; the
+# strays check names a parcel no queued message names, and only that.
 source "$(dirname "$0")/faults_lib.sh"
 
 FAILED=0
@@ -49,6 +50,20 @@ while IFS='|' read -r name action figure; do
     done
     ft_cleanup
 done <<<"$CASES"
+
+# strays: a parcel no queued message names is one; the parcel of a handled
+# message a stopped run left as NAME.DON is not (the next run removes it)
+ft_site
+printf '\x03\nFrom: s1@SALES\nTo: MAIL@CCMAIL {Jones, Ann}\nAttachment: 6B2E0011\n\ntext\r\n' \
+    >"$FT_GATE/OUT/6B2E0010.DON"
+: >"$FT_GATE/OPARCEL/6B2E0011"
+: >"$FT_GATE/OPARCEL/6B2E0012"
+strays=$(perl "$FT_CHECK" strays "$FT_GATE")
+if [ "$strays" != OPARCEL/6B2E0012 ]; then
+    echo "FAIL: strays: '$strays', expected 'OPARCEL/6B2E0012'" >&2
+    FAILED=1
+fi
+ft_cleanup
 if [ "$FAILED" -ne 0 ]; then
     echo "checker_faults: FAILED"
     exit 1

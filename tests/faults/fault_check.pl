@@ -7,7 +7,8 @@
 #     noted in ARCHIVE/problems.
 #   fault_check.pl strays GATEWAY-DIR
 #     names the parcels in OPARCEL\ (names of eight hexadecimal digits) that
-#     no message in OUT\ names.
+#     no message in OUT\ names; a handled message a stopped run left as
+#     NAME.DON still names its parcels (the next run removes them).
 #   fault_check.pl verify MANIFEST ARCHIVE INBOX-DIR
 #     compares what every recipient of the manifest received (ARCHIVE for
 #     MHS recipients and reports, INBOX-DIR/*.txt, the "ccpo inbox" output
@@ -119,7 +120,7 @@ sub strays {
     my ($gate) = @_;
     my %named;
     opendir(my $d, "$gate/OUT") or die "cannot read $gate/OUT: $!\n";
-    for my $name (grep { !/\./ && $_ ne 'MAIL.FLG' } readdir $d) {
+    for my $name (grep { (!/\./ || /\.DON$/i) && $_ ne 'MAIL.FLG' } readdir $d) {
         my $data = slurp("$gate/OUT/$name") // '';
         my $header = smf_header($data) or next;
         $named{uc $_} = 1 for list_field($header, 'attachment');
