@@ -7,8 +7,9 @@
 # whole process group, as when the machine stops), or by a timer. Then clean
 # runs drain the queues and every recipient is checked: delivered at least
 # once, or reported once if unknown; no partial or empty file in a queue;
-# stores and tables pass zvtool's checks; the exit code of every run that
-# ended is 2 after a killed utility and 0 otherwise.
+# stores and tables pass zvtool's checks after every run that ended; the
+# exit code of every run that ended is 2 after a killed utility and 0
+# otherwise.
 #
 #   kill_cycles.sh [--seed S] [--cycles N] [--timer PERCENT] [--plan FILE]
 #
@@ -158,14 +159,18 @@ for ((cycle = 1; cycle <= CYCLES; cycle++)); do
     ft_rand 10
     picked=$((FT_R < 7))
     ((picked)) && ft_pickup
-    # a store or table that turns faulty is counted once, in the cycle that did it
-    ft_store_checks 2>"$FT_WORK/check.err"
-    if [ "$FT_CHECK_FAILURES" -gt 0 ] && [ "$STORES_FAULTY" -eq 0 ]; then
-        CHECK_FAILURES=$((CHECK_FAILURES + 1))
-        verdict+="${verdict:+; }$(head -1 "$FT_WORK/check.err")"
-        [ -z "$FIRST_CHECK" ] && FIRST_CHECK="cycle $cycle ($fault): $(head -1 "$FT_WORK/check.err")"
+    # a store or table that a run which ended leaves faulty is counted once,
+    # in the cycle that did it; a gateway killed in its user scan may leave a
+    # store unfinished, and the next run's scan rebuilds it before writing
+    if [ "$FT_RC" -ne 137 ]; then
+        ft_store_checks 2>"$FT_WORK/check.err"
+        if [ "$FT_CHECK_FAILURES" -gt 0 ] && [ "$STORES_FAULTY" -eq 0 ]; then
+            CHECK_FAILURES=$((CHECK_FAILURES + 1))
+            verdict+="${verdict:+; }$(head -1 "$FT_WORK/check.err")"
+            [ -z "$FIRST_CHECK" ] && FIRST_CHECK="cycle $cycle ($fault): $(head -1 "$FT_WORK/check.err")"
+        fi
+        STORES_FAULTY=$((FT_CHECK_FAILURES > 0))
     fi
-    STORES_FAULTY=$((FT_CHECK_FAILURES > 0))
     if [ -n "$PLAN" ]; then
         printf 'cycle %d: queued%s; fault %s; %s; exit %s (%d ms)%s\n' "$cycle" "${queued:- nothing}" \
             "$fault" "${FT_KILLED:-no kill}" "$FT_RC" "$elapsed" "${verdict:+ WRONG: $verdict}" >>"$PLAN"
