@@ -18,91 +18,29 @@
 // made in DIR (/tmp by default; a tmpfs such as /dev/shm shows the cost of
 // everything but the flushes to the disk).
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/floor_bench_support.h"
 
 namespace fs = std::filesystem;
+using namespace zv::bench;
 
 namespace {
 
-struct Site {
-    fs::path root;
-    fs::path gateway;
-    fs::path publicDirectory;
+struct Site : FloorSite {
     fs::path out;
-    fs::path temporary;
-    fs::path postOffice;
 };
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A mail root with the gateway ZVGATE, its settings and mapping table, a post
-// office directory, and this program as the gateway's IMPORT.EXE and EXPORT.EXE.
-Site makeSite(const fs::path& self, const fs::path& under) {
-    Site site;
-    std::string pattern = (under / "zv-inbound-floor-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::fprintf(stderr, "cannot make a site in %s\n", under.c_str());
-        std::exit(2);
-    }
-    site.root = pattern;
-    fs::path mailRoot = site.root / "mhs";
-    site.gateway = mailRoot / "GATES" / "ZVGATE";
-    site.publicDirectory = site.gateway / "PUBLIC";
-    site.out = site.gateway / "OUT";
-    site.temporary = site.root / "tmp";
-    site.postOffice = site.root / "po";
-    for (const char* queue : {"IN", "OUT", "OPARCEL", "IPARCEL", "PUBLIC"}) {
-        fs::create_directories(site.gateway / queue);
-    }
-    fs::create_directories(mailRoot / "PUBLIC");
-    fs::create_directories(site.temporary);
-    fs::create_directories(site.postOffice);
-    std::string netdir(128, '\0');
-    netdir[0x75] = 'G';
-    writeFile(mailRoot / "PUBLIC" / "NETDIR.TAB", netdir);
-    writeFile(site.gateway / "MAIL.FLG", "");
-    writeFile(site.postOffice / "CLANDATA", "");
-    writeFile(site.publicDirectory / "ZVCCMAIL.INI", "cc:Mail-Path=" + site.postOffice.string() +
-                                                         "\r\n"
-                                                         "cc:Mail-Post-Office-Name=ACCOUNTING\r\n"
-                                                         "cc:Mail-Post-Office-Password=popass\r\n"
-                                                         "cc:Mail-Gateway-Name=MHSGATE\r\n"
-                                                         "cc:Mail-Gateway-Password=gwpass\r\n"
-                                                         "cc:Mail-User-Scan-Frequency=9999\r\n"
-                                                         "cc:Mail-Last-User-Scan=1996-1-1-0\r\n"
-                                                         "cc:Mail-Dir-Sync-Frequency=Never\r\n");
-    writeFile(site.publicDirectory / "ZVCCMAIL.MAP",
-              "ACCOUNTING\xffZVGATE\xff"
-              "CCWG\r\n");
-    fs::create_symlink(self, site.publicDirectory / "IMPORT.EXE");
-    fs::create_symlink(self, site.publicDirectory / "EXPORT.EXE");
-    return site;
-}
 
 std::string messageBytes(int i) {
     std::string text =
@@ -122,78 +60,6 @@ void queueMessages(const Site& site, int count) {
         std::snprintf(name, sizeof name, "M%07d", i);
         writeFile(site.out / name, messageBytes(i));
     }
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Starts a program with its output on /dev/null; the child's pid, or -1.
-pid_t spawn(const std::vector<std::string>& words, const fs::path& directory) {
-    std::vector<char*> argv;
-    for (const std::string& word : words) {
-        argv.push_back(const_cast<char*>(word.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    if (!directory.empty()) {
-        ::posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    }
-    pid_t child = -1;
-    int failed = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    return failed == 0 ? child : -1;
-}
-
-int reap(pid_t child) {
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
-}
-
-struct GatewayRun {
-    double seconds = 0;
-    double cpuSeconds = 0;     // its own time on the processor, children not counted
-    double systemSeconds = 0;  // the part of it spent in the kernel (clock-tick resolution)
-    int exitCode = -1;
-};
-
-// The child's own processor time, read from /proc while it waits to be reaped.
-void readOwnCpu(pid_t child, GatewayRun& run) {
-    siginfo_t info{};
-    ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT);
-    const std::string proc = "/proc/" + std::to_string(child);
-    std::ifstream schedstat(proc + "/schedstat");
-    double nanoseconds = 0;
-    schedstat >> nanoseconds;
-    run.cpuSeconds = nanoseconds / 1e9;
-    // Fields 14 and 15 of stat, after the command name in parentheses.
-    std::string stat = readWhole(proc + "/stat");
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    for (int n = 3; n <= 14 && fields >> field; ++n) {
-    }
-    double systemTicks = 0;
-    fields >> systemTicks;
-    run.systemSeconds = systemTicks / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
-std::vector<std::string> gatewayCommand(const Site& site, const fs::path& zvccin) {
-    return {zvccin.string(), "/NS", site.gateway.string(), site.temporary.string()};
-}
-
-GatewayRun runGateway(const Site& site, const fs::path& zvccin) {
-    GatewayRun run;
-    auto start = std::chrono::steady_clock::now();
-    pid_t child = spawn(gatewayCommand(site, zvccin), site.root);
-    readOwnCpu(child, run);
-    run.exitCode = reap(child);
-    run.seconds = secondsSince(start);
-    return run;
 }
 
 // The unavoidable work of one inbound message, for each queued file.
@@ -228,32 +94,6 @@ double runFloor(const Site& site, int count) {
         std::fprintf(stderr, "floor: %zu messages found, %d queued\n", queued.size(), count);
     }
     return seconds;
-}
-
-double runBareStarts(const Site& site, int count) {
-    const std::string utility = (site.publicDirectory / "IMPORT.EXE").string();
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < count; ++i) {
-        pid_t child = spawn({utility, "NAME/1"}, site.publicDirectory);
-        if (child < 0 || reap(child) != 0) {
-            std::fprintf(stderr, "bare start %d failed\n", i);
-        }
-    }
-    return secondsSince(start);
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-std::string loadAverage() {
-    std::string text = readWhole("/proc/loadavg");
-    std::istringstream words(text);
-    std::string one, five, fifteen;
-    words >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
 }
 
 struct SystemCalls {
@@ -302,106 +142,59 @@ int main(int argc, char** argv) {
     if (program == "IMPORT.EXE" || program == "EXPORT.EXE") {
         return 0;
     }
-    std::vector<fs::path> gateways;
-    int messages = 1000;
-    int rounds = 5;
-    bool strace = false;
-    bool keepLog = false;
-    fs::path under = "/tmp";
-    for (int i = 1; i < argc; ++i) {
-        std::string option = argv[i];
-        if (option == "--messages" && i + 1 < argc) {
-            messages = std::atoi(argv[++i]);
-        } else if (option == "--rounds" && i + 1 < argc) {
-            rounds = std::atoi(argv[++i]);
-        } else if (option == "--strace") {
-            strace = true;
-        } else if (option == "--directory" && i + 1 < argc) {
-            under = argv[++i];
-        } else if (option == "--keep-log") {
-            keepLog = true;
-        } else if (option.rfind("-", 0) == 0 || !fs::is_regular_file(option)) {
-            gateways.clear();  // an unknown option or no program: the usage line
-            break;
-        } else {
-            gateways.push_back(fs::absolute(option));
-        }
-    }
-    if (gateways.empty() || messages < 1 || rounds < 1) {
-        std::fprintf(stderr,
-                     "usage: %s ZVCCIN [ZVCCIN...] [--messages N] [--rounds R] [--strace] "
-                     "[--keep-log] [--directory DIR]\n",
-                     argv[0]);
+    FloorOptions options;
+    if (!parseFloorOptions(argc, argv, true, options)) {
         return 2;
     }
-    ::setenv("NONETWARE", "1", 1);
-    ::setenv("ZV_TICK_MS", "0", 1);
-    ::unsetenv("ZV_DRIVES");
-    ::unsetenv("MV");
-    ::unsetenv("ZV_NETWORK");
-    const fs::path self = fs::canonical("/proc/self/exe");
-    Site site = makeSite(self, under);
-    ::setenv("MAIL", (site.root / "mhs").c_str(), 1);
-    // The settings and the mapping table as an installed gateway finds them:
-    // written a while before the run (a file changed within the last two
-    // seconds is read again at every lookup).
-    ::sleep(3);
+    const std::vector<fs::path>& gateways = options.gateways;
+    const int messages = options.messages;
+    Site site{openFloorSite(options.under, "zv-inbound-floor"), {}};
+    site.out = site.gateway / "OUT";
 
-    // Each round runs every gateway, the floor and the bare starts once, in
-    // an order that rotates from round to round.
+    // Each round runs every gateway, the floor and the bare starts once.
     const int kinds = static_cast<int>(gateways.size()) + 2;
     const std::string loadBefore = loadAverage();
     std::vector<std::vector<double>> gatewaySeconds(gateways.size()), gatewayCpu(gateways.size()),
         gatewaySystem(gateways.size());
     std::vector<double> floor, bare;
     bool faulty = false;
-    for (int round = 0; round < rounds; ++round) {
-        for (int step = 0; step < kinds; ++step) {
-            const int kind = (round + step) % kinds;
-            if (kind < static_cast<int>(gateways.size())) {
-                queueMessages(site, messages);
-                GatewayRun run = runGateway(site, gateways[kind]);
-                if (run.exitCode != 0 || !fs::is_empty(site.out)) {
-                    std::fprintf(stderr, "%s: exit code %d, %s\n", gateways[kind].c_str(),
-                                 run.exitCode,
-                                 fs::is_empty(site.out) ? "OUT empty" : "messages left in OUT");
-                    faulty = true;
-                }
-                if (keepLog) {
-                    std::printf("%s", readWhole(site.publicDirectory / "ZVCCMAIL.LOG").c_str());
-                }
-                fs::remove(site.publicDirectory / "ZVCCMAIL.LOG");
-                gatewaySeconds[kind].push_back(run.seconds);
-                gatewayCpu[kind].push_back(run.cpuSeconds);
-                gatewaySystem[kind].push_back(run.systemSeconds);
-            } else if (kind == kinds - 2) {
-                queueMessages(site, messages);
-                floor.push_back(runFloor(site, messages));
-            } else {
-                bare.push_back(runBareStarts(site, messages));
+    runRotatedRounds(options.rounds, kinds, [&](int kind) {
+        if (kind < static_cast<int>(gateways.size())) {
+            queueMessages(site, messages);
+            GatewayRun run = runGateway(site, gateways[kind], true);
+            if (run.exitCode != 0 || !fs::is_empty(site.out)) {
+                std::fprintf(stderr, "%s: exit code %d, %s\n", gateways[kind].c_str(), run.exitCode,
+                             fs::is_empty(site.out) ? "OUT empty" : "messages left in OUT");
+                faulty = true;
             }
+            takeGatewayLog(site, options.keepLog);
+            gatewaySeconds[kind].push_back(run.seconds);
+            gatewayCpu[kind].push_back(run.cpuSeconds);
+            gatewaySystem[kind].push_back(run.systemSeconds);
+        } else if (kind == kinds - 2) {
+            queueMessages(site, messages);
+            floor.push_back(runFloor(site, messages));
+        } else {
+            bare.push_back(timeStarts({(site.publicDirectory / "IMPORT.EXE").string(), "NAME/1"},
+                                      site.publicDirectory, messages));
         }
-    }
+    });
     const std::string loadAfter = loadAverage();
 
     const double perMessage = 1000.0 / messages;
     const double f = median(floor), b = median(bare);
     std::printf("inbound, %d messages of 4 KB, 3 recipients, %d interleaved rounds, medians\n",
-                messages, rounds);
-    std::printf("load average before: %s, after: %s (%ld processors)\n", loadBefore.c_str(),
-                loadAfter.c_str(), ::sysconf(_SC_NPROCESSORS_ONLN));
+                messages, options.rounds);
+    printLoad(loadBefore, loadAfter);
     std::printf("floor         %8.3f ms a message\n", f * perMessage);
     std::printf("bare start    %8.3f ms a message   floor / bare start %.2f\n", b * perMessage,
                 f / b);
     for (std::size_t i = 0; i < gateways.size(); ++i) {
-        const double g = median(gatewaySeconds[i]);
-        std::printf("gateway %s\n", gateways[i].c_str());
-        std::printf("  %8.3f ms a message   / floor %.2f   / bare start %.2f\n", g * perMessage,
-                    g / f, g / b);
+        printGatewayLine(gateways[i], median(gatewaySeconds[i]), f, b, perMessage);
         std::printf(
             "  CPU %.3f ms a message (its own, children excluded), %.3f of it in the kernel\n",
             median(gatewayCpu[i]) * perMessage, median(gatewaySystem[i]) * perMessage);
-        if (strace) {
+        if (options.strace) {
             queueMessages(site, messages);
             SystemCalls loaded = countSystemCalls(site, gateways[i]);
             fs::remove(site.publicDirectory / "ZVCCMAIL.LOG");

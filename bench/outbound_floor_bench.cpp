@@ -20,48 +20,30 @@
 // in the same rounds; --keep-log prints each gateway run's log; the site is
 // made in DIR (/tmp by default).
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/floor_bench_support.h"
 #include "gateway/outbound/outbound_group.h"
 
-extern char** environ;
-
 namespace fs = std::filesystem;
+using namespace zv::bench;
 
 namespace {
 
-struct Site {
-    fs::path root;
-    fs::path gateway;
-    fs::path publicDirectory;
+// The post office directory holds the messages waiting for the gateway.
+struct Site : FloorSite {
     fs::path in;
-    fs::path temporary;
-    fs::path waiting;  // the post office's messages for the gateway
     fs::path nothing;  // an empty post office, for the bare starts
 };
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The utility: the 4th word of the tail is the post office directory, in
 // drive form ("C:\...") or as a host path.
@@ -88,50 +70,6 @@ int serveNextExport(const std::string& tail) {
     return 0;
 }
 
-Site makeSite(const fs::path& self, const fs::path& under) {
-    Site site;
-    std::string pattern = (under / "zv-outbound-floor-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::fprintf(stderr, "cannot make a site in %s\n", under.c_str());
-        std::exit(2);
-    }
-    site.root = pattern;
-    fs::path mailRoot = site.root / "mhs";
-    site.gateway = mailRoot / "GATES" / "ZVGATE";
-    site.publicDirectory = site.gateway / "PUBLIC";
-    site.in = site.gateway / "IN";
-    site.temporary = site.root / "tmp";
-    site.waiting = site.root / "po";
-    site.nothing = site.root / "empty";
-    for (const char* queue : {"IN", "OUT", "OPARCEL", "IPARCEL", "PUBLIC"}) {
-        fs::create_directories(site.gateway / queue);
-    }
-    for (const fs::path& directory :
-         {mailRoot / "PUBLIC", site.temporary, site.waiting, site.nothing}) {
-        fs::create_directories(directory);
-    }
-    std::string netdir(128, '\0');
-    netdir[0x75] = 'G';
-    writeFile(mailRoot / "PUBLIC" / "NETDIR.TAB", netdir);
-    writeFile(site.gateway / "MAIL.FLG", "");
-    writeFile(site.waiting / "CLANDATA", "");
-    writeFile(site.publicDirectory / "ZVCCMAIL.INI", "cc:Mail-Path=" + site.waiting.string() +
-                                                         "\r\n"
-                                                         "cc:Mail-Post-Office-Name=ACCOUNTING\r\n"
-                                                         "cc:Mail-Post-Office-Password=popass\r\n"
-                                                         "cc:Mail-Gateway-Name=MHSGATE\r\n"
-                                                         "cc:Mail-Gateway-Password=gwpass\r\n"
-                                                         "cc:Mail-User-Scan-Frequency=9999\r\n"
-                                                         "cc:Mail-Last-User-Scan=1996-1-1-0\r\n"
-                                                         "cc:Mail-Dir-Sync-Frequency=Never\r\n");
-    writeFile(site.publicDirectory / "ZVCCMAIL.MAP",
-              "ACCOUNTING\xffZVGATE\xff"
-              "CCWG\r\n");
-    fs::create_symlink(self, site.publicDirectory / "EXPORT.EXE");
-    fs::create_symlink(self, site.publicDirectory / "IMPORT.EXE");
-    return site;
-}
-
 std::string exportBytes(int i) {
     std::string text =
         "Message:\r\nFrom: Jones, Ann\r\nDate: 3/15/96 10:30PM\r\n"
@@ -148,7 +86,7 @@ void queueExports(const Site& site, int count) {
     for (int i = 0; i < count; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "%07d.DAT", i);
-        writeFile(site.waiting / name, exportBytes(i));
+        writeFile(site.postOffice / name, exportBytes(i));
     }
 }
 
@@ -159,52 +97,6 @@ void emptyQueue(const fs::path& directory) {
             fs::remove(entry.path());
         }
     }
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Starts a program with its output on /dev/null; the child's pid, or -1.
-pid_t spawn(const std::vector<std::string>& words, const fs::path& directory) {
-    std::vector<char*> argv;
-    for (const std::string& word : words) {
-        argv.push_back(const_cast<char*>(word.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    if (!directory.empty()) {
-        ::posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    }
-    pid_t child = -1;
-    int failed = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    return failed == 0 ? child : -1;
-}
-
-int reap(pid_t child) {
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
-}
-
-struct GatewayRun {
-    double seconds = 0;
-    int exitCode = -1;
-};
-
-GatewayRun runGateway(const Site& site, const fs::path& zvccin) {
-    GatewayRun run;
-    auto start = std::chrono::steady_clock::now();
-    pid_t child =
-        spawn({zvccin.string(), "/NS", site.gateway.string(), site.temporary.string()}, site.root);
-    run.exitCode = child < 0 ? -1 : reap(child);
-    run.seconds = secondsSince(start);
-    return run;
 }
 
 std::string exportTail(const fs::path& postOffice) {
@@ -251,7 +143,7 @@ bool commitGroup(const Site& site, std::vector<std::string>& work, std::vector<s
 // together (1: each flushed and handed over before its export goes).
 double runFloor(const Site& site, int count, std::size_t group) {
     const std::string utility = (site.publicDirectory / "EXPORT.EXE").string();
-    const std::string tail = exportTail(site.waiting);
+    const std::string tail = exportTail(site.postOffice);
     const std::string exportFile = (site.publicDirectory / "EXPORT.DAT").string();
     std::vector<char> buffer(65536);
     std::vector<std::string> work, kept;
@@ -296,32 +188,6 @@ double runFloor(const Site& site, int count, std::size_t group) {
     return seconds;
 }
 
-double runBareStarts(const Site& site, int count) {
-    const std::string utility = (site.publicDirectory / "EXPORT.EXE").string();
-    const std::string tail = exportTail(site.nothing);
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < count; ++i) {
-        pid_t child = spawn({utility, tail}, site.publicDirectory);
-        if (child < 0 || reap(child) != 0) {
-            std::fprintf(stderr, "bare start %d failed\n", i);
-        }
-    }
-    return secondsSince(start);
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-std::string loadAverage() {
-    std::istringstream words(readWhole("/proc/loadavg"));
-    std::string one, five, fifteen;
-    words >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -332,48 +198,16 @@ int main(int argc, char** argv) {
     if (program == "IMPORT.EXE") {
         return 0;
     }
-    std::vector<fs::path> gateways;
-    int messages = 1000;
-    int rounds = 5;
-    bool keepLog = false;
-    fs::path under = "/tmp";
-    for (int i = 1; i < argc; ++i) {
-        std::string option = argv[i];
-        if (option == "--messages" && i + 1 < argc) {
-            messages = std::atoi(argv[++i]);
-        } else if (option == "--rounds" && i + 1 < argc) {
-            rounds = std::atoi(argv[++i]);
-        } else if (option == "--directory" && i + 1 < argc) {
-            under = argv[++i];
-        } else if (option == "--keep-log") {
-            keepLog = true;
-        } else if (option.rfind("-", 0) == 0 || !fs::is_regular_file(option)) {
-            gateways.clear();  // an unknown option or no program: the usage line
-            break;
-        } else {
-            gateways.push_back(fs::absolute(option));
-        }
-    }
-    if (gateways.empty() || messages < 1 || rounds < 1) {
-        std::fprintf(stderr,
-                     "usage: %s ZVCCIN [ZVCCIN...] [--messages N] [--rounds R] [--keep-log] "
-                     "[--directory DIR]\n",
-                     argv[0]);
+    FloorOptions options;
+    if (!parseFloorOptions(argc, argv, false, options)) {
         return 2;
     }
-    ::setenv("NONETWARE", "1", 1);
-    ::setenv("ZV_TICK_MS", "0", 1);
-    ::unsetenv("ZV_DRIVES");
-    ::unsetenv("MV");
-    ::unsetenv("ZV_NETWORK");
-    ::unsetenv("ZV_STOP_AT");
-    const fs::path self = fs::canonical("/proc/self/exe");
-    Site site = makeSite(self, under);
-    ::setenv("MAIL", (site.root / "mhs").c_str(), 1);
-    // The settings and the mapping table as an installed gateway finds them:
-    // written a while before the run (a file changed within the last two
-    // seconds is read again at every lookup).
-    ::sleep(3);
+    const std::vector<fs::path>& gateways = options.gateways;
+    const int messages = options.messages;
+    Site site{openFloorSite(options.under, "zv-outbound-floor"), {}, {}};
+    site.in = site.gateway / "IN";
+    site.nothing = site.root / "empty";
+    fs::create_directories(site.nothing);
 
     const std::size_t group = zv::gateway::outbound::kGroupMessages;
     const int kinds = static_cast<int>(gateways.size()) + 3;
@@ -381,56 +215,48 @@ int main(int argc, char** argv) {
     std::vector<std::vector<double>> gatewaySeconds(gateways.size());
     std::vector<double> floor, floorEach, bare;
     bool faulty = false;
-    for (int round = 0; round < rounds; ++round) {
-        for (int step = 0; step < kinds; ++step) {
-            const int kind = (round + step) % kinds;
-            if (kind < static_cast<int>(gateways.size())) {
-                queueExports(site, messages);
-                GatewayRun run = runGateway(site, gateways[kind]);
-                const auto delivered =
-                    std::distance(fs::directory_iterator(site.in), fs::directory_iterator());
-                if (run.exitCode != 0 || delivered != messages) {
-                    std::fprintf(stderr, "%s: exit code %d, %ld of %d messages in IN\n",
-                                 gateways[kind].c_str(), run.exitCode, static_cast<long>(delivered),
-                                 messages);
-                    faulty = true;
-                }
-                if (keepLog) {
-                    std::printf("%s", readWhole(site.publicDirectory / "ZVCCMAIL.LOG").c_str());
-                }
-                fs::remove(site.publicDirectory / "ZVCCMAIL.LOG");
-                emptyQueue(site.in);
-                emptyQueue(site.waiting);
-                gatewaySeconds[kind].push_back(run.seconds);
-            } else if (kind == kinds - 3) {
-                queueExports(site, messages);
-                floor.push_back(runFloor(site, messages, group));
-            } else if (kind == kinds - 2) {
-                queueExports(site, messages);
-                floorEach.push_back(runFloor(site, messages, 1));
-            } else {
-                bare.push_back(runBareStarts(site, messages));
+    runRotatedRounds(options.rounds, kinds, [&](int kind) {
+        if (kind < static_cast<int>(gateways.size())) {
+            queueExports(site, messages);
+            GatewayRun run = runGateway(site, gateways[kind], false);
+            const auto delivered =
+                std::distance(fs::directory_iterator(site.in), fs::directory_iterator());
+            if (run.exitCode != 0 || delivered != messages) {
+                std::fprintf(stderr, "%s: exit code %d, %ld of %d messages in IN\n",
+                             gateways[kind].c_str(), run.exitCode, static_cast<long>(delivered),
+                             messages);
+                faulty = true;
             }
+            takeGatewayLog(site, options.keepLog);
+            emptyQueue(site.in);
+            emptyQueue(site.postOffice);
+            gatewaySeconds[kind].push_back(run.seconds);
+        } else if (kind == kinds - 3) {
+            queueExports(site, messages);
+            floor.push_back(runFloor(site, messages, group));
+        } else if (kind == kinds - 2) {
+            queueExports(site, messages);
+            floorEach.push_back(runFloor(site, messages, 1));
+        } else {
+            bare.push_back(timeStarts(
+                {(site.publicDirectory / "EXPORT.EXE").string(), exportTail(site.nothing)},
+                site.publicDirectory, messages));
         }
-    }
+    });
     const std::string loadAfter = loadAverage();
 
     const double perMessage = 1000.0 / messages;
     const double f = median(floor), fe = median(floorEach), b = median(bare);
     std::printf("outbound, %d messages of 4 KB, 3 recipients, %d interleaved rounds, medians\n",
-                messages, rounds);
-    std::printf("load average before: %s, after: %s (%ld processors)\n", loadBefore.c_str(),
-                loadAfter.c_str(), ::sysconf(_SC_NPROCESSORS_ONLN));
+                messages, options.rounds);
+    printLoad(loadBefore, loadAfter);
     std::printf("floor, groups of %zu   %8.3f ms a message   / bare start %.2f\n", group,
                 f * perMessage, f / b);
     std::printf("floor, one at a time  %8.3f ms a message   / bare start %.2f\n", fe * perMessage,
                 fe / b);
     std::printf("bare start            %8.3f ms a message\n", b * perMessage);
     for (std::size_t i = 0; i < gateways.size(); ++i) {
-        const double g = median(gatewaySeconds[i]);
-        std::printf("gateway %s\n", gateways[i].c_str());
-        std::printf("  %8.3f ms a message   / floor %.2f   / bare start %.2f\n", g * perMessage,
-                    g / f, g / b);
+        printGatewayLine(gateways[i], median(gatewaySeconds[i]), f, b, perMessage);
     }
     fs::remove_all(site.root);
     return faulty ? 1 : 0;
