@@ -22,6 +22,7 @@
 //   zvccin-group-parcels   a message's parcels renamed into place, the message not yet
 //   zvccin-group-handed    a group in place, the directories not yet flushed
 //   zvccin-journal-dropping  a journal entry renamed .DON, its files not yet removed
+//   zvccin-report-moved    a waiting report moved into IN\, the writer's work file not yet removed
 #pragma once
 
 #include <cstdlib>

@@ -9,9 +9,10 @@
 // inherit it), "Unknown: N", "Delivered: N", "Report: F", "Confirmed",
 // "Returned".
 //
-// Where a stop can still cause a duplicate: (1) between the rename that
-// queues a report in IN\ and the removal of its copy in PUBLIC\ (one
-// unlink): the next run queues that report again; (2) between the end of an
+// Where a stop can still cause a duplicate: (1) where PUBLIC\ and IN\ are
+// on different drives, between the rename that queues the copy of a report
+// in IN\ and the removal of the report in PUBLIC\ (one unlink): the next run
+// queues that report again (on one drive the report is moved); (2) between the end of an
 // IMPORT.EXE run that delivered and the journal write after it: the next run
 // imports those recipients again (the post office may recognise the repeat).
 // No window loses a report: a report counts as sent only once it is whole in

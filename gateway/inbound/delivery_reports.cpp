@@ -11,6 +11,7 @@
 #include "gateway/control/run_outcome.h"
 #include "gateway/inbound/delivery_journal.h"
 #include "gateway/inbound/large_body.h"
+#include "sim/stop_point.h"
 
 namespace zv::gateway::inbound {
 namespace {
@@ -124,14 +125,29 @@ std::string writeDeliveryConfirmation(const control::RunContext& context,
 bool queuePendingReport(const control::RunContext& context, const std::string& name) {
     const std::string pending = context.publicDirectory() + name;
     const std::string directory = context.inDirectory();
-    platform::DosFile source = platform::openFile(pending, platform::Access::Read);
-    common::QueueFileWriter writer;
-    if (!source.isOpen() || !writer.create(directory)) {
+    const auto waitsForNextRun = [&] {
         control::noteWorkLeftUndone();
         control::logPrintf("Error creating temp file in %s\n", directory.c_str());
         control::logPrintf("Report %s waits in %s for the next run\n", name.c_str(),
                            context.publicDirectory().c_str());
         return false;
+    };
+    common::QueueFileWriter writer;
+    if (!writer.create(directory)) {
+        return waitsForNextRun();
+    }
+    // Moved under the name the writer reserved when PUBLIC\ and IN\ share a
+    // drive: a stop then leaves the report either waiting or queued, never
+    // both. Copied otherwise.
+    if (platform::publishFile(pending, writer.path())) {
+        sim::stopPoint("zvccin-report-moved");
+        writer.abandon();
+        return true;
+    }
+    platform::DosFile source = platform::openFile(pending, platform::Access::Read);
+    if (!source.isOpen()) {
+        writer.abandon();
+        return waitsForNextRun();
     }
     int error = 0;
     if (!common::copyFileTail(source, 0, writer.file()) || !writer.commit(&error)) {
