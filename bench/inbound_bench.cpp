@@ -40,14 +40,10 @@ gateway::control::RunContext makeSite(const std::string& self) {
     map.close();
     fs::create_symlink(fs::absolute(self), siteRoot / "PUBLIC" / "IMPORT.EXE");
 
-    gateway::control::RunContext context;
-    context.gatewayDirectory = bench::dosForm(siteRoot.string());
-    context.gatewayName = "ZVGATE";
-    context.smfVersionLine = "\x03\n";
-    context.swapEnabled = false;
+    gateway::control::RunContext context =
+        bench::siteContext(siteRoot, "ZVGATE", "\x03\n", siteRoot / "po");
     context.settings.postOfficeName = "HQ";
     context.settings.postOfficePassword = "pw";
-    context.settings.ccMailPath = bench::dosForm((siteRoot / "po").string());
     bench::enterSite(context);
     return context;
 }
@@ -128,12 +124,5 @@ int main(int argc, char** argv) {
     if (fs::path(argv[0]).filename() == "IMPORT.EXE") {
         return 0;
     }
-    gateway::control::RunContext context = makeSite(argv[0]);
-    site = &context;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gateway::control::closeLog();
-    fs::remove_all(siteRoot);
-    return 0;
+    return bench::runInSite(argc, argv, makeSite, site, siteRoot);
 }

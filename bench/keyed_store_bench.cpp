@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/random_names.h"
 #include "gateway/store/host_user_store.h"
 #include "gateway/store/keyed_store.h"
 
@@ -33,18 +34,10 @@ constexpr int kSharedPrefixRecords = 10000;
 // "Surname, Given": random letters, so that key prefixes vary as real names do.
 std::vector<std::string> makeKeys(int count, unsigned seed) {
     std::mt19937 random(seed);
-    auto word = [&random](int minLength, int maxLength) {
-        std::string text(1, static_cast<char>('A' + random() % 26));
-        const int length = minLength + static_cast<int>(random() % (maxLength - minLength + 1));
-        while (static_cast<int>(text.size()) < length) {
-            text += static_cast<char>('a' + random() % 26);
-        }
-        return text;
-    };
     std::map<std::string, std::string, bool (*)(const std::string&, const std::string&)> unique(
         [](const std::string& a, const std::string& b) { return compareKeys(a, b) < 0; });
     while (static_cast<int>(unique.size()) < count) {
-        std::string key = word(3, 10) + ", " + word(3, 8);
+        std::string key = zv::bench::randomName(random);
         unique.emplace(key, key);
     }
     std::vector<std::string> keys;

@@ -1,7 +1,9 @@
-// The site set-up the inbound and outbound phase benchmarks share: a fresh
-// host directory tree, the DOS form of its host paths, and the settings, the
-// log and the current directory pointed at the gateway it holds.
+// The site the inbound and outbound phase benchmarks share: a fresh host
+// directory tree, the DOS form of its paths, the gateway's run context with
+// the settings, log and current directory pointed at it, and the runs in it.
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +46,38 @@ inline void enterSite(const gateway::control::RunContext& context) {
     if (!platform::changeDirectory(context.publicDirectory())) {
         std::abort();  // the utilities would not be found: nothing worth measuring
     }
+}
+
+// The run context of the gateway in `root`, swapping off, with the given
+// cc:Mail path; the caller adds its own settings before entering the site.
+inline gateway::control::RunContext siteContext(const std::filesystem::path& root,
+                                                const std::string& gatewayName,
+                                                const std::string& smfVersionLine,
+                                                const std::filesystem::path& ccMailPath) {
+    gateway::control::RunContext context;
+    context.gatewayDirectory = dosForm(root.string());
+    context.gatewayName = gatewayName;
+    context.smfVersionLine = smfVersionLine;
+    context.swapEnabled = false;
+    context.settings.ccMailPath = dosForm(ccMailPath.string());
+    return context;
+}
+
+// Makes the site, runs the benchmarks named on the command line against it
+// (`site` points at its context meanwhile), then closes the log and removes
+// `root`, the directory makeSite filled in.
+inline int runInSite(int argc, char** argv,
+                     gateway::control::RunContext (*makeSite)(const std::string& self),
+                     gateway::control::RunContext*& site, const std::filesystem::path& root) {
+    gateway::control::RunContext context = makeSite(argv[0]);
+    site = &context;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    gateway::control::closeLog();
+    site = nullptr;
+    std::filesystem::remove_all(root);
+    return 0;
 }
 
 }  // namespace zv::bench

@@ -62,14 +62,10 @@ gateway::control::RunContext makeSite(const std::string& self) {
                                                            "SALES\r\n";
     fs::create_symlink(fs::absolute(self), siteRoot / "PUBLIC" / "EXPORT.EXE");
 
-    gateway::control::RunContext context;
-    context.gatewayDirectory = bench::dosForm(siteRoot.string());
-    context.gatewayName = "CCGATE";
-    context.smfVersionLine = "SMF-71\n";
-    context.swapEnabled = false;
+    gateway::control::RunContext context =
+        bench::siteContext(siteRoot, "CCGATE", "SMF-71\n", serveDirectory());
     context.settings.gatewayName = "MHSGATE";
     context.settings.gatewayPassword = "pw";
-    context.settings.ccMailPath = bench::dosForm(serveDirectory().string());
     bench::enterSite(context);
     return context;
 }
@@ -139,12 +135,5 @@ int main(int argc, char** argv) {
     if (fs::path(argv[0]).filename() == "EXPORT.EXE") {
         return serveNextExport(argc > 1 ? argv[1] : "");
     }
-    gateway::control::RunContext context = makeSite(argv[0]);
-    site = &context;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gateway::control::closeLog();
-    fs::remove_all(siteRoot);
-    return 0;
+    return bench::runInSite(argc, argv, makeSite, site, siteRoot);
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/random_names.h"
 #include "common/settings_file.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/control/run_context.h"
@@ -34,21 +35,13 @@ constexpr int kRepetitions = 5;
 
 std::vector<std::string> makeNames(unsigned seed) {
     std::mt19937 random(seed);
-    auto word = [&random](int minLength, int maxLength) {
-        std::string text(1, static_cast<char>('A' + random() % 26));
-        const int length = minLength + static_cast<int>(random() % (maxLength - minLength + 1));
-        while (static_cast<int>(text.size()) < length) {
-            text += static_cast<char>('a' + random() % 26);
-        }
-        return text;
-    };
     std::map<std::string, bool, bool (*)(const std::string&, const std::string&)> unique(
         [](const std::string& a, const std::string& b) {
             return zv::gateway::store::compareKeys(a, b) < 0;
         });
     std::vector<std::string> names;
     while (static_cast<int>(names.size()) < kUsers) {
-        std::string name = word(3, 10) + ", " + word(3, 8);
+        std::string name = zv::bench::randomName(random);
         if (unique.emplace(name, true).second) {
             names.push_back(name);  // in the post office's (random) order
         }
