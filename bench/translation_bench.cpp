@@ -38,12 +38,16 @@ struct Site {
             std::string n = std::to_string(row);
             map += "PO" + n + '\xFF' + "H" + n + '\xFF' + "WG" + n + "\r\n";
             store::KeyedStore hostStore;
-            hostStore.create(directory + "H" + n, store::kHostUserRecordLength);
+            if (!hostStore.create(directory + "H" + n, store::kHostUserRecordLength)) {
+                std::abort();  // no site to measure
+            }
             for (int user = row; user < kRecipients; user += kRows) {
                 std::string u = std::to_string(user);
                 std::string record =
                     store::encodeHostUserRecord({"User" + u + ", Test", "TU" + u, true, true});
-                hostStore.put(record);
+                if (!hostStore.put(record)) {
+                    std::abort();
+                }
             }
             hostStore.close();
         }

@@ -179,7 +179,9 @@ struct DirectoryChangeWriter::HostStores {
             host.base = *base;
             host.held = hosts.size() <= kMaxHeldStores;
             if (host.held) {
-                host.store.open(host.base, true);
+                // One that cannot be opened stays closed and finds nobody, as a
+                // missing store does.
+                (void)host.store.open(host.base, true);
             }
         }
     }

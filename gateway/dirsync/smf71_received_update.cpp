@@ -254,7 +254,7 @@ class UpdateApplier {
             const std::string name = directoryName(old.fullName);
             control::logPrintf("cc:  Deleting %s (%s)\n", name.c_str(), old.smfName.c_str());
             changes_.write(DirectoryChange::Removal, name, old.smfName);
-            store_.remove(old.smfName);
+            noteStoreWritten(store_.remove(old.smfName));
             return;
         }
         if (entry.fullName.empty()) {
@@ -275,7 +275,15 @@ class UpdateApplier {
             record = record_;
             record[store::kSmf71RemovalMarkOffset] = 0;
         }
-        store_.put(record);
+        noteStoreWritten(store_.put(record));
+    }
+
+    // A change the store did not take is announced again by a later update.
+    static void noteStoreWritten(bool written) {
+        if (!written) {
+            control::logPrintf("Error writing data file %s\a\n", store::kSmf71StoreName);
+            control::noteWorkLeftUndone();
+        }
     }
 };
 

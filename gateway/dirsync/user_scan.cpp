@@ -133,6 +133,14 @@ class PostOfficePass {
     std::unordered_set<std::string> seen_;                      // folded keys seen in this pass
     std::unordered_map<std::string, std::string> byShortName_;  // folded short name -> full name
 
+    // A change the store did not take is found again by the next scan.
+    void noteStoreWritten(bool written) const {
+        if (!written) {
+            control::logPrintf("Error writing data file %s\a\n", host_.c_str());
+            control::noteWorkLeftUndone();
+        }
+    }
+
     void announce(ScanAnnouncement::Kind kind, const store::HostUserRecord& user) {
         writeSmf71User(kind == ScanAnnouncement::Kind::Create ? Smf71EntryMode::Create
                                                               : Smf71EntryMode::Delete,
@@ -212,7 +220,7 @@ void PostOfficePass::addOrVerify(const std::string& name) {
                            stored.shortName.c_str());
         record[store::kHostUserSeenOffset] = 1;
         if (!addedNow) {
-            store_.put(record);
+            noteStoreWritten(store_.put(record));
         }
         // A user without a short name has no table entry.
         if (!stored.shortName.empty()) {
@@ -244,7 +252,7 @@ void PostOfficePass::storeAddedUsers() {
         return;
     }
     for (std::string& record : added_) {
-        store_.put(record);
+        noteStoreWritten(store_.put(record));
     }
 }
 
@@ -288,7 +296,7 @@ void PostOfficePass::completePass() {
     control::logMessage(" \n");
     if (!gone.empty() && journal_.makeDurable()) {
         for (const std::string& fullName : gone) {
-            store_.remove(fullName);
+            noteStoreWritten(store_.remove(fullName));
         }
     }
 }

@@ -57,13 +57,13 @@ class KeyedStore {
 
     // Creates (or truncates) both files; the new store is open on success.
     // A record length below kMinRecordLength is refused, nothing created.
-    bool create(const std::string& basePath, std::uint16_t recordLength,
-                std::uint16_t creationParameter = kStandardCreationParameter);
+    [[nodiscard]] bool create(const std::string& basePath, std::uint16_t recordLength,
+                              std::uint16_t creationParameter = kStandardCreationParameter);
     // Opens both files (deny-none; read-only when asked, for tools that only
     // look) and loads the header. Fails, closed, when either file cannot be
     // opened or the header is short, and when the record length is below
     // kMinRecordLength (a freed record's link would overrun its inUse byte).
-    bool open(const std::string& basePath, bool readOnly = false);
+    [[nodiscard]] bool open(const std::string& basePath, bool readOnly = false);
     void close();
     bool isOpen() const;
 
@@ -84,9 +84,9 @@ class KeyedStore {
     // record with an equal key or adding a new one. Sets the inUse byte (the
     // last one) to 1, in the caller's record too. Fails when the record is
     // not exactly R bytes or its key is empty.
-    bool put(std::string& record);
+    [[nodiscard]] bool put(std::string& record);
     // Deletes the record with an equal key; false when there is none.
-    bool remove(std::string_view key);
+    [[nodiscard]] bool remove(std::string_view key);
 
     // Advisory one-byte region lock on the index; no operation takes it.
     bool lock();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -58,11 +59,14 @@ class AddressingSite {
     void addStoreUser(const std::string& host, const std::string& fullName,
                       const std::string& shortName) const {
         store::KeyedStore hostStore;
-        if (!hostStore.open(file(host))) {
-            hostStore.create(file(host), store::kHostUserRecordLength);
+        if (!hostStore.open(file(host)) &&
+            !hostStore.create(file(host), store::kHostUserRecordLength)) {
+            std::abort();  // the fixture cannot be made
         }
         std::string record = store::encodeHostUserRecord({fullName, shortName, true, true});
-        hostStore.put(record);
+        if (!hostStore.put(record)) {
+            std::abort();
+        }
         hostStore.close();
     }
 

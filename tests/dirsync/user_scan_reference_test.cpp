@@ -56,7 +56,7 @@ void referencePass(const std::string& dir, const std::vector<std::string>& names
         if (hostStore.find(name, record)) {
             const store::HostUserRecord stored = store::decodeHostUserRecord(record);
             record[136] = 1;
-            hostStore.put(record);
+            EXPECT_TRUE(hostStore.put(record));
             if (!stored.shortName.empty()) {
                 store::putTableEntry(
                     table, store::makeTableUserEntry({stored.shortName, stored.fullName}));
@@ -68,7 +68,7 @@ void referencePass(const std::string& dir, const std::vector<std::string>& names
             store::putTableEntry(table, store::makeTableUserEntry({*made, name}));
         }
         std::string bytes = store::encodeHostUserRecord({name, made.value_or(""), true, false});
-        hostStore.put(bytes);
+        EXPECT_TRUE(hostStore.put(bytes));
     }
     for (std::uint32_t i = 0; hostStore.readAt(i, record);) {
         const store::HostUserRecord user = store::decodeHostUserRecord(record);

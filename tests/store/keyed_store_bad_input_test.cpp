@@ -127,10 +127,10 @@ TEST(KeyedStoreBadInput, DamagedFiles) {
         for (const char* key : {"foxtrot", "golf", "hotel", "aaa", "alphb", "alphz"}) {
             std::string put = std::string(key) + std::string(store.recordLength() - 6, '\0');
             put.resize(store.recordLength(), '\0');
-            store.put(put);
+            (void)store.put(put);  // a damaged store may refuse: only that it survives counts
         }
-        store.remove("bravo");
-        store.remove("zulu");
+        (void)store.remove("bravo");
+        (void)store.remove("zulu");
         store.count();
     }
 }

@@ -107,20 +107,20 @@ TEST_F(StoreRebuildTest, EveryStopOfAChangeIsRebuiltIntoASoundStore) {
         {"put into the freed record",
          [](KeyedStore& s) {
              std::string r = rec("fred", "y");
-             s.put(r);
+             (void)s.put(r);  // stopped inside it
          },
          {{"record written", dataOnly, false}, {"free head moved", headerAndData, false}}},
         {"two puts, the second at the end",
          [](KeyedStore& s) {
              std::string r = rec("fred", "y");
-             s.put(r);
+             (void)s.put(r);
              std::string g = rec("gus", "z");
-             s.put(g);
+             (void)s.put(g);  // stopped inside it
          },
          // Two puts: stopped before the index of the second, both records written.
          {{"records written", dataOnly, false}}},
         {"removal",
-         [](KeyedStore& s) { s.remove("carl"); },
+         [](KeyedStore& s) { (void)s.remove("carl"); },
          {{"free head moved", headerOnly, false},
           {"record freed", headerAndData, true},
           {"entries moved", entriesNotCut, true}}},
