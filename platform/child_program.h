@@ -15,14 +15,14 @@ namespace zv::platform {
 
 // The child's exit code; -1 when it could not be started (missing, a
 // directory, not executable); 255 when a signal ended it.
-int runChildProgram(const std::string& programName, const std::string& argumentText);
+[[nodiscard]] int runChildProgram(const std::string& programName, const std::string& argumentText);
 
 // Where the child's standard output goes: ours, or the NUL device.
 // DiscardAll also sends its standard error to NUL and gives it NUL as
 // standard input, for a child run while a full screen is up.
 enum class ChildOutput { Inherit, Discard, DiscardAll };
-int runChildProgram(const std::string& programName, const std::string& argumentText,
-                    ChildOutput output);
+[[nodiscard]] int runChildProgram(const std::string& programName, const std::string& argumentText,
+                                  ChildOutput output);
 
 // A program started the way a host program starts another: by its host path,
 // with an argument vector of its own, in a working directory, with the given
@@ -36,6 +36,6 @@ struct ChildRun {
 };
 // The child's exit code; 255 when a signal ended it (*problem then names the
 // signal); -1 when it could not be started (*problem then says why).
-int runChildProgram(const ChildRun& run, std::string* problem);
+[[nodiscard]] int runChildProgram(const ChildRun& run, std::string* problem);
 
 }  // namespace zv::platform
