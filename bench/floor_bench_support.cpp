@@ -95,7 +95,20 @@ std::string readWhole(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool parseFloorOptions(int argc, char** argv, bool withStrace, FloorOptions& options) {
+void writeNumberedFiles(const fs::path& directory, const NumberedFiles& files, int count) {
+    for (int i = 0; i < count; ++i) {
+        std::string text = files.beforeNumber + std::to_string(i) + files.afterNumber;
+        while (text.size() < 4096) {
+            text += files.line;
+        }
+        char name[16];
+        std::snprintf(name, sizeof name, files.nameFormat, i);
+        writeFile(directory / name, text);
+    }
+}
+
+FloorOptions floorOptions(int argc, char** argv, bool withStrace) {
+    FloorOptions options;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         if (option == "--messages" && i + 1 < argc) {
@@ -120,9 +133,9 @@ bool parseFloorOptions(int argc, char** argv, bool withStrace, FloorOptions& opt
                      "usage: %s ZVCCIN [ZVCCIN...] [--messages N] [--rounds R]%s [--keep-log] "
                      "[--directory DIR]\n",
                      argv[0], withStrace ? " [--strace]" : "");
-        return false;
+        std::exit(2);
     }
-    return true;
+    return options;
 }
 
 FloorSite openFloorSite(const fs::path& under, const std::string& prefix) {

@@ -41,8 +41,20 @@ struct GatewayRun {
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
 std::string readWhole(const std::filesystem::path& path);
 
-// The options, or false after printing the usage line.
-bool parseFloorOptions(int argc, char** argv, bool withStrace, FloorOptions& options);
+// Files numbered from 0: the name from printf `nameFormat` with the number,
+// the text the head around the number, then `line` until 4 KB or more.
+struct NumberedFiles {
+    const char* nameFormat;
+    std::string beforeNumber;
+    std::string afterNumber;
+    std::string line;
+};
+
+void writeNumberedFiles(const std::filesystem::path& directory, const NumberedFiles& files,
+                        int count);
+
+// The options of the command line; on a fault the usage line and exit code 2.
+FloorOptions floorOptions(int argc, char** argv, bool withStrace);
 
 // Clears the environment the gateway would otherwise act on, makes the site
 // in a new directory named `prefix` under `under`, points MAIL at it, and

@@ -44,7 +44,6 @@ gateway::control::RunContext makeSite(const std::string& self) {
         bench::siteContext(siteRoot, "ZVGATE", "\x03\n", siteRoot / "po");
     context.settings.postOfficeName = "HQ";
     context.settings.postOfficePassword = "pw";
-    bench::enterSite(context);
     return context;
 }
 

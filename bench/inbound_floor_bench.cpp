@@ -42,25 +42,13 @@ struct Site : FloorSite {
     fs::path out;
 };
 
-std::string messageBytes(int i) {
-    std::string text =
-        "\x03\nTo: ann@CCWG, bob@CCWG, carl@CCWG\nSend-to: ann@CCWG, bob@CCWG, carl@CCWG\n"
-        "From: jones@SALES (Jones, Bob)\n"
-        "Subject: Message " +
-        std::to_string(i) + "\nDate: 12 Jan 96 10:30\n\n";
-    while (text.size() < 4096) {
-        text += "A line of message text that fills the body to four kilobytes.\r\n";
-    }
-    return text;
-}
-
-void queueMessages(const Site& site, int count) {
-    for (int i = 0; i < count; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "M%07d", i);
-        writeFile(site.out / name, messageBytes(i));
-    }
-}
+// The queued messages: 4 KB each, with three recipients.
+const NumberedFiles kQueuedMessages = {
+    "M%07d",
+    "\x03\nTo: ann@CCWG, bob@CCWG, carl@CCWG\nSend-to: ann@CCWG, bob@CCWG, carl@CCWG\n"
+    "From: jones@SALES (Jones, Bob)\nSubject: Message ",
+    "\nDate: 12 Jan 96 10:30\n\n",
+    "A line of message text that fills the body to four kilobytes.\r\n"};
 
 // The unavoidable work of one inbound message, for each queued file.
 double runFloor(const Site& site, int count) {
@@ -142,10 +130,7 @@ int main(int argc, char** argv) {
     if (program == "IMPORT.EXE" || program == "EXPORT.EXE") {
         return 0;
     }
-    FloorOptions options;
-    if (!parseFloorOptions(argc, argv, true, options)) {
-        return 2;
-    }
+    const FloorOptions options = floorOptions(argc, argv, true);
     const std::vector<fs::path>& gateways = options.gateways;
     const int messages = options.messages;
     Site site{openFloorSite(options.under, "zv-inbound-floor"), {}};
@@ -160,7 +145,7 @@ int main(int argc, char** argv) {
     bool faulty = false;
     runRotatedRounds(options.rounds, kinds, [&](int kind) {
         if (kind < static_cast<int>(gateways.size())) {
-            queueMessages(site, messages);
+            writeNumberedFiles(site.out, kQueuedMessages, messages);
             GatewayRun run = runGateway(site, gateways[kind], true);
             if (run.exitCode != 0 || !fs::is_empty(site.out)) {
                 std::fprintf(stderr, "%s: exit code %d, %s\n", gateways[kind].c_str(), run.exitCode,
@@ -172,7 +157,7 @@ int main(int argc, char** argv) {
             gatewayCpu[kind].push_back(run.cpuSeconds);
             gatewaySystem[kind].push_back(run.systemSeconds);
         } else if (kind == kinds - 2) {
-            queueMessages(site, messages);
+            writeNumberedFiles(site.out, kQueuedMessages, messages);
             floor.push_back(runFloor(site, messages));
         } else {
             bare.push_back(timeStarts({(site.publicDirectory / "IMPORT.EXE").string(), "NAME/1"},
@@ -195,7 +180,7 @@ int main(int argc, char** argv) {
             "  CPU %.3f ms a message (its own, children excluded), %.3f of it in the kernel\n",
             median(gatewayCpu[i]) * perMessage, median(gatewaySystem[i]) * perMessage);
         if (options.strace) {
-            queueMessages(site, messages);
+            writeNumberedFiles(site.out, kQueuedMessages, messages);
             SystemCalls loaded = countSystemCalls(site, gateways[i]);
             fs::remove(site.publicDirectory / "ZVCCMAIL.LOG");
             SystemCalls empty = countSystemCalls(site, gateways[i]);

@@ -49,7 +49,7 @@ inline void enterSite(const gateway::control::RunContext& context) {
 }
 
 // The run context of the gateway in `root`, swapping off, with the given
-// cc:Mail path; the caller adds its own settings before entering the site.
+// cc:Mail path, the site entered; the caller adds its own settings.
 inline gateway::control::RunContext siteContext(const std::filesystem::path& root,
                                                 const std::string& gatewayName,
                                                 const std::string& smfVersionLine,
@@ -60,6 +60,7 @@ inline gateway::control::RunContext siteContext(const std::filesystem::path& roo
     context.smfVersionLine = smfVersionLine;
     context.swapEnabled = false;
     context.settings.ccMailPath = dosForm(ccMailPath.string());
+    enterSite(context);
     return context;
 }
 

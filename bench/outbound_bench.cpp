@@ -66,7 +66,6 @@ gateway::control::RunContext makeSite(const std::string& self) {
         bench::siteContext(siteRoot, "CCGATE", "SMF-71\n", serveDirectory());
     context.settings.gatewayName = "MHSGATE";
     context.settings.gatewayPassword = "pw";
-    bench::enterSite(context);
     return context;
 }
 

@@ -70,25 +70,14 @@ int serveNextExport(const std::string& tail) {
     return 0;
 }
 
-std::string exportBytes(int i) {
-    std::string text =
-        "Message:\r\nFrom: Jones, Ann\r\nDate: 3/15/96 10:30PM\r\n"
-        "To: jsmith@SALES (John Smith) at MHSGATE\r\nTo: kim@EAST at MHSGATE\r\n"
-        "Cc: lee@WEST at MHSGATE\r\nSubject: Message " +
-        std::to_string(i) + "\r\nContents:\r\n\r\nText item: Text_1\r\n\r\n";
-    while (text.size() < 4096) {
-        text += "  A line of message text that fills the body to four kilobytes.\r\n";
-    }
-    return text;
-}
-
-void queueExports(const Site& site, int count) {
-    for (int i = 0; i < count; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%07d.DAT", i);
-        writeFile(site.postOffice / name, exportBytes(i));
-    }
-}
+// The exports waiting in the post office: 4 KB each, with three recipients.
+const NumberedFiles kWaitingExports = {
+    "%07d.DAT",
+    "Message:\r\nFrom: Jones, Ann\r\nDate: 3/15/96 10:30PM\r\n"
+    "To: jsmith@SALES (John Smith) at MHSGATE\r\nTo: kim@EAST at MHSGATE\r\n"
+    "Cc: lee@WEST at MHSGATE\r\nSubject: Message ",
+    "\r\nContents:\r\n\r\nText item: Text_1\r\n\r\n",
+    "  A line of message text that fills the body to four kilobytes.\r\n"};
 
 // Removes the queued messages (in IN\) or the exports left waiting.
 void emptyQueue(const fs::path& directory) {
@@ -198,10 +187,7 @@ int main(int argc, char** argv) {
     if (program == "IMPORT.EXE") {
         return 0;
     }
-    FloorOptions options;
-    if (!parseFloorOptions(argc, argv, false, options)) {
-        return 2;
-    }
+    const FloorOptions options = floorOptions(argc, argv, false);
     const std::vector<fs::path>& gateways = options.gateways;
     const int messages = options.messages;
     Site site{openFloorSite(options.under, "zv-outbound-floor"), {}, {}};
@@ -217,7 +203,7 @@ int main(int argc, char** argv) {
     bool faulty = false;
     runRotatedRounds(options.rounds, kinds, [&](int kind) {
         if (kind < static_cast<int>(gateways.size())) {
-            queueExports(site, messages);
+            writeNumberedFiles(site.postOffice, kWaitingExports, messages);
             GatewayRun run = runGateway(site, gateways[kind], false);
             const auto delivered =
                 std::distance(fs::directory_iterator(site.in), fs::directory_iterator());
@@ -232,10 +218,10 @@ int main(int argc, char** argv) {
             emptyQueue(site.postOffice);
             gatewaySeconds[kind].push_back(run.seconds);
         } else if (kind == kinds - 3) {
-            queueExports(site, messages);
+            writeNumberedFiles(site.postOffice, kWaitingExports, messages);
             floor.push_back(runFloor(site, messages, group));
         } else if (kind == kinds - 2) {
-            queueExports(site, messages);
+            writeNumberedFiles(site.postOffice, kWaitingExports, messages);
             floorEach.push_back(runFloor(site, messages, 1));
         } else {
             bare.push_back(timeStarts(
