@@ -1,10 +1,10 @@
 // NETDIR.TAB and NETMGR.QUE lookups and updates. Lookups take no lock; each
-// update takes its table's lock file, waiting up to 1080 clock ticks for it
-// and then going on without it. Read and write errors inside an update end
-// its scan as if the end of the file had been reached.
+// update takes its table's lock file, waiting about a minute (1080 ticks of
+// the standard clock) for it and then going on without it. Read errors inside
+// an update end its scan as if the end of the file had been reached; a write
+// that fails ends the update and makes it report failure.
 #include "mhs/host_registration.h"
 
-#include <chrono>
 #include <cstdio>
 
 #include "common/fixed_text.h"
@@ -12,6 +12,7 @@
 #include "platform/ascii_case.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
+#include "platform/lock_wait.h"
 
 namespace zv::mhs {
 
@@ -22,7 +23,9 @@ using platform::DosFile;
 constexpr std::size_t kNameWidth = 8;
 constexpr std::size_t kNetmgrNameWidth = 9;
 constexpr std::size_t kDescriptionOffset = 12;
-constexpr long kLockWaitTicks = 1080;
+// The lock is waited for 1080 standard ticks in real time, tried every tick.
+constexpr double kLockWaitSeconds = 1080 / platform::kTicksPerSecond;
+constexpr double kLockPauseTicks = 1.0;
 constexpr std::int64_t kCoarseStep = 20;
 
 // A lock file of the shared-table convention, held while the object lives.
@@ -30,16 +33,17 @@ class TableLock {
   public:
     TableLock(const std::string& mailRoot, const std::string& resource)
         : path_(mailRoot + "ZVCFG\\" + resource + ".LCK") {
-        const auto start = std::chrono::steady_clock::now();
-        const auto limit = std::chrono::duration<double, std::milli>(kLockWaitTicks *
-                                                                     platform::tickMilliseconds());
-        for (;;) {
-            file_ = platform::createFile(path_, platform::Sharing::Exclusive);
-            if (file_.isOpen() || std::chrono::steady_clock::now() - start >= limit) {
-                return;
-            }
-            platform::sleepTicks(1);
-        }
+        // Only a lock file another program holds is waited for; any other
+        // error (no ZVCFG directory, say) goes on without the lock at once.
+        (void)platform::waitForLock(
+            [this] {
+                int error = 0;
+                file_ = platform::createFile(path_, platform::Sharing::Exclusive,
+                                             platform::Visibility::Normal, &error);
+                return file_.isOpen() || (error != platform::kDosSharingViolation &&
+                                          error != platform::kDosLockViolation);
+            },
+            kLockWaitSeconds, kLockPauseTicks);
     }
     ~TableLock() {
         if (file_.isOpen()) {
@@ -166,11 +170,11 @@ std::optional<std::string> findNetdirEntry(const std::string& mailRoot, int type
     }
 }
 
-void addNetdirEntry(const std::string& mailRoot, const std::string& newRecord) {
+bool addNetdirEntry(const std::string& mailRoot, const std::string& newRecord) {
     TableLock lock(mailRoot, "$NETDIR$");
     DosFile file = platform::openFile(netdirPath(mailRoot), platform::Access::ReadWrite);
     if (!file.isOpen()) {
-        return;
+        return false;
     }
     const int type = static_cast<signed char>(newRecord[0]);
     const std::string name = netdirName(newRecord);
@@ -201,30 +205,30 @@ void addNetdirEntry(const std::string& mailRoot, const std::string& newRecord) {
             break;
         }
     }
+    bool written = true;
     if (!found) {
-        writeRecordAt(file, at, newRecord);
+        written = writeRecordAt(file, at, newRecord);
     } else if (compareRecord(record, type, name) == 0) {
         if (record != newRecord) {
-            writeRecordAt(file, at, newRecord);
+            written = writeRecordAt(file, at, newRecord);
         }
     } else {
         std::string pending = newRecord;
         for (;;) {
             if (!writeRecordAt(file, at, pending)) {
+                written = false;
                 break;
             }
             pending = record;
             at += size;
             if (!readRecordAt(file, at, record, kNetdirRecordSize)) {
-                writeRecordAt(file, at, pending);
+                written = writeRecordAt(file, at, pending);
                 break;
             }
         }
     }
-    // The registration reports no failure: a record not written is missing
-    // at the next look-up, and the next registration writes it again.
-    (void)file.flush();
-    (void)file.close();
+    const bool flushed = file.flush();
+    return file.close() && written && flushed;
 }
 
 std::optional<std::string> findNetmgrSlot(const std::string& mailRoot, const std::string& name) {
@@ -249,11 +253,11 @@ std::optional<std::string> findNetmgrSlot(const std::string& mailRoot, const std
     return std::nullopt;
 }
 
-void writeNetmgrSlot(const std::string& mailRoot, std::string record) {
+bool writeNetmgrSlot(const std::string& mailRoot, std::string record) {
     TableLock lock(mailRoot, "$NETMGR$");
     DosFile file = platform::openFile(netmgrPath(mailRoot), platform::Access::ReadWrite);
     if (!file.isOpen()) {
-        return;
+        return false;
     }
     const std::string name = zeroTerminated(record, 0, kNetmgrNameWidth);
     auto slotOffset = [](std::uint16_t k) {
@@ -261,9 +265,9 @@ void writeNetmgrSlot(const std::string& mailRoot, std::string record) {
     };
     auto finish = [&](std::uint16_t k) {
         putWord(record, kNetmgrSlotNumberOffset, k);
-        writeRecordAt(file, slotOffset(k), record);
-        (void)file.flush();  // as for NETDIR.TAB above
-        (void)file.close();
+        const bool written = writeRecordAt(file, slotOffset(k), record);
+        const bool flushed = file.flush();
+        return file.close() && written && flushed;
     };
     if (getWord(record, kNetmgrSlotNumberOffset) == 0) {
         if (std::optional<std::string> existing = findNetmgrSlot(mailRoot, name)) {
@@ -272,31 +276,29 @@ void writeNetmgrSlot(const std::string& mailRoot, std::string record) {
     }
     std::string header;
     if (!readRecordAt(file, 0, header, kNetmgrHeaderSize)) {
-        return;
+        return false;
     }
     std::uint16_t count = getWord(header, kNetmgrSlotCountOffset);
     std::string slot;
     if (std::uint16_t number = getWord(record, kNetmgrSlotNumberOffset); number != 0) {
         if (readRecordAt(file, slotOffset(number), slot, kNetmgrSlotSize) &&
             platform::equalsIgnoreCaseAscii(zeroTerminated(slot, 0, kNetmgrNameWidth), name)) {
-            finish(number);
-            return;
+            return finish(number);
         }
     }
     // A slot the count takes in but the file does not hold is free too, so a
     // count larger than the file never puts the new slot megabytes past its end.
     for (std::uint16_t k = 2; k <= count; ++k) {
         if (!readRecordAt(file, slotOffset(k), slot, kNetmgrSlotSize) || slot[0] == '\0') {
-            finish(k);
-            return;
+            return finish(k);
         }
     }
     ++count;
     putWord(header, kNetmgrSlotCountOffset, count);
     if (!writeRecordAt(file, 0, header)) {
-        return;
+        return false;
     }
-    finish(count);
+    return finish(count);
 }
 
 void registerHost(const std::string& mailRoot, std::string& hostName,
@@ -304,12 +306,14 @@ void registerHost(const std::string& mailRoot, std::string& hostName,
     hostName = platform::upperAscii(hostName);
     if (!findNetdirEntry(mailRoot, kHostEntryType, hostName)) {
         std::printf("Adding host %s to NETDIR.TAB.\n", hostName.c_str());
-        addNetdirEntry(mailRoot, netdirHostEntry(hostName, description));
+        // Not reported beyond the message: an entry not written is missing at
+        // the next look-up, and the next registration writes it again.
+        (void)addNetdirEntry(mailRoot, netdirHostEntry(hostName, description));
     }
     if (!findNetmgrSlot(mailRoot, hostName)) {
         std::printf("Adding host %s to NETMGR.QUE.\n", hostName.c_str());
         std::fflush(stdout);
-        writeNetmgrSlot(mailRoot, netmgrGatewaySlot(hostName, 0));
+        (void)writeNetmgrSlot(mailRoot, netmgrGatewaySlot(hostName, 0));  // as above
     }
 }
 

@@ -38,18 +38,22 @@ std::optional<std::string> findNetdirEntry(const std::string& mailRoot, int type
                                            const std::string& name);
 // Adds the entry in (type, name) order under the $NETDIR$ lock, shifting the
 // greater records down; an entry of the same type and name is overwritten
-// when its bytes differ. Nothing happens when the table cannot be opened.
-void addNetdirEntry(const std::string& mailRoot, const std::string& record);
+// when its bytes differ. False when the table cannot be opened or a record
+// write, the flush or the close failed.
+[[nodiscard]] bool addNetdirEntry(const std::string& mailRoot, const std::string& record);
 
 // The first of the header's slots whose name equals the host name.
 std::optional<std::string> findNetmgrSlot(const std::string& mailRoot, const std::string& name);
 // Writes the slot under the $NETMGR$ lock: into the slot it already has (by
 // its number, or found by name when the number is 0), else the first free
 // slot after slot 1, else a new slot at the end (the header count grows).
-void writeNetmgrSlot(const std::string& mailRoot, std::string record);
+// False when the table cannot be opened, its header not read, or a write, the
+// flush or the close failed.
+[[nodiscard]] bool writeNetmgrSlot(const std::string& mailRoot, std::string record);
 
 // Upper-cases the name in place, then adds the NETDIR.TAB entry and the
-// NETMGR.QUE slot where missing, saying so on standard output.
+// NETMGR.QUE slot where missing, saying so on standard output; a table not
+// written is left for the next registration.
 void registerHost(const std::string& mailRoot, std::string& hostName,
                   const std::string& description);
 

@@ -95,16 +95,16 @@ bool registerGatewayHost(const std::string& root, const std::string& hostName, s
     const std::string dosRoot = dosMailRoot(root);
     const std::string name = platform::upperAscii(hostName);
     if (!mhs::findNetdirEntry(dosRoot, mhs::kHostEntryType, name)) {
-        mhs::addNetdirEntry(dosRoot, mhs::netdirHostEntry(name, mhs::kHostDescription));
-        if (!mhs::findNetdirEntry(dosRoot, mhs::kHostEntryType, name)) {
+        if (!mhs::addNetdirEntry(dosRoot, mhs::netdirHostEntry(name, mhs::kHostDescription)) ||
+            !mhs::findNetdirEntry(dosRoot, mhs::kHostEntryType, name)) {
             *problem = "cannot write " + netdirPathOf(root);
             return false;
         }
         *report += "Added host " + name + " to NETDIR.TAB.\n";
     }
     if (!mhs::findNetmgrSlot(dosRoot, name)) {
-        mhs::writeNetmgrSlot(dosRoot, mhs::netmgrGatewaySlot(name, 0));
-        if (!mhs::findNetmgrSlot(dosRoot, name)) {
+        if (!mhs::writeNetmgrSlot(dosRoot, mhs::netmgrGatewaySlot(name, 0)) ||
+            !mhs::findNetmgrSlot(dosRoot, name)) {
             *problem = "cannot write " + netmgrPathOf(root);
             return false;
         }

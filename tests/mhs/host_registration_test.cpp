@@ -3,6 +3,7 @@
 // in-place overwrite, the slot choice in NETMGR.QUE and the lock files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -165,7 +166,7 @@ TEST_F(HostRegistration, LongTableStaysSortedAndSearchable) {
 TEST_F(HostRegistration, SameEntryWithOtherBytesIsOverwrittenInPlace) {
     std::string stale = entry(4, "NEWGW", 'z');
     drive_.write("MHS/PUBLIC/NETDIR.TAB", header('F') + entry(4, "A") + stale + entry(4, "Z"));
-    addNetdirEntry(kRoot, netdirHostEntry("NEWGW", "Pellamcc:Mail"));
+    EXPECT_TRUE(addNetdirEntry(kRoot, netdirHostEntry("NEWGW", "Pellamcc:Mail")));
     EXPECT_EQ(netdir(), header('F') + entry(4, "A") + netdirHostEntry("NEWGW", "Pellamcc:Mail") +
                             entry(4, "Z"));
 }
@@ -205,7 +206,7 @@ TEST_F(HostRegistration, SlotWithANumberIsRewrittenWhereItIs) {
     stale.replace(9, 2, word(2));  // the number the slot was written with
     std::string queue = netmgr(3, {namedSlot("A"), stale, std::string(384, '\0')});
     drive_.write("MHS/PUBLIC/NETMGR.QUE", queue);
-    writeNetmgrSlot(kRoot, netmgrGatewaySlot("NEWGW", 0));
+    EXPECT_TRUE(writeNetmgrSlot(kRoot, netmgrGatewaySlot("NEWGW", 0)));
     EXPECT_EQ(netmgrTable(),
               netmgr(3, {namedSlot("A"), netmgrGatewaySlot("NEWGW", 2), std::string(384, '\0')}));
 }
@@ -223,6 +224,32 @@ TEST_F(HostRegistration, MissingTablesAndLockDirectoryAreNoObstacle) {
     EXPECT_EQ(netdir(), header('F') + netdirHostEntry("NEWGW", "Pellamcc:Mail"));
     EXPECT_EQ(netmgrTable(), netmgr(1, {netmgrGatewaySlot("NEWGW", 1)}));
     EXPECT_FALSE(drive_.exists("MHS/ZVCFG"));
+}
+
+TEST_F(HostRegistration, TableThatCannotBeWrittenIsReported) {
+    const std::string table = header('F') + entry(4, "A");
+    const std::string queue = netmgr(1, {namedSlot("A")});
+    // Missing tables, then read-only ones: nothing written, and said so.
+    EXPECT_FALSE(addNetdirEntry(kRoot, netdirHostEntry("NEWGW", "Pellamcc:Mail")));
+    EXPECT_FALSE(writeNetmgrSlot(kRoot, netmgrGatewaySlot("NEWGW", 0)));
+    drive_.write("MHS/PUBLIC/NETDIR.TAB", table);
+    drive_.write("MHS/PUBLIC/NETMGR.QUE", queue);
+    for (const char* file : {"MHS/PUBLIC/NETDIR.TAB", "MHS/PUBLIC/NETMGR.QUE"}) {
+        std::filesystem::permissions(drive_.host(file),
+                                     std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
+    }
+    EXPECT_FALSE(addNetdirEntry(kRoot, netdirHostEntry("NEWGW", "Pellamcc:Mail")));
+    EXPECT_FALSE(writeNetmgrSlot(kRoot, netmgrGatewaySlot("NEWGW", 0)));
+    // The registration still says what it tried and removes its lock files.
+    EXPECT_EQ(registerAndCapture("NEWGW"),
+              "Adding host NEWGW to NETDIR.TAB.\nAdding host NEWGW to NETMGR.QUE.\n");
+    EXPECT_EQ(netdir(), table);
+    EXPECT_EQ(netmgrTable(), queue);
+    EXPECT_FALSE(drive_.exists("MHS/ZVCFG/$NETDIR$.LCK"));
+    EXPECT_FALSE(drive_.exists("MHS/ZVCFG/$NETMGR$.LCK"));
 }
 
 }  // namespace

@@ -20,6 +20,6 @@ ZV_FUZZ_TARGET(host_records) {
     mhs::registerHost(mailRoot, host, "cc:Mail gateway");
     mhs::findNetdirEntry(mailRoot, mhs::kHostEntryType, "CCMAIL");
     mhs::findNetmgrSlot(mailRoot, "CCMAIL");
-    mhs::writeNetmgrSlot(mailRoot, mhs::netmgrGatewaySlot("SECOND", 0));
-    mhs::addNetdirEntry(mailRoot, mhs::netdirHostEntry("SECOND", "another"));
+    (void)mhs::writeNetmgrSlot(mailRoot, mhs::netmgrGatewaySlot("SECOND", 0));
+    (void)mhs::addNetdirEntry(mailRoot, mhs::netdirHostEntry("SECOND", "another"));
 }
