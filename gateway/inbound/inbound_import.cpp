@@ -322,6 +322,11 @@ ImportOutcome importInboundMessage(control::RunContext& context, InboundMessage&
             removeParcelLinks(context, message);
         }
         control::checkUtilityResult(kImportProgram, "IMPORT", result, kLoginMessage);
+        if (result == 255) {
+            // Ended by a signal: even where CCMAIL.UND settles the message,
+            // the post office met a fault that the run's exit code reports.
+            control::noteWorkLeftUndone();
+        }
         if (result == 3 || result == 4) {
             (void)platform::removeFile(undeliverablePath);  // the next import removes it first
             control::logPrintf("Message %s stays queued: the post office cannot take mail now\n",

@@ -39,4 +39,18 @@ for how in 7 kill; do
         zv_fail "$how: the next run left files"
     [ -z "$(ib_waiting_in_public)" ] || zv_fail "$how: left in PUBLIC: $(ib_waiting_in_public)"
 done
+
+# Killed just after its CCMAIL.UND named the only recipient: that answer
+# settles the message (reported, out of the queue), but the run still says
+# that the post office met a fault.
+ib_reset_run
+printf '\x03\nSend-to: zed@CCWG\nFrom: jones@SALES\nSubject: Three\n\nB3\r\n' >"$GW/OUT/AAAA0003"
+printf 'Name: zed\nUnknown message recipient\n' >"$REC/und"
+printf '0\n' >"$REC/plan"
+printf '[ "$1" = 1 ] && cp "$ZVTEST_REC/und" CCMAIL.UND && kill -9 $PPID\n' >"$REC/import-hook"
+ib_run
+zv_expect_rc 2 "killed after its answer"
+grep -q '^Addresses-referred-to: zed@CCWG$' "$(ib_only_report)" || zv_fail "the unknown recipient was not reported"
+[ "$(ib_count_files "$GW/OUT")" -eq 0 ] || zv_fail "the answered message stayed queued"
+rm -f "$REC/import-hook"
 zv_done
