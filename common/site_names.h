@@ -38,6 +38,17 @@ inline std::string publicOf(const std::string& directory) {
     return subdirectoryOf(directory, kPublic);
 }
 
+// Below the mail root (with PUBLIC): the gateways' directories, and the
+// directory of the lock files the MHS host's tables are changed under.
+inline constexpr char kGates[] = "GATES";
+inline constexpr char kLockDirectory[] = "ZVCFG";
+inline std::string gatesOf(const std::string& mailRoot) {
+    return subdirectoryOf(mailRoot, kGates);
+}
+inline std::string lockDirectoryOf(const std::string& mailRoot) {
+    return subdirectoryOf(mailRoot, kLockDirectory);
+}
+
 // The MHS host's tables in the mail root's PUBLIC directory.
 inline constexpr char kNetdirFile[] = "NETDIR.TAB";
 inline constexpr char kNetmgrFile[] = "NETMGR.QUE";

@@ -37,7 +37,7 @@ struct ConfigSession {
     bool cleanupArmed = false;  // the exit releases the drive and the connection
 
     // mailRoot + "GATES\" + gatewayName + "\"
-    std::string gatewayDir() const { return mailRoot + "GATES\\" + gatewayName + "\\"; }
+    std::string gatewayDir() const { return common::gatesOf(mailRoot) + gatewayName + "\\"; }
     std::string publicDir() const { return common::publicOf(gatewayDir()); }
 };
 

@@ -46,7 +46,7 @@ std::string runGatewaySelection(ConfigSession& session) {
     std::vector<std::string> lines;
     int highlighted = 0;
     platform::FileSearch search;
-    const std::string gates = session.mailRoot + "GATES\\";
+    const std::string gates = common::gatesOf(session.mailRoot);
     for (bool found = search.first(gates + "*.", true); found && lines.size() < kMaxListRows;
          found = search.next()) {
         const std::string name = search.entry().name;

@@ -52,7 +52,8 @@ bool updateProgramFile(const std::string& source, const std::string& target,
 }
 
 void makeGatewayTree(ConfigSession& session) {
-    (void)platform::makeDirectory(session.mailRoot + "GATES");  // as in makeDirectoryWithFlag
+    // One there already is fine, as in makeDirectoryWithFlag.
+    (void)platform::makeDirectory(session.mailRoot + common::kGates);
     if (session.globalMhs) {
         return;
     }

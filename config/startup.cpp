@@ -53,14 +53,14 @@ std::optional<std::string> findMailRoot() {
 }
 
 bool isInstalledGateway(const ConfigSession& session, const std::string& name) {
-    return platform::fileExists(common::publicOf(session.mailRoot + "GATES\\" + name + "\\") +
+    return platform::fileExists(common::publicOf(common::gatesOf(session.mailRoot) + name + "\\") +
                                 common::kInstalledMarkFile);
 }
 
 // The first directory of GATES\ that holds an installed gateway.
 std::optional<std::string> firstInstalledGateway(const ConfigSession& session) {
     platform::FileSearch search;
-    for (bool found = search.first(session.mailRoot + "GATES\\*.", true); found;
+    for (bool found = search.first(common::gatesOf(session.mailRoot) + "*.", true); found;
          found = search.next()) {
         const std::string& name = search.entry().name;
         if (isValidGatewayName(name) && isInstalledGateway(session, name)) {

@@ -32,7 +32,7 @@ constexpr std::int64_t kCoarseStep = 20;
 class TableLock {
   public:
     TableLock(const std::string& mailRoot, const std::string& resource)
-        : path_(mailRoot + "ZVCFG\\" + resource + ".LCK") {
+        : path_(common::lockDirectoryOf(mailRoot) + resource + ".LCK") {
         // Only a lock file another program holds is waited for; any other
         // error (no ZVCFG directory, say) goes on without the lock at once.
         (void)platform::waitForLock(

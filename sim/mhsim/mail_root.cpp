@@ -39,7 +39,7 @@ bool rewriteTable(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 std::string gatewayDirectoryOf(const std::string& root, const std::string& gatewayName) {
-    return joinPath(joinPath(root, "GATES"), gatewayName);
+    return joinPath(joinPath(root, common::kGates), gatewayName);
 }
 
 std::string netdirPathOf(const std::string& root) {
@@ -51,7 +51,7 @@ std::string netmgrPathOf(const std::string& root) {
 }
 
 bool initMailRoot(const std::string& root, char versionLetter, std::string* problem) {
-    for (const char* sub : {common::kPublic, "GATES", "ZVCFG"}) {
+    for (const char* sub : {common::kPublic, common::kGates, common::kLockDirectory}) {
         if (!makeDirectories(joinPath(root, sub))) {
             *problem = "cannot make the directory " + joinPath(root, sub);
             return false;

@@ -318,11 +318,11 @@ void checkMailRoot(const std::string& gateway, Findings& findings) {
     const std::size_t slash = trimmed.find_last_of("\\/:");
     const std::string name =
         platform::upperAscii(slash == std::string::npos ? trimmed : trimmed.substr(slash + 1));
-    const auto expected = platform::canonicalPath(*root + "GATES\\" + name + "\\");
+    const auto expected = platform::canonicalPath(common::gatesOf(*root) + name + "\\");
     if (!here || !expected || *here != *expected) {
-        findings.add(
-            "the gateway directory is not " + *root + "GATES\\" + name + "\\ under the mail root",
-            "set MAIL to the mail root this gateway is installed in");
+        findings.add("the gateway directory is not " + common::gatesOf(*root) + name +
+                         "\\ under the mail root",
+                     "set MAIL to the mail root this gateway is installed in");
     }
 }
 
