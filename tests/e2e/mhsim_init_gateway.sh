@@ -76,6 +76,13 @@ mkdir -p "$SITE/empty-kit"
 "$MHSIM" gateway "$SITE/mhs" GW3 --kit "$SITE/empty-kit" 2>"$SITE/err.txt" >/dev/null
 zv_expect_eq $? 1 "missing programs"
 grep -q "INPOST.EXE not installed" "$SITE/err.txt" || zv_fail "missing program message"
+cp "$SITE/mhs/PUBLIC/NETDIR.TAB" "$SITE/netdir.before"
+chmod a-w "$SITE/mhs/PUBLIC/NETDIR.TAB"
+"$MHSIM" gateway "$SITE/mhs" GW4 --kit "$SITE/kit" 2>"$SITE/err.txt" >/dev/null
+zv_expect_eq $? 1 "read-only NETDIR.TAB"
+grep -q "cannot write .*NETDIR.TAB" "$SITE/err.txt" || zv_fail "read-only NETDIR.TAB message"
+chmod u+w "$SITE/mhs/PUBLIC/NETDIR.TAB"
+zv_expect_same_file "$SITE/mhs/PUBLIC/NETDIR.TAB" "$SITE/netdir.before"
 set -e
 [ -f "$SITE/mhs/GATES/GW3/PUBLIC/ZVCCMAIL.INI" ] || zv_fail "tree not made without programs"
 zv_done
