@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "platform/drives.h"
+#include "platform/host_lookup.h"
 
 namespace zv::platform {
 
@@ -169,9 +170,19 @@ bool fsyncDirectoryOf(const std::string& host) {
     return ok;
 }
 
+// stat of the file a DOS path names; the look-up's own lstat answers where
+// the name is no symbolic link, and a name the look-up found missing is not
+// asked for again.
 bool hostStat(const std::string& path, struct stat& info) {
-    std::optional<std::string> host = hostPath(path);
-    return host && ::stat(host->c_str(), &info) == 0;
+    std::optional<HostLookup> lookup = lookUpHostPath(path);
+    if (!lookup || lookup->last == HostLookup::Last::Missing) {
+        return false;
+    }
+    if (lookup->haveInfo && !S_ISLNK(lookup->info.st_mode)) {
+        info = lookup->info;
+        return true;
+    }
+    return ::stat(lookup->host.c_str(), &info) == 0;
 }
 
 std::uint32_t& uniqueCounter() {
@@ -313,16 +324,24 @@ bool DosFile::close() {
 }
 
 DosFile openFile(const std::string& path, Access access, Sharing sharing, int* error) {
-    std::optional<std::string> host = resolve(path, error);
-    if (!host) {
+    std::optional<HostLookup> lookup = lookUpHostPath(path);
+    if (!lookup) {
+        setError(error, namesMissingDrive(path) ? kDosInvalidDrive : kDosPathNotFound);
         return DosFile();
     }
+    // The look-up read the directory and found no such name: not found, as
+    // the open would say.
+    if (lookup->last == HostLookup::Last::Missing) {
+        setError(error, kDosFileNotFound);
+        return DosFile();
+    }
+    const std::string& host = lookup->host;
     int flags = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
-    if (access != Access::Read && hostIsReadOnly(*host)) {
+    if (access != Access::Read && hostIsReadOnly(host)) {
         setError(error, kDosAccessDenied);
         return DosFile();
     }
-    return openHost(*host, flags, 0, sharing, error);
+    return openHost(host, flags, 0, sharing, error);
 }
 
 DosFile createFile(const std::string& path, Sharing sharing, Visibility visibility, int* error) {

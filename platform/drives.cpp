@@ -11,14 +11,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/ascii_case.h"
 #include "platform/environment.h"
+#include "platform/host_lookup.h"
 #include "platform/host_name_match.h"
 #include "platform/netware.h"
 
@@ -317,21 +321,31 @@ std::optional<Location> locate(const std::string& path) {
 
 // The on-disk name for `name` in host directory `directory`: the name itself
 // when it exists, else the first case-insensitive match in byte order.
-// *opened (when given) is false when the directory could not be read.
+// *opened (when given) is false when the directory could not be read;
+// `last` (when given) learns what was found.
 std::optional<std::string> matchName(const std::string& directory, const std::string& name,
-                                     bool* opened = nullptr) {
+                                     bool* opened = nullptr, HostLookup* last = nullptr) {
     struct stat info {};
     std::string exact = joinHost(directory, {name});
     if (::lstat(exact.c_str(), &info) == 0) {
         if (opened != nullptr) {
             *opened = true;
         }
+        if (last != nullptr) {
+            last->last = HostLookup::Last::Exists;
+            last->haveInfo = true;
+            last->info = info;
+        }
         return name;
     }
+    const bool absent = errno == ENOENT;  // not, say, a name too long for the host
     bool readable = true;
     std::optional<std::string> found = rememberedEntryIgnoringCase(directory, name, &readable);
     if (opened != nullptr) {
         *opened = readable;
+    }
+    if (last != nullptr && readable && (found || absent)) {
+        last->last = found ? HostLookup::Last::Exists : HostLookup::Last::Missing;
     }
     return found;
 }
@@ -346,19 +360,63 @@ std::unordered_map<std::string, std::string>& rememberedNames() {
     return names;
 }
 
+// The same for whole directories, so a path below a directory met before
+// costs one look-up: the root and the directory components as written ->
+// the host directory and the on-disk components.
+struct RememberedDirectory {
+    std::string host;
+    std::vector<std::string> components;
+};
+std::unordered_map<std::string, RememberedDirectory>& rememberedDirectories() {
+    static std::unordered_map<std::string, RememberedDirectory> directories;
+    return directories;
+}
+
+std::string directoryKey(const std::string& root, const std::vector<std::string>& components) {
+    std::string key = root;
+    for (std::size_t i = 0; i + 1 < components.size(); ++i) {
+        key += '\0';
+        key += components[i];
+    }
+    return key;
+}
+
 // Replaces each component by its on-disk name as far as the names exist.
 // With `remember`, the names of the directories above the last component
 // are taken from and added to the remembered ones. *stale (when given) is
-// set when a remembered directory no longer opens.
+// set when a remembered directory no longer opens; `last` (when given)
+// learns what was found of the last component.
 std::string matchComponents(const std::string& root, std::vector<std::string>& components,
-                            bool remember = false, bool* stale = nullptr) {
+                            bool remember = false, bool* stale = nullptr,
+                            HostLookup* last = nullptr) {
     std::unordered_map<std::string, std::string>& names = rememberedNames();
     std::string current = root;
     bool matching = true;
     bool usedRemembered = false;
-    for (std::size_t i = 0; i < components.size(); ++i) {
+    std::size_t first = 0;
+    std::string key;
+    if (remember && components.size() > 1) {
+        key = directoryKey(root, components);
+        auto known = rememberedDirectories().find(key);
+        if (known != rememberedDirectories().end()) {
+            std::copy(known->second.components.begin(), known->second.components.end(),
+                      components.begin());
+            current = known->second.host;
+            usedRemembered = true;
+            first = components.size() - 1;
+        }
+    }
+    for (std::size_t i = first; i < components.size(); ++i) {
         std::string& part = components[i];
         const bool directory = remember && i + 1 < components.size();
+        const bool isLast = i + 1 == components.size();
+        if (remember && isLast && matching && first == 0 && i > 0) {
+            if (rememberedDirectories().size() >= kMaxRememberedNames) {
+                rememberedDirectories().clear();
+            }
+            rememberedDirectories()[key] = {
+                current, std::vector<std::string>(components.begin(), components.end() - 1)};
+        }
         std::string written;
         if (matching && directory) {
             written = joinHost(current, {part});
@@ -372,7 +430,8 @@ std::string matchComponents(const std::string& root, std::vector<std::string>& c
         }
         if (matching) {
             bool opened = true;
-            if (std::optional<std::string> found = matchName(current, part, &opened)) {
+            if (std::optional<std::string> found =
+                    matchName(current, part, &opened, isLast ? last : nullptr)) {
                 part = *found;
                 if (directory) {
                     if (names.size() >= kMaxRememberedNames) {
@@ -395,16 +454,21 @@ std::string matchComponents(const std::string& root, std::vector<std::string>& c
 // matchComponents through the remembered names; when a remembered
 // directory has gone (another program removed or renamed it), every
 // component is looked up afresh.
-std::string matchRemembered(const std::string& root, std::vector<std::string>& components) {
+std::string matchRemembered(const std::string& root, std::vector<std::string>& components,
+                            HostLookup* last = nullptr) {
     std::vector<std::string> written = components;
     bool stale = false;
-    std::string host = matchComponents(root, components, true, &stale);
+    std::string host = matchComponents(root, components, true, &stale, last);
     if (!stale) {
         return host;
     }
     rememberedNames().clear();
+    rememberedDirectories().clear();
     components = written;
-    return matchComponents(root, components, true);
+    if (last != nullptr) {
+        *last = HostLookup{};
+    }
+    return matchComponents(root, components, true, nullptr, last);
 }
 
 bool isNulDevice(const std::vector<std::string>& components) {
@@ -540,6 +604,20 @@ std::optional<std::string> hostPath(const std::string& dosPath) {
     return matchRemembered(location->root, location->components);
 }
 
+std::optional<HostLookup> lookUpHostPath(const std::string& dosPath) {
+    std::optional<Location> location = locate(dosPath);
+    if (!location) {
+        return std::nullopt;
+    }
+    HostLookup lookup;
+    if (isNulDevice(location->components)) {
+        lookup.host = "/dev/null";
+        return lookup;
+    }
+    lookup.host = matchRemembered(location->root, location->components, &lookup);
+    return lookup;
+}
+
 std::optional<std::string> drivePathOfHostPath(const std::string& host) {
     if (host.empty() || host[0] != '/') {
         return std::nullopt;
@@ -568,20 +646,19 @@ void forgetHostName(const std::string& host) {
     for (auto entry = names.begin(); entry != names.end();) {
         const std::string& written = entry->first;
         const std::string onDisk = written.substr(0, written.rfind('/') + 1) + entry->second;
-        const bool below = onDisk.size() > host.size() &&
-                           onDisk.compare(0, host.size(), host) == 0 &&
-                           (onDisk[host.size()] == '/' || host == "/");
-        if (onDisk == host || below) {
-            entry = names.erase(entry);
-        } else {
-            ++entry;
-        }
+        entry = holds(host, onDisk) != std::string::npos ? names.erase(entry) : std::next(entry);
+    }
+    std::unordered_map<std::string, RememberedDirectory>& directories = rememberedDirectories();
+    for (auto entry = directories.begin(); entry != directories.end();) {
+        entry = holds(host, entry->second.host) != std::string::npos ? directories.erase(entry)
+                                                                     : std::next(entry);
     }
 }
 
 void resetDrivesForTesting() {
     table() = loadTable();
     rememberedNames().clear();
+    rememberedDirectories().clear();
     forgetDirectoryListings();
 }
 

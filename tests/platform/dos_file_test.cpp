@@ -8,6 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "tests/platform/platform_test_site.h"
 
 using namespace zv::platform;
@@ -165,6 +168,30 @@ TEST_F(DosFileTest, ErrorsAreDosCodes) {
     const DosResult removed = removeFile("F:\\NOFILE");
     EXPECT_FALSE(removed);
     EXPECT_EQ(removed.error(), kDosFileNotFound);
+    // A name longer than the host takes is no file that is not there.
+    EXPECT_FALSE(
+        openFile("F:\\" + std::string(300, 'N'), Access::Read, Sharing::DenyNone, &error).isOpen());
+    EXPECT_EQ(error, kDosPathNotFound);
+}
+
+// A name found missing is looked for again at every open: one another
+// program makes afterwards, in any case, opens, even while the directory's
+// names are remembered from before.
+TEST_F(DosFileTest, AMissingNameIsSeenOnceAnotherProgramMakesIt) {
+    makeFile("Box/Keep.dat", "k");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // past the tick of the change
+    int error = 0;
+    for (int look = 0; look < 2; ++look) {
+        EXPECT_FALSE(
+            openFile("F:\\BOX\\MAIL.UND", Access::Read, Sharing::DenyNone, &error).isOpen());
+        EXPECT_EQ(error, kDosFileNotFound);
+        EXPECT_FALSE(fileExists("F:\\BOX\\MAIL.UND"));
+    }
+    makeFile("Box/mail.und", "answer");
+    DosFile file = openFile("F:\\BOX\\MAIL.UND", Access::Read, Sharing::DenyNone, &error);
+    ASSERT_TRUE(file.isOpen());
+    EXPECT_TRUE(fileExists("F:\\BOX\\MAIL.UND"));
+    EXPECT_EQ(fileLength("F:\\BOX\\MAIL.UND"), 6);
 }
 
 TEST_F(DosFileTest, WritesReadsAndPrivateFiles) {
