@@ -569,13 +569,6 @@ bool removeRedirectedDrive(int number) {
     return true;
 }
 
-std::string redirectedShare(int number) {
-    if (number < 3 || number > kLastDrive || !table().drives[number].remote) {
-        return "";
-    }
-    return table().drives[number].share;
-}
-
 std::string drivesEnvironment() {
     std::string result;
     for (int d = 3; d <= kLastDrive; ++d) {

@@ -40,8 +40,6 @@ DriveKind driveKind(int drive);
 [[nodiscard]] bool addRedirectedDrive(int drive, const std::string& hostDirectory,
                                       const std::string& uncShare);
 [[nodiscard]] bool removeRedirectedDrive(int drive);
-// The UNC share a redirected drive points to ("\\SERVER\VOL"), else empty.
-std::string redirectedShare(int drive);
 
 // The drive table as a ZV_DRIVES value, for child programs.
 std::string drivesEnvironment();

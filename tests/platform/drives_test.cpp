@@ -155,7 +155,6 @@ TEST_F(DrivesTest, RedirectedDrivesJoinTheTable) {
     EXPECT_FALSE(addRedirectedDrive(6, root, "\\\\X\\Y"));
     EXPECT_FALSE(addRedirectedDrive(2, root, "\\\\X\\Y"));
     EXPECT_EQ(driveKind(11), DriveKind::Remote);
-    EXPECT_EQ(redirectedShare(11), "\\\\SERVER2\\VOL1");
     EXPECT_EQ(hostPath("K:\\ccdata"), root + "/server/VOL1/CCDATA");
     EXPECT_EQ(canonicalPath("k:\\ccdata"), "\\\\SERVER2\\VOL1\\CCDATA");
     EXPECT_EQ(drivesEnvironment(), "C=/,F=" + root + ",K=" + root + "/server/VOL1");
