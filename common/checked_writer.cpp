@@ -20,7 +20,7 @@ void CheckedWriter::put(std::string_view text) {
         return;
     }
     held_.append(text);
-    if (held_.size() >= kCopyBlock) {
+    if (atOnce_ || held_.size() >= kCopyBlock) {
         writeHeld();
     }
 }
@@ -43,6 +43,9 @@ void CheckedWriter::copyFrom(platform::DosFile& source, std::int64_t offset) {
             return;
         }
         if (got == 0) {
+            if (atOnce_) {
+                writeHeld();
+            }
             return;
         }
         if (held_.size() >= kCopyBlock) {

@@ -6,8 +6,10 @@
 #include "gateway/dirsync/smf71_update.h"
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
+#include "common/checked_writer.h"
 #include "common/date_forms.h"
 #include "common/queue_file.h"
 #include "common/whole_file.h"
@@ -28,10 +30,13 @@ constexpr std::size_t kMaxWorkgroups = 1000;
 
 struct UpdateWriter {
     platform::DosFile file;  // open while an update is being written
+    // Over `file`, writing each entry at once: the user scan's journal asks
+    // after every entry whether it is going to be sent.
+    std::optional<common::CheckedWriter> out;
     std::string path;
     int entries = 0;
     bool full = false;
-    bool failed = false;  // a write went wrong: the update is not sent
+    bool notCreated = false;  // ZVCCMAIL.T71 could not be created: nothing is sent
 };
 
 UpdateWriter& writer() {
@@ -41,8 +46,8 @@ UpdateWriter& writer() {
 
 void put(const std::string& text) {
     UpdateWriter& update = writer();
-    if (!update.failed && !update.file.write(text)) {
-        update.failed = true;
+    if (update.out) {
+        update.out->put(text);
     }
 }
 
@@ -71,9 +76,10 @@ std::string informationMessage(const control::RunContext& context, const std::st
 void beginSmf71Update(const control::RunContext& context, bool full, const std::string& workgroup) {
     UpdateWriter& update = writer();
     (void)update.file.close();  // an unfinished update of an earlier pass is given up
+    update.out.reset();
     update.entries = 0;
     update.full = full;
-    update.failed = false;
+    update.notCreated = false;
     if (!outputOn(context)) {
         return;
     }
@@ -82,9 +88,10 @@ void beginSmf71Update(const control::RunContext& context, bool full, const std::
     if (!update.file.isOpen()) {
         control::logPrintf("Error creating %s: the SMF-71 update is not sent\n", kSmf71UpdateFile);
         control::noteWorkLeftUndone();
-        update.failed = true;
+        update.notCreated = true;
         return;
     }
+    update.out.emplace(update.file, common::WriteTiming::AtOnce);
     std::string preamble = "[PREAMBLE]\r\nOrigin=" + context.settings.smf71LongName +
                            "\r\nVersion=1\r\n" + dateLine(platform::now());
     if (!workgroup.empty()) {
@@ -117,10 +124,11 @@ void writeSmf71User(Smf71EntryMode mode, const store::HostUserRecord& record,
 bool finishSmf71Update(const control::RunContext& context, const BeforeQueued& beforeQueued) {
     UpdateWriter& update = writer();
     if (!update.file.isOpen()) {
-        return !update.failed;
+        return !update.notCreated;
     }
-    const bool whole = !update.failed && update.file.flush();
+    const bool whole = update.out->finish() && update.file.flush();
     (void)update.file.close();  // flushed above, or given up
+    update.out.reset();
     if (update.entries == 0) {
         return true;
     }
@@ -139,12 +147,13 @@ bool finishSmf71Update(const control::RunContext& context, const BeforeQueued& b
 
 bool smf71UpdateInProgress() {
     const UpdateWriter& update = writer();
-    return update.file.isOpen() && !update.failed;
+    return update.file.isOpen() && update.out->ok();
 }
 
 void abandonSmf71Update() {
     UpdateWriter& update = writer();
     (void)update.file.close();  // never sent: nothing to keep
+    update.out.reset();
     update.entries = 0;
 }
 

@@ -1,6 +1,6 @@
 // The gathering writer: pieces and file tails, in any mix and across the
 // 64 KB piece boundary, reach the file byte for byte; a failed write or read
-// shows at the finish.
+// shows at the finish, or at once for a writer that writes each piece at once.
 #include "common/checked_writer.h"
 
 #include <gtest/gtest.h>
@@ -38,23 +38,26 @@ TEST(CheckedWriterTest, PiecesAndTailsReachTheFileInOrder) {
         {"offset at the end", 5, 300, 300, 5},
     };
     zv::testing::TempDrive drive;
-    for (const Case& c : cases) {
-        const std::string source = pattern(c.source, 'a');
-        drive.write("SOURCE", source);
-        platform::DosFile in = platform::openFile("F:\\SOURCE", platform::Access::Read);
-        platform::DosFile out = platform::createFile("F:\\OUT");
-        ASSERT_TRUE(in.isOpen() && out.isOpen()) << c.what;
-        CheckedWriter writer(out);
-        const std::string head = pattern(c.head, 'H');
-        const std::string trailer = pattern(c.trailer, 'T');
-        for (std::size_t at = 0; at < head.size(); at += 1000) {
-            writer.put(std::string_view(head).substr(at, 1000));
+    for (const WriteTiming timing : {WriteTiming::Gathered, WriteTiming::AtOnce}) {
+        for (const Case& c : cases) {
+            const std::string source = pattern(c.source, 'a');
+            drive.write("SOURCE", source);
+            platform::DosFile in = platform::openFile("F:\\SOURCE", platform::Access::Read);
+            platform::DosFile out = platform::createFile("F:\\OUT");
+            ASSERT_TRUE(in.isOpen() && out.isOpen()) << c.what;
+            CheckedWriter writer(out, timing);
+            const std::string head = pattern(c.head, 'H');
+            const std::string trailer = pattern(c.trailer, 'T');
+            for (std::size_t at = 0; at < head.size(); at += 1000) {
+                writer.put(std::string_view(head).substr(at, 1000));
+            }
+            writer.copyFrom(in, static_cast<std::int64_t>(c.offset));
+            writer.put(trailer);
+            EXPECT_TRUE(writer.finish()) << c.what;
+            ASSERT_TRUE(out.close());
+            EXPECT_EQ(drive.read("OUT"), head + source.substr(c.offset) + trailer)
+                << c.what << (timing == WriteTiming::AtOnce ? ", at once" : "");
         }
-        writer.copyFrom(in, static_cast<std::int64_t>(c.offset));
-        writer.put(trailer);
-        EXPECT_TRUE(writer.finish()) << c.what;
-        ASSERT_TRUE(out.close());
-        EXPECT_EQ(drive.read("OUT"), head + source.substr(c.offset) + trailer) << c.what;
     }
 }
 
@@ -65,7 +68,16 @@ TEST(CheckedWriterTest, AFailedWriteOrReadShowsAtTheFinish) {
         platform::DosFile readOnly = platform::openFile("F:\\SOURCE", platform::Access::Read);
         CheckedWriter writer(readOnly);
         writer.put("lost");
+        EXPECT_TRUE(writer.ok()) << "gathered: not yet written";
         EXPECT_FALSE(writer.finish()) << "a write to a file opened for reading";
+        EXPECT_FALSE(writer.ok());
+    }
+    {
+        platform::DosFile readOnly = platform::openFile("F:\\SOURCE", platform::Access::Read);
+        CheckedWriter writer(readOnly, WriteTiming::AtOnce);
+        EXPECT_TRUE(writer.ok());
+        writer.put("lost");
+        EXPECT_FALSE(writer.ok()) << "written at once";
     }
     {
         platform::DosFile writeOnly = platform::openFile("F:\\SOURCE", platform::Access::Write);

@@ -103,6 +103,26 @@ TEST_F(Smf71Writer, UpdateWithoutItsParcelIsNotSent) {
     EXPECT_NE(log().find("Error creating temp file in "), std::string::npos);
 }
 
+// A write that fails (the update file on a full disk) ends the update at
+// once, so the user scan's journal takes no entry that is not going to be
+// sent; the update is not sent.
+TEST_F(Smf71Writer, AFailedWriteIsKnownAtOnceAndNothingIsSent) {
+    beginSmf71Update(context_, false, "");
+    EXPECT_TRUE(smf71UpdateInProgress());
+    abandonSmf71Update();
+    fs::remove(pub("ZVCCMAIL.T71"));
+    fs::create_symlink("/dev/full", pub("ZVCCMAIL.T71"));
+    beginSmf71Update(context_, false, "");
+    EXPECT_FALSE(smf71UpdateInProgress());
+    writeSmf71User(Smf71EntryMode::Create, {"Smith, John", "JSMITH", true, true}, "WG", "H");
+    EXPECT_FALSE(smf71UpdateInProgress());
+    EXPECT_FALSE(finishSmf71Update(context_));
+    EXPECT_TRUE(queued("IN").empty());
+    EXPECT_TRUE(queued("IPARCEL").empty());
+    EXPECT_NE(log().find("Error writing ZVCCMAIL.T71: the SMF-71 update is not sent\n"),
+              std::string::npos);
+}
+
 TEST_F(Smf71Writer, FullUpdateSendsOneMessagePerWorkgroup) {
     mapping({{"PO1", "SALES1", "SALES"},
              {"PO2", "MKT", "MARKETING"},
