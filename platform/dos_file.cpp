@@ -108,6 +108,15 @@ std::optional<std::string> resolve(const std::string& path, int* error) {
     return host;
 }
 
+// The same with what the look-up learned of the last component.
+std::optional<HostLookup> lookUp(const std::string& path, int* error) {
+    std::optional<HostLookup> lookup = lookUpHostPath(path);
+    if (!lookup) {
+        setError(error, namesMissingDrive(path) ? kDosInvalidDrive : kDosPathNotFound);
+    }
+    return lookup;
+}
+
 // Host path of a DOS path that is to be removed, renamed, linked or given
 // other attributes. The NUL device is no file: it is never changed, so a name
 // such as "NUL.TXT" taken from a message cannot unlink the host's /dev/null.
@@ -324,9 +333,8 @@ bool DosFile::close() {
 }
 
 DosFile openFile(const std::string& path, Access access, Sharing sharing, int* error) {
-    std::optional<HostLookup> lookup = lookUpHostPath(path);
+    std::optional<HostLookup> lookup = lookUp(path, error);
     if (!lookup) {
-        setError(error, namesMissingDrive(path) ? kDosInvalidDrive : kDosPathNotFound);
         return DosFile();
     }
     // The look-up read the directory and found no such name: not found, as
@@ -454,11 +462,22 @@ bool pathExists(const std::string& path) {
 
 DosResult removeFile(const std::string& path) {
     return resultOf([&](int* error) {
-        std::optional<std::string> host = resolveFileToChange(path, error);
-        if (!host) {
+        std::optional<HostLookup> lookup = lookUp(path, error);
+        if (!lookup) {
             return false;
         }
-        if (isHostDirectory(*host)) {
+        if (lookup->host == "/dev/null") {
+            setError(error, kDosAccessDenied);
+            return false;
+        }
+        if (lookup->last == HostLookup::Last::Missing) {
+            setError(error, kDosFileNotFound);
+            return false;
+        }
+        const std::string* host = &lookup->host;
+        // A directory is no file to remove, nor one a symbolic link names.
+        const bool plainEntry = lookup->haveInfo && !S_ISLNK(lookup->info.st_mode);
+        if (plainEntry ? S_ISDIR(lookup->info.st_mode) : isHostDirectory(*host)) {
             setError(error, kDosAccessDenied);
             return false;
         }
