@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "common/path_rules.h"
 #include "common/whole_file.h"
@@ -225,29 +226,34 @@ bool savePostOffice(const std::string& directory, const PostOfficeData& data, Fa
 namespace {
 
 // The start of a message file up to the end of its "Text:" line (or all of
-// a file that has none).
+// a file that has none), read a block at a time; none on a read error.
 std::optional<std::string> readMessageHead(const std::string& path, int* error) {
     platform::DosFile file =
         platform::openFile(path, platform::Access::Read, platform::Sharing::DenyNone, error);
     if (!file.isOpen()) {
         return std::nullopt;
     }
+    constexpr std::size_t kHeadBlock = 4096;
+    constexpr std::string_view kTextLine = "\nText: ";
     std::string head;
-    char buffer[4096];
-    while (true) {
-        const std::size_t searchFrom = head.size() < 8 ? 0 : head.size() - 8;
-        const long count = file.read(buffer, sizeof buffer);
-        if (count < 0) {
+    std::size_t textLine = std::string::npos;
+    for (;;) {
+        const std::optional<std::string> block = common::readRest(file, kHeadBlock);
+        if (!block) {
             *error = platform::kDosReadFault;
             return std::nullopt;
         }
-        if (count == 0) {
-            return head;
+        // The line's start may lie in the block before.
+        const std::size_t searchFrom =
+            head.size() < kTextLine.size() ? 0 : head.size() - kTextLine.size();
+        head += *block;
+        if (textLine == std::string::npos) {
+            textLine = head.find(kTextLine, searchFrom);
         }
-        head.append(buffer, static_cast<std::size_t>(count));
-        const std::size_t text = head.find("\nText: ", searchFrom);
-        if (text != std::string::npos && head.find('\n', text + 1) != std::string::npos) {
-            return head;
+        const bool textLineEnded =
+            textLine != std::string::npos && head.find('\n', textLine + 1) != std::string::npos;
+        if (textLineEnded || block->size() < kHeadBlock) {
+            return head;  // a short block is the end of the file
         }
     }
 }

@@ -1,9 +1,14 @@
 // Whole-file reads: every size across the block boundaries, the rest of a
-// file from where it stands up to a limit, and the DOS error of a failed open.
+// file from where it stands up to a limit, a read error after part of the
+// bytes, and the DOS error of a failed open.
 #include "common/whole_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "tests/common/temp_drive.h"
@@ -50,6 +55,30 @@ TEST(WholeFileTest, RestOfAnOpenFileUpToALimit) {
         EXPECT_EQ(readRest(file, c.limit),
                   bytes.substr(static_cast<std::size_t>(c.from), c.expected));
     }
+}
+
+// A read that fails after part of the bytes came gives nothing, not that
+// part. The file is the process's own memory, read from a mapped page into
+// an unmapped one behind it: the first read stops at the page's end, the
+// next one fails.
+TEST(WholeFileTest, AReadErrorAfterAPartGivesNothing) {
+    zv::testing::TempDrive drive;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    char* pages = static_cast<char*>(
+        ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(::munmap(pages + page, page), 0);
+    std::filesystem::create_symlink("/proc/self/mem", drive.host("MEM"));
+    platform::DosFile file = platform::openFile("F:\\MEM", platform::Access::Read);
+    ASSERT_TRUE(file.isOpen());
+    const auto at = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(pages));
+    ASSERT_TRUE(file.seek(at));
+    EXPECT_EQ(readRest(file, page)->size(), page) << "the mapped page alone reads whole";
+    ASSERT_TRUE(file.seek(at));
+    EXPECT_EQ(readRest(file, 2 * page), std::nullopt);
+    ASSERT_TRUE(file.seek(at));
+    EXPECT_EQ(readRest(file), std::nullopt);
+    ::munmap(pages, page);
 }
 
 TEST(WholeFileTest, FailedOpenGivesNothingAndItsError) {

@@ -4,8 +4,10 @@
 // header, no end of header, no sender or recipient field).
 #include "tools/zvtool/message_file.h"
 
-#include <algorithm>
+#include <optional>
+#include <utility>
 
+#include "common/whole_file.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/inbound/smf_header.h"
 #include "gateway/inbound/smf_reader.h"
@@ -22,6 +24,8 @@ namespace outbound = gateway::outbound;
 
 namespace {
 
+constexpr char kUnreadable[] = "the file could not be read";
+
 // Opens the file deny-none unless a writer holds it.
 platform::DosFile openForReading(const std::string& path, FileState& state) {
     if (!platform::fileExists(path)) {
@@ -36,19 +40,6 @@ platform::DosFile openForReading(const std::string& path, FileState& state) {
         platform::openFile(path, platform::Access::Read, platform::Sharing::DenyNone);
     state = file.isOpen() ? FileState::Read : FileState::Missing;
     return file;
-}
-
-std::string readUpTo(platform::DosFile& file, std::size_t limit) {
-    std::string bytes;
-    char block[65536];
-    while (bytes.size() < limit) {
-        const long got = file.read(block, std::min(sizeof block, limit - bytes.size()));
-        if (got <= 0) {
-            break;
-        }
-        bytes.append(block, static_cast<std::size_t>(got));
-    }
-    return bytes;
 }
 
 // A header that ends with the file: its last line is blank.
@@ -125,17 +116,19 @@ SmfFile readSmfFile(const std::string& path, bool withBody) {
     const bool whole = inbound::readHeaderBytes(file, &bytes);
     smf.state = FileState::Damaged;
     if (bytes.empty()) {
-        smf.damage = whole ? "empty file" : "the file could not be read";
+        smf.damage = whole ? "empty file" : kUnreadable;
         return smf;
     }
     std::string header = bytes;
     const std::size_t headerEnd = inbound::findHeaderEnd(header);
     // The header as it is on disk: the reader makes NUL bytes spaces.
-    std::string raw;
-    if (file.seek(0)) {
-        raw = readUpTo(file, headerEnd);
+    const std::optional<std::string> raw =
+        file.seek(0) ? common::readRest(file, headerEnd) : std::nullopt;
+    if (!raw) {
+        smf.damage = kUnreadable;
+        return smf;
     }
-    if (const std::int64_t binary = firstBinaryByte(raw); binary >= 0) {
+    if (const std::int64_t binary = firstBinaryByte(*raw); binary >= 0) {
         smf.damage = "binary bytes in the header (offset " + std::to_string(binary) + ")";
         return smf;
     }
@@ -163,8 +156,15 @@ SmfFile readSmfFile(const std::string& path, bool withBody) {
         smf.version = "SMF-71";
     }
     smf.dateText = inbound::headerFieldValue(lines, "Date:");
-    if (withBody && file.seek(static_cast<std::int64_t>(headerEnd))) {
-        smf.body = readUpTo(file, static_cast<std::size_t>(-1));
+    if (withBody) {
+        std::optional<std::string> body =
+            file.seek(static_cast<std::int64_t>(headerEnd)) ? common::readRest(file) : std::nullopt;
+        if (!body) {
+            smf.state = FileState::Damaged;
+            smf.damage = kUnreadable;
+            return smf;
+        }
+        smf.body = std::move(*body);
     }
     return smf;
 }
@@ -185,7 +185,7 @@ ExportFile readExportFile(const std::string& path) {
     outbound::ExportLineReader reader(file);
     outbound::readExportHeader(reader, exported.message);
     if (reader.failed()) {
-        exported.damage = "the file could not be read";
+        exported.damage = kUnreadable;
         return exported;
     }
     // The text runs to the first file item; the file items follow it.
