@@ -149,21 +149,31 @@ int lockForSharing(int fd, Sharing sharing, int* error) {
     return fd;
 }
 
-DosFile openHost(const std::string& host, int flags, mode_t mode, Sharing sharing, int* error) {
+// Opens a host file, never a directory, and takes the sharing lock; *opened
+// (when given) gets the file's stat, taken once the lock is held.
+DosFile openHost(const std::string& host, int flags, mode_t mode, Sharing sharing, int* error,
+                 struct stat* opened = nullptr) {
     int fd = ::open(host.c_str(), flags | O_CLOEXEC, mode);
     if (fd < 0) {
         setError(error, dosErrorOf(errno, host));
         return DosFile();
     }
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    const bool locked = sharing == Sharing::DenyNone || ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const int lockError = errno;
+    const bool known = ::fstat(fd, &info) == 0;
+    if ((known && S_ISDIR(info.st_mode)) || (opened != nullptr && !known)) {
         ::close(fd);
         setError(error, kDosAccessDenied);
         return DosFile();
     }
-    fd = lockForSharing(fd, sharing, error);
-    if (fd < 0) {
+    if (!locked) {
+        ::close(fd);
+        setError(error, lockError == EWOULDBLOCK ? kDosSharingViolation : kDosAccessDenied);
         return DosFile();
+    }
+    if (opened != nullptr) {
+        *opened = info;
     }
     setError(error, kDosOk);
     return DosFile(fd);
@@ -353,11 +363,18 @@ DosFile openFile(const std::string& path, Access access, Sharing sharing, int* e
 }
 
 DosFile createFile(const std::string& path, Sharing sharing, Visibility visibility, int* error) {
-    std::optional<std::string> host = resolve(path, error);
-    if (!host) {
+    std::optional<HostLookup> lookup = lookUp(path, error);
+    if (!lookup) {
         return DosFile();
     }
-    if (hostIsReadOnly(*host)) {
+    const std::string& host = lookup->host;
+    // An existing read-only file is not replaced; the look-up may know already.
+    const bool readOnly =
+        lookup->last == HostLookup::Last::Missing ? false
+        : lookup->haveInfo && !S_ISLNK(lookup->info.st_mode)
+            ? S_ISREG(lookup->info.st_mode) && (lookup->info.st_mode & kWriteBits) == 0
+            : hostIsReadOnly(host);
+    if (readOnly) {
         setError(error, kDosAccessDenied);
         return DosFile();
     }
@@ -366,12 +383,12 @@ DosFile createFile(const std::string& path, Sharing sharing, Visibility visibili
     // program holds exclusively is left as it is; and only when it holds
     // bytes: truncating an empty file (one just created among them) would
     // make some file systems flush it to the disk when it is closed.
-    DosFile file = openHost(*host, O_RDWR | O_CREAT, mode, sharing, error);
+    struct stat info {};
+    DosFile file = openHost(host, O_RDWR | O_CREAT, mode, sharing, error, &info);
     if (!file.isOpen()) {
         return file;
     }
-    struct stat info {};
-    if (::fstat(file.descriptor(), &info) != 0 || (info.st_size > 0 && !file.truncate(0))) {
+    if (info.st_size > 0 && !file.truncate(0)) {
         setError(error, kDosAccessDenied);
         return DosFile();
     }

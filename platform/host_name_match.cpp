@@ -1,12 +1,18 @@
-// Case-insensitive look-up of a name in one host directory.
+// Case-insensitive look-up of a name in one host directory, from the
+// directory's names as last read where they are known to be still right.
 #include "platform/host_name_match.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -44,9 +50,18 @@ bool settledBefore(const timespec& changed, const timespec& now) {
            (changed.tv_sec == now.tv_sec && changed.tv_nsec < now.tv_nsec);
 }
 
+// The names of a directory as last read, by their upper-case form.
+using Names = std::unordered_multimap<std::string, std::string>;
+
 struct Listing {
     DirectoryVersion version;
-    std::vector<std::string> names;
+    Names names;
+    // The inotify watch that keeps the names up to date, or -1 when the
+    // listing holds only while the directory keeps its version.
+    int watch = -1;
+    // True when `version` changed in an earlier clock tick than it was
+    // taken: while the directory keeps it, nothing changed since.
+    bool settled = false;
 };
 
 constexpr std::size_t kMaxListings = 64;
@@ -56,14 +71,143 @@ std::unordered_map<std::string, Listing>& listings() {
     return remembered;
 }
 
-std::optional<std::string> firstOf(const std::vector<std::string>& names, const std::string& name) {
+// Adds a name once: a change queued while the names were read may be applied
+// to names that already show it.
+void addName(Names& names, const std::string& name) {
+    std::string folded = upperAscii(name);
+    auto [from, to] = names.equal_range(folded);
+    if (std::none_of(from, to, [&](const auto& entry) { return entry.second == name; })) {
+        names.emplace(std::move(folded), name);
+    }
+}
+
+void removeName(Names& names, const std::string& name) {
+    auto [from, to] = names.equal_range(upperAscii(name));
+    for (auto entry = from; entry != to; ++entry) {
+        if (entry->second == name) {
+            names.erase(entry);
+            return;
+        }
+    }
+}
+
+std::optional<std::string> firstOf(const Names& names, const std::string& name) {
     std::optional<std::string> best;
-    for (const std::string& candidate : names) {
-        if (equalsIgnoreCaseAscii(candidate, name) && (!best || candidate < *best)) {
-            best = candidate;
+    auto [from, to] = names.equal_range(upperAscii(name));
+    for (auto entry = from; entry != to; ++entry) {
+        if (!best || entry->second < *best) {
+            best = entry->second;
         }
     }
     return best;
+}
+
+// Directory watches. On a local file system every change to a directory's
+// names, by any process, is queued on the watch before the change returns,
+// so a watched listing kept up to date from the queue stays exact, also
+// within one clock tick: the changes this process makes itself need no new
+// read of the directory. Other file systems (network ones above all) do not
+// report their other clients' changes and keep the version rule.
+int& watchDescriptor() {
+    static int fd = -2;  // -2: not opened yet, -1: cannot be opened
+    return fd;
+}
+
+constexpr std::uint32_t kWatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                         IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+bool isLocalFileSystem(int fd) {
+    struct statfs info {};
+    if (::fstatfs(fd, &info) != 0) {
+        return false;
+    }
+    switch (static_cast<unsigned long>(info.f_type)) {
+        case 0xEF53UL:      // ext2/3/4
+        case 0x58465342UL:  // xfs
+        case 0x9123683EUL:  // btrfs
+        case 0x01021994UL:  // tmpfs
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A watch on the directory open as `fd`, or -1.
+int watchDirectory(const std::string& directory, int fd) {
+    int& queue = watchDescriptor();
+    if (queue == -2) {
+        queue = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    }
+    if (queue < 0 || !isLocalFileSystem(fd)) {
+        return -1;
+    }
+    return ::inotify_add_watch(queue, directory.c_str(), kWatchedEvents);
+}
+
+void dropListing(std::unordered_map<std::string, Listing>::iterator listing) {
+    const int watch = listing->second.watch;
+    listings().erase(listing);
+    // Two spellings of one directory share its watch.
+    const bool shared = std::any_of(listings().begin(), listings().end(),
+                                    [&](const auto& entry) { return entry.second.watch == watch; });
+    if (watch >= 0 && !shared && watchDescriptor() >= 0) {
+        (void)::inotify_rm_watch(watchDescriptor(), watch);  // a watch already gone needs none
+    }
+}
+
+// Drops every listing the predicate accepts.
+template <typename Predicate>
+void dropListings(Predicate accept) {
+    std::unordered_map<std::string, Listing>& remembered = listings();
+    for (auto entry = remembered.begin(); entry != remembered.end();) {
+        if (accept(entry->second)) {
+            dropListing(entry);
+            entry = remembered.begin();  // the erase may have moved the rest
+        } else {
+            ++entry;
+        }
+    }
+}
+
+// Applies the queued changes to the watched listings; a listing whose
+// directory went, or every one when the queue overflowed, is dropped.
+void applyQueuedChanges() {
+    const int queue = watchDescriptor();
+    if (queue < 0) {
+        return;
+    }
+    alignas(inotify_event) char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(queue, buffer, sizeof buffer);
+        if (got <= 0) {
+            return;  // EAGAIN: nothing more queued
+        }
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            if ((event->mask & IN_Q_OVERFLOW) != 0) {
+                dropListings([](const Listing& listing) { return listing.watch >= 0; });
+                continue;
+            }
+            if ((event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) != 0) {
+                dropListings([&](const Listing& listing) { return listing.watch == event->wd; });
+                continue;
+            }
+            if (event->len == 0) {
+                continue;
+            }
+            for (auto& [directory, listing] : listings()) {
+                if (listing.watch != event->wd) {
+                    continue;
+                }
+                if ((event->mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
+                    addName(listing.names, event->name);
+                } else if ((event->mask & (IN_DELETE | IN_MOVED_FROM)) != 0) {
+                    removeName(listing.names, event->name);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -97,16 +241,35 @@ std::optional<std::string> rememberedEntryIgnoringCase(const std::string& direct
     auto versionOf = [](const struct stat& info) {
         return DirectoryVersion{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
     };
+    auto isSettled = [&](const DirectoryVersion& version) {
+        return settledBefore(version.changed, now) && settledBefore(version.modified, now);
+    };
     std::unordered_map<std::string, Listing>& remembered = listings();
     struct stat info {};
     auto known = remembered.find(directory);
     if (known != remembered.end()) {
-        if (::stat(directory.c_str(), &info) == 0 &&
-            sameVersion(known->second.version, versionOf(info))) {
+        const bool present = ::stat(directory.c_str(), &info) == 0;
+        const DirectoryVersion current = present ? versionOf(info) : DirectoryVersion{};
+        Listing& listing = known->second;
+        if (present && listing.settled && sameVersion(listing.version, current)) {
             *opened = true;
-            return firstOf(known->second.names, name);
+            return firstOf(listing.names, name);
         }
-        remembered.erase(known);
+        // A watched directory still at this path: its queued changes bring
+        // the names up to date.
+        if (present && listing.watch >= 0 && listing.version.device == current.device &&
+            listing.version.inode == current.inode) {
+            applyQueuedChanges();
+            known = remembered.find(directory);
+            if (known != remembered.end()) {
+                known->second.version = current;
+                known->second.settled = isSettled(current);
+                *opened = true;
+                return firstOf(known->second.names, name);
+            }
+        } else {
+            dropListing(known);
+        }
     }
     // Read through the descriptor, whose own stat gives the version the names belong to.
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -117,7 +280,13 @@ std::optional<std::string> rememberedEntryIgnoringCase(const std::string& direct
         }
         return std::nullopt;
     }
-    Listing listing{versionOf(info), {}};
+    if (remembered.size() >= kMaxListings) {
+        dropListings([](const Listing&) { return true; });
+    }
+    // The watch comes before the read: a change while the names are read is
+    // queued, and applying it again to names that already show it is harmless.
+    Listing listing{versionOf(info), {}, watchDirectory(directory, fd), false};
+    listing.settled = isSettled(listing.version);
     alignas(dirent64) char buffer[32768];
     for (;;) {
         const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
@@ -126,17 +295,13 @@ std::optional<std::string> rememberedEntryIgnoringCase(const std::string& direct
         }
         for (ssize_t at = 0; at < got;) {
             const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-            listing.names.emplace_back(entry->d_name);
+            addName(listing.names, entry->d_name);
             at += entry->d_reclen;
         }
     }
     ::close(fd);
-    const DirectoryVersion& version = listing.version;
     std::optional<std::string> found = firstOf(listing.names, name);
-    if (settledBefore(version.changed, now) && settledBefore(version.modified, now)) {
-        if (remembered.size() >= kMaxListings) {
-            remembered.clear();
-        }
+    if (listing.watch >= 0 || listing.settled) {
         remembered[directory] = std::move(listing);
     }
     return found;
@@ -144,6 +309,10 @@ std::optional<std::string> rememberedEntryIgnoringCase(const std::string& direct
 
 void forgetDirectoryListings() {
     listings().clear();
+    if (watchDescriptor() >= 0) {
+        ::close(watchDescriptor());  // its watches go with it
+    }
+    watchDescriptor() = -2;
 }
 
 }  // namespace zv::platform

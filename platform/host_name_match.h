@@ -17,11 +17,14 @@ std::optional<std::string> firstEntryIgnoringCase(
     const std::function<bool(const std::string&)>& accept = {}, bool* opened = nullptr);
 
 // firstEntryIgnoringCase without `accept`, from the names the directory held
-// when it was last read, as long as the directory is still at the version it
-// had then (one stat instead of a read of the whole directory). A listing is
-// remembered only when the directory's last change lies in an earlier clock
-// tick than the read, so any later change, by any program, gives the
-// directory another version.
+// when it was last read. On a local file system the names are kept up to date
+// by a watch on the directory (every change, by any program, is seen at the
+// next look, also within one clock tick; a watched directory no longer at
+// its path is read again). Elsewhere they hold as long as the directory is
+// still at the version it had then (one stat instead of a read of the whole
+// directory), and a listing is remembered only when the directory's last
+// change lies in an earlier clock tick than the read, so any later change,
+// by any program, gives the directory another version.
 std::optional<std::string> rememberedEntryIgnoringCase(const std::string& directory,
                                                        const std::string& name, bool* opened);
 void forgetDirectoryListings();

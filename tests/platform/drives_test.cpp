@@ -234,3 +234,37 @@ TEST_F(DrivesTest, PathsFollowTheDirectoriesThisProcessRenames) {
     makeFile("QUEUE/WORK/A.TXT");
     EXPECT_EQ(hostPath("F:\\QUEUE\\WORK\\a.txt"), root + "/QUEUE/WORK/A.TXT");
 }
+
+// Names that change again and again within one clock tick, by this process
+// and by others, are seen at every look: the directory's watched names
+// follow each change, and a directory that moves away under its names is
+// looked for again.
+TEST_F(DrivesTest, EveryChangeIsSeenAtOnceEvenWithinOneClockTick) {
+    const std::string box = makeDirectory("Mail/Box");
+    for (int round = 0; round < 50; ++round) {
+        ASSERT_EQ(hostPath("F:\\MAIL\\BOX\\CCMAIL.UND"), box + "/CCMAIL.UND") << round;
+        makeFile("Mail/Box/ccmail.und");  // another program's answer
+        ASSERT_EQ(hostPath("F:\\MAIL\\BOX\\CCMAIL.UND"), box + "/ccmail.und") << round;
+        ASSERT_TRUE(fileExists("F:\\MAIL\\BOX\\CCMAIL.UND")) << round;
+        std::filesystem::rename(box + "/ccmail.und", box + "/Ccmail.Und");
+        ASSERT_EQ(hostPath("F:\\MAIL\\BOX\\ccmail.und"), box + "/Ccmail.Und") << round;
+        ASSERT_TRUE(removeFile("F:\\MAIL\\BOX\\CCMAIL.UND")) << round;
+        ASSERT_FALSE(fileExists("F:\\MAIL\\BOX\\CCMAIL.UND")) << round;
+    }
+
+    // The directory above moves away and another takes its name.
+    makeFile("Mail/Box/input.dat");
+    ASSERT_EQ(hostPath("F:\\MAIL\\BOX\\INPUT.DAT"), box + "/input.dat");
+    std::filesystem::rename(root + "/Mail", root + "/Old");
+    makeDirectory("Mail/Box");
+    EXPECT_EQ(hostPath("F:\\MAIL\\BOX\\INPUT.DAT"), box + "/INPUT.DAT");
+    EXPECT_FALSE(fileExists("F:\\MAIL\\BOX\\INPUT.DAT"));
+    makeFile("Mail/Box/Input.Dat");
+    EXPECT_EQ(hostPath("F:\\MAIL\\BOX\\INPUT.DAT"), box + "/Input.Dat");
+    // And the directory itself goes.
+    std::filesystem::remove_all(root + "/Mail");
+    int error = 0;
+    EXPECT_FALSE(
+        openFile("F:\\MAIL\\BOX\\INPUT.DAT", Access::Read, Sharing::DenyNone, &error).isOpen());
+    EXPECT_EQ(error, kDosPathNotFound);
+}
