@@ -60,9 +60,8 @@ std::optional<DetachRecord> parseDetachRecord(std::string_view text) {
     return std::nullopt;  // cut short
 }
 
-bool writeDetachRecord(const std::string& postOffice, const DetachRecord& record, int* error) {
-    return replaceWholeFile(postOffice + kRecordFile, serializeDetachRecord(record),
-                            platform::Visibility::Normal, error);
+platform::DosResult writeDetachRecord(const std::string& postOffice, const DetachRecord& record) {
+    return replaceWholeFile(postOffice + kRecordFile, serializeDetachRecord(record));
 }
 
 void removeDetachRecord(const std::string& postOffice) {

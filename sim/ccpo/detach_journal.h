@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_file.h"
+
 namespace zv::sim {
 
 struct DetachedRecordFile {
@@ -33,7 +35,7 @@ std::string serializeDetachRecord(const DetachRecord& record);
 std::optional<DetachRecord> parseDetachRecord(std::string_view text);
 
 // Writes the record into the post office (DOS path with trailing backslash).
-bool writeDetachRecord(const std::string& postOffice, const DetachRecord& record, int* error);
+platform::DosResult writeDetachRecord(const std::string& postOffice, const DetachRecord& record);
 void removeDetachRecord(const std::string& postOffice);
 // Removes what an export that stopped after writing its record left; the
 // number of files removed.

@@ -41,9 +41,9 @@ int exportListing(UtilitySession& session, const std::string& responseFile, List
             }
         }
     }
-    int error = 0;
-    if (!replaceWholeFile(responseFile, text, platform::Visibility::Normal, &error)) {
-        reportProblem(session.program, "cannot write " + responseFile + ": " + dosErrorText(error));
+    if (const platform::DosResult written = replaceWholeFile(responseFile, text); !written) {
+        reportProblem(session.program,
+                      "cannot write " + responseFile + ": " + dosErrorText(written.error()));
         return kExitFailure;
     }
     return kExitOk;

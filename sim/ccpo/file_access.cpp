@@ -66,50 +66,45 @@ StagedFile::~StagedFile() {
     discard();
 }
 
-bool StagedFile::write(const std::string& target, std::string_view content,
-                       platform::Visibility visibility, int* error) {
+platform::DosResult StagedFile::write(const std::string& target, std::string_view content,
+                                      platform::Visibility visibility) {
     discard();
-    int localError = 0;
-    int* err = error != nullptr ? error : &localError;
+    int error = platform::kDosOk;
     std::string work;
-    file_ = createWorkFile(directoryPart(target), visibility, &work, err);
+    file_ = createWorkFile(directoryPart(target), visibility, &work, &error);
     if (!file_.isOpen()) {
-        return false;
+        return platform::DosResult::failed(error);
     }
     target_ = target;
     work_ = work;
     if (!file_.write(content) || !file_.flush()) {
-        *err = platform::kDosWriteFault;
         discard();
-        return false;
+        return platform::DosResult::failed(platform::kDosWriteFault);
     }
-    return true;
+    return {};
 }
 
-bool StagedFile::putInPlace(bool replace, int* error) {
+platform::DosResult StagedFile::putInPlace(bool replace) {
     platform::DosResult done = platform::DosResult::failed(platform::kDosInvalidHandle);
     if (!work_.empty()) {
         done =
             replace ? platform::replaceFile(work_, target_) : platform::publishFile(work_, target_);
     }
     if (!done) {
-        if (error != nullptr) {
-            *error = done.error();
-        }
         discard();
-        return false;
+        return done;
     }
     work_.clear();
     (void)file_.close();  // flushed and in place already
-    return true;
+    return done;
 }
 
-bool StagedFile::replaceTarget(int* error) {
-    return putInPlace(true, error);
+platform::DosResult StagedFile::replaceTarget() {
+    return putInPlace(true);
 }
 
-bool StagedFile::publishTarget(int* error) {
-    return putInPlace(false, error);
+platform::DosResult StagedFile::publishTarget() {
+    return putInPlace(false);
 }
 
 void StagedFile::discard() {
@@ -120,10 +115,13 @@ void StagedFile::discard() {
     }
 }
 
-bool replaceWholeFile(const std::string& path, std::string_view content,
-                      platform::Visibility visibility, int* error) {
+platform::DosResult replaceWholeFile(const std::string& path, std::string_view content,
+                                     platform::Visibility visibility) {
     StagedFile file;
-    return file.write(path, content, visibility, error) && file.replaceTarget(error);
+    if (const platform::DosResult written = file.write(path, content, visibility); !written) {
+        return written;
+    }
+    return file.replaceTarget();
 }
 
 int removeAbandonedWork(const std::string& directory) {

@@ -35,13 +35,12 @@ class StagedFile {
     ~StagedFile();
 
     // Writes the content, flushed, to a new work file beside `target`.
-    bool write(const std::string& target, std::string_view content,
-               platform::Visibility visibility = platform::Visibility::Normal,
-               int* error = nullptr);
+    platform::DosResult write(const std::string& target, std::string_view content,
+                              platform::Visibility visibility = platform::Visibility::Normal);
     // Renames the work file over the target.
-    bool replaceTarget(int* error = nullptr);
+    platform::DosResult replaceTarget();
     // Renames the work file to the target, which must not exist yet.
-    bool publishTarget(int* error = nullptr);
+    platform::DosResult publishTarget();
     // Removes the work file.
     void discard();
 
@@ -49,7 +48,7 @@ class StagedFile {
     const std::string& workPath() const { return work_; }
 
   private:
-    bool putInPlace(bool replace, int* error);
+    platform::DosResult putInPlace(bool replace);
 
     std::string target_;
     std::string work_;  // empty once put in place or discarded
@@ -57,9 +56,9 @@ class StagedFile {
 };
 
 // Writes the content aside and renames it over the file at `path`.
-bool replaceWholeFile(const std::string& path, std::string_view content,
-                      platform::Visibility visibility = platform::Visibility::Normal,
-                      int* error = nullptr);
+platform::DosResult replaceWholeFile(
+    const std::string& path, std::string_view content,
+    platform::Visibility visibility = platform::Visibility::Normal);
 
 // Removes the work files that a stopped run left in the directory (DOS path
 // with its trailing backslash, or empty for the current directory); a work

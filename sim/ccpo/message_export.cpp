@@ -99,10 +99,10 @@ int exportOneMessage(UtilitySession& session, const std::string& responseFile, b
         }
     }
     StoredMessage* waiting = oldest ? &*oldest : nullptr;
-    int error = 0;
     if (waiting == nullptr) {
-        if (!replaceWholeFile(responseFile, "", platform::Visibility::Normal, &error)) {
-            reportProblem(program, "cannot write " + responseFile + ": " + dosErrorText(error));
+        if (const platform::DosResult written = replaceWholeFile(responseFile, ""); !written) {
+            reportProblem(program,
+                          "cannot write " + responseFile + ": " + dosErrorText(written.error()));
             return kExitFailure;
         }
         std::printf("%s: no message waiting for %s\n", program.c_str(), session.gateway.c_str());
@@ -136,9 +136,12 @@ int exportOneMessage(UtilitySession& session, const std::string& responseFile, b
             name = variantName(base, n);
         }
         StagedFile staged;
-        if (!usable(name, detached) ||
-            !staged.write(name, file.content, platform::Visibility::Normal, &error)) {
-            reportProblem(program, "cannot detach the file " + name + ": " + dosErrorText(error) +
+        const platform::DosResult written =
+            usable(name, detached) ? staged.write(name, file.content)
+                                   : platform::DosResult::failed(platform::kDosFileExists);
+        if (!written) {
+            reportProblem(program, "cannot detach the file " + name + ": " +
+                                       dosErrorText(written.error()) +
                                        "; the message stays queued");
             return kExitFailure;
         }
@@ -148,10 +151,10 @@ int exportOneMessage(UtilitySession& session, const std::string& responseFile, b
         detached.push_back(std::move(staged));
     }
     StagedFile response;
-    if (!response.write(responseFile, formatExportFile(out), platform::Visibility::Normal,
-                        &error)) {
-        reportProblem(program, "cannot write " + responseFile + ": " + dosErrorText(error) +
-                                   "; the message stays queued");
+    if (const platform::DosResult written = response.write(responseFile, formatExportFile(out));
+        !written) {
+        reportProblem(program, "cannot write " + responseFile + ": " +
+                                   dosErrorText(written.error()) + "; the message stays queued");
         return kExitFailure;
     }
     StoredMessage taken = *waiting;
@@ -174,9 +177,11 @@ int exportOneMessage(UtilitySession& session, const std::string& responseFile, b
             record.files.push_back(
                 {sha256Hex(waiting->files[i].content), platform::hostPath(name).value_or(name)});
         }
-        if (!writeDetachRecord(session.directory, record, &error)) {
+        if (const platform::DosResult written = writeDetachRecord(session.directory, record);
+            !written) {
             reportProblem(program, "cannot write the record of the detached files: " +
-                                       dosErrorText(error) + "; the message stays queued");
+                                       dosErrorText(written.error()) +
+                                       "; the message stays queued");
             return kExitFailure;
         }
     }
@@ -188,19 +193,20 @@ int exportOneMessage(UtilitySession& session, const std::string& responseFile, b
         removeDetachRecord(session.directory);
     };
     for (StagedFile& file : detached) {
-        if (!file.publishTarget(&error)) {
+        if (const platform::DosResult published = file.publishTarget(); !published) {
             takeBack();
             reportProblem(program, "cannot detach the file " + file.target() + ": " +
-                                       dosErrorText(error) + "; the message stays queued");
+                                       dosErrorText(published.error()) +
+                                       "; the message stays queued");
             return kExitFailure;
         }
         handed.push_back(file.target());
     }
     stopPoint("ccpo-export-detached");
-    if (!response.replaceTarget(&error)) {
+    if (const platform::DosResult replaced = response.replaceTarget(); !replaced) {
         takeBack();
-        reportProblem(program, "cannot write " + responseFile + ": " + dosErrorText(error) +
-                                   "; the message stays queued");
+        reportProblem(program, "cannot write " + responseFile + ": " +
+                                   dosErrorText(replaced.error()) + "; the message stays queued");
         return kExitFailure;
     }
     stopPoint("ccpo-export-handed");

@@ -184,10 +184,12 @@ int importMessages(UtilitySession& session, const std::string& responseFile) {
     }
 
     StagedFile undeliverableFile;
-    if (unknownCount > 0 && !undeliverableFile.write(kUndeliverableFile, undeliverable,
-                                                     platform::Visibility::Normal, &error)) {
+    if (const platform::DosResult written =
+            unknownCount > 0 ? undeliverableFile.write(kUndeliverableFile, undeliverable)
+                             : platform::DosResult();
+        !written) {
         reportProblem(program, std::string("cannot write ") + kUndeliverableFile + ": " +
-                                   dosErrorText(error) + "; nothing was delivered");
+                                   dosErrorText(written.error()) + "; nothing was delivered");
         return kExitFailure;
     }
 
@@ -209,9 +211,11 @@ int importMessages(UtilitySession& session, const std::string& responseFile) {
         delivered += static_cast<int>(message.mailboxes.size() + message.queues.size());
     }
     stopPoint("ccpo-import-delivered");
-    if (unknownCount > 0 && !undeliverableFile.replaceTarget(&error)) {
+    if (const platform::DosResult replaced =
+            unknownCount > 0 ? undeliverableFile.replaceTarget() : platform::DosResult();
+        !replaced) {
         reportProblem(program, std::string("cannot put ") + kUndeliverableFile +
-                                   " in place: " + dosErrorText(error) + "; " +
+                                   " in place: " + dosErrorText(replaced.error()) + "; " +
                                    std::to_string(storedCount) + " message(s) were delivered");
         return kExitFailure;
     }

@@ -87,18 +87,17 @@ platform::DosResult makeMissingDirectory(const std::string& path) {
     return platform::directoryExists(path) ? platform::DosResult() : platform::makeDirectory(path);
 }
 
-bool makeDirectories(const std::string& directory) {
+platform::DosResult makeDirectories(const std::string& directory) {
     // Every prefix ending at a backslash, after the drive's root.
     for (std::size_t i = 0; i < directory.size(); ++i) {
         if (directory[i] != '\\' || i == 0 || directory[i - 1] == ':') {
             continue;
         }
-        const std::string prefix = directory.substr(0, i);
-        if (!platform::directoryExists(prefix) && !platform::makeDirectory(prefix)) {
-            return false;
+        if (const platform::DosResult made = makeMissingDirectory(directory.substr(0, i)); !made) {
+            return made;
         }
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -149,14 +148,15 @@ bool isShutDown(const std::string& directory) {
 
 bool setShutDown(const std::string& directory, bool down, Failure* failure) {
     const std::string path = directory + kDownFile;
-    int error = 0;
     if (down) {
         if (platform::pathExists(path)) {
             return true;
         }
-        if (!replaceWholeFile(path, "The post office is shut down.\r\n",
-                              platform::Visibility::Normal, &error)) {
-            return fail(failure, kExitFailure, "cannot write " + path + ": " + dosErrorText(error));
+        if (const platform::DosResult written =
+                replaceWholeFile(path, "The post office is shut down.\r\n");
+            !written) {
+            return fail(failure, kExitFailure,
+                        "cannot write " + path + ": " + dosErrorText(written.error()));
         }
         return true;
     }
@@ -170,8 +170,9 @@ bool setShutDown(const std::string& directory, bool down, Failure* failure) {
 }
 
 bool createPostOffice(const std::string& directory, const PostOfficeData& data, Failure* failure) {
-    if (!makeDirectories(directory)) {
-        return fail(failure, kExitFailure, "cannot make the directory " + directory);
+    if (const platform::DosResult made = makeDirectories(directory); !made) {
+        return fail(failure, kExitFailure,
+                    "cannot make the directory " + directory + ": " + dosErrorText(made.error()));
     }
     const auto lock = PostOfficeLock::acquire(directory, failure);
     if (!lock) {
@@ -211,14 +212,17 @@ std::optional<PostOfficeData> loadPostOffice(const std::string& directory, Failu
 
 bool savePostOffice(const std::string& directory, const PostOfficeData& data, Failure* failure) {
     const std::string path = directory + kPostOfficeFile;
-    int error = 0;
     StagedFile file;
-    if (!file.write(path, serializePostOffice(data), platform::Visibility::Private, &error)) {
-        return fail(failure, kExitFailure, "cannot write " + path + ": " + dosErrorText(error));
+    if (const platform::DosResult written =
+            file.write(path, serializePostOffice(data), platform::Visibility::Private);
+        !written) {
+        return fail(failure, kExitFailure,
+                    "cannot write " + path + ": " + dosErrorText(written.error()));
     }
     stopPoint("ccpo-office-aside");
-    if (!file.replaceTarget(&error)) {
-        return fail(failure, kExitFailure, "cannot write " + path + ": " + dosErrorText(error));
+    if (const platform::DosResult replaced = file.replaceTarget(); !replaced) {
+        return fail(failure, kExitFailure,
+                    "cannot write " + path + ": " + dosErrorText(replaced.error()));
     }
     return true;
 }
@@ -315,7 +319,6 @@ bool removeMessage(const std::string& directory, const std::string& id, Failure*
 
 bool storeNewMessage(const std::string& directory, StoredMessage& message, Failure* failure) {
     const std::string messages = directory + kMessageDirectory;
-    int error = 0;
     if (const platform::DosResult made = makeMissingDirectory(messages); !made) {
         return fail(failure, kExitFailure,
                     "cannot make the directory " + messages + ": " + dosErrorText(made.error()));
@@ -341,12 +344,14 @@ bool storeNewMessage(const std::string& directory, StoredMessage& message, Failu
     message.id = hexName(next);
     const std::string path = messages + message.id;
     StagedFile file;
-    if (!file.write(path, serializeMessage(message), platform::Visibility::Normal, &error)) {
-        return fail(failure, kExitFailure, "cannot write " + path + ": " + dosErrorText(error));
+    if (const platform::DosResult written = file.write(path, serializeMessage(message)); !written) {
+        return fail(failure, kExitFailure,
+                    "cannot write " + path + ": " + dosErrorText(written.error()));
     }
     stopPoint("ccpo-message-aside");
-    if (!file.publishTarget(&error)) {
-        return fail(failure, kExitFailure, "cannot write " + path + ": " + dosErrorText(error));
+    if (const platform::DosResult published = file.publishTarget(); !published) {
+        return fail(failure, kExitFailure,
+                    "cannot write " + path + ": " + dosErrorText(published.error()));
     }
     return true;
 }
@@ -358,17 +363,16 @@ bool prepareMessageUpdate(const std::string& directory, const StoredMessage& mes
     if (change.removal) {
         return true;
     }
-    int error = 0;
-    if (!change.file.write(change.path, serializeMessage(message), platform::Visibility::Normal,
-                           &error)) {
+    if (const platform::DosResult written =
+            change.file.write(change.path, serializeMessage(message));
+        !written) {
         return fail(failure, kExitFailure,
-                    "cannot write " + change.path + ": " + dosErrorText(error));
+                    "cannot write " + change.path + ": " + dosErrorText(written.error()));
     }
     return true;
 }
 
 bool commitMessageChange(MessageChange& change, Failure* failure) {
-    int error = 0;
     if (change.removal) {
         if (const platform::DosResult removed = platform::removeFile(change.path); !removed) {
             return fail(failure, kExitFailure,
@@ -376,9 +380,9 @@ bool commitMessageChange(MessageChange& change, Failure* failure) {
         }
         return true;
     }
-    if (!change.file.replaceTarget(&error)) {
+    if (const platform::DosResult replaced = change.file.replaceTarget(); !replaced) {
         return fail(failure, kExitFailure,
-                    "cannot write " + change.path + ": " + dosErrorText(error));
+                    "cannot write " + change.path + ": " + dosErrorText(replaced.error()));
     }
     return true;
 }

@@ -3,46 +3,65 @@
 
 namespace zv::sim {
 
-bool writeAndFlush(platform::DosFile& file, const std::string& bytes) {
-    return file.write(bytes) && file.flush();
+platform::DosResult writeAndFlush(platform::DosFile& file, const std::string& bytes) {
+    if (!file.write(bytes) || !file.flush()) {
+        return platform::DosResult::failed(platform::kDosWriteFault);
+    }
+    return {};
 }
 
-bool writeFileBytes(const std::string& path, const std::string& bytes,
-                    platform::Visibility visibility) {
-    platform::DosFile file = platform::createFile(path, platform::Sharing::Exclusive, visibility);
-    return file.isOpen() && writeAndFlush(file, bytes) && file.close();
+platform::DosResult writeFileBytes(const std::string& path, const std::string& bytes,
+                                   platform::Visibility visibility) {
+    int error = platform::kDosOk;
+    platform::DosFile file =
+        platform::createFile(path, platform::Sharing::Exclusive, visibility, &error);
+    if (!file.isOpen()) {
+        return platform::DosResult::failed(error);
+    }
+    if (const platform::DosResult written = writeAndFlush(file, bytes); !written) {
+        return written;
+    }
+    return file.close() ? platform::DosResult()
+                        : platform::DosResult::failed(platform::kDosWriteFault);
 }
 
-bool makeDirectories(const std::string& path) {
+platform::DosResult makeDirectories(const std::string& path) {
     if (platform::directoryExists(path)) {
-        return true;
+        return {};
     }
     std::size_t cut = path.find_last_of("/\\");
     while (cut != std::string::npos && cut > 0 && cut + 1 == path.size()) {
         cut = path.find_last_of("/\\", cut - 1);
     }
-    if (cut != std::string::npos && cut > 0 && !makeDirectories(path.substr(0, cut))) {
-        return false;
+    if (cut != std::string::npos && cut > 0) {
+        if (const platform::DosResult made = makeDirectories(path.substr(0, cut)); !made) {
+            return made;
+        }
     }
-    return platform::makeDirectory(path) || platform::directoryExists(path);
+    const platform::DosResult made = platform::makeDirectory(path);
+    // Made meanwhile by another program is as good.
+    return (made || platform::directoryExists(path)) ? platform::DosResult() : made;
 }
 
 std::string asDirectory(const std::string& directory) {
     return joinPath(directory, "");
 }
 
-bool replaceFileBytes(const std::string& path, const std::string& bytes,
-                      platform::Visibility visibility) {
+platform::DosResult replaceFileBytes(const std::string& path, const std::string& bytes,
+                                     platform::Visibility visibility) {
     const std::size_t slash = path.find_last_of("/\\");
     const std::size_t dot = path.rfind('.');
     const bool hasExtension =
         dot != std::string::npos && (slash == std::string::npos || dot > slash);
     const std::string work = (hasExtension ? path.substr(0, dot) : path) + ".$$$";
-    if (!writeFileBytes(work, bytes, visibility) || !platform::replaceFile(work, path)) {
-        (void)platform::removeFile(work);  // after a failure: best effort
-        return false;
+    platform::DosResult done = writeFileBytes(work, bytes, visibility);
+    if (done) {
+        done = platform::replaceFile(work, path);
     }
-    return true;
+    if (!done) {
+        (void)platform::removeFile(work);  // after a failure: best effort
+    }
+    return done;
 }
 
 int removeAbandonedQueueWork(const std::string& directory) {

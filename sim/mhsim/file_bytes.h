@@ -11,13 +11,14 @@
 
 namespace zv::sim {
 
-// Writes everything to an open file and flushes it to the disk.
-bool writeAndFlush(platform::DosFile& file, const std::string& bytes);
+// Writes everything to an open file and flushes it to the disk
+// (kDosWriteFault when it could not).
+platform::DosResult writeAndFlush(platform::DosFile& file, const std::string& bytes);
 // Creates (or truncates) the file and writes the bytes, flushed.
-bool writeFileBytes(const std::string& path, const std::string& bytes,
-                    platform::Visibility visibility = platform::Visibility::Normal);
+platform::DosResult writeFileBytes(const std::string& path, const std::string& bytes,
+                                   platform::Visibility visibility = platform::Visibility::Normal);
 // Makes the directory and any missing parents (host or DOS path).
-bool makeDirectories(const std::string& path);
+platform::DosResult makeDirectories(const std::string& path);
 // "a/b" + "c" -> "a/b/c".
 std::string joinPath(const std::string& directory, const std::string& name);
 // The directory with one separator behind it, as the DOS layer takes directories.
@@ -26,8 +27,9 @@ std::string asDirectory(const std::string& directory);
 // Writes the bytes under the work name "NAME.$$$" beside the file, flushed,
 // and renames that over the file, so the file is never seen in part; a work
 // file that a stopped run left there is simply written anew.
-bool replaceFileBytes(const std::string& path, const std::string& bytes,
-                      platform::Visibility visibility = platform::Visibility::Normal);
+platform::DosResult replaceFileBytes(
+    const std::string& path, const std::string& bytes,
+    platform::Visibility visibility = platform::Visibility::Normal);
 
 // Removes the queue work files ("XXXXXXXX.$$$") that a stopped writer left in
 // a queue directory; one that a live writer still holds is left alone, so a

@@ -30,7 +30,7 @@ TEST(DetachJournal, StoppedExportLeavesOnlyWhatOthersStillNeed) {
         record.files.push_back({sha256Hex(bytes), pub + name});
     }
     ASSERT_EQ(parseDetachRecord(serializeDetachRecord(record))->files.size(), 4u);
-    ASSERT_TRUE(writeDetachRecord("F:\\PO\\", record, nullptr));
+    ASSERT_TRUE(writeDetachRecord("F:\\PO\\", record));
     EXPECT_EQ(settleStoppedExport("F:\\PO\\"), 1);
     EXPECT_FALSE(drive.exists("PUB/LEFT.DOC"));
     EXPECT_TRUE(drive.exists("PUB/CHANGED.DOC"));

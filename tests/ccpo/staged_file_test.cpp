@@ -32,7 +32,9 @@ TEST(StagedFile, PublishNeverReplacesAndNothingIsLeftOnFailure) {
     drive.write("W/DATA.BIN", "there first");
     StagedFile file;
     ASSERT_TRUE(file.write("F:\\W\\DATA.BIN", "second"));
-    EXPECT_FALSE(file.publishTarget());
+    const platform::DosResult published = file.publishTarget();
+    EXPECT_FALSE(published);
+    EXPECT_EQ(published.error(), platform::kDosFileExists);
     EXPECT_EQ(drive.read("W/DATA.BIN"), "there first");
     {
         StagedFile dropped;

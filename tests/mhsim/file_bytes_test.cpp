@@ -1,6 +1,7 @@
 // The stand-in's file writes: of the work files in a queue directory, those a
 // stopped sender left are removed, those a live sender holds and files that
-// are not queue work stay; a file replaced through its work name is whole or old.
+// are not queue work stay; a file replaced through its work name is whole or old;
+// a write or directory that cannot be made gives its DOS error.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,6 +39,19 @@ TEST(QueueWork, ReplacedFileIsWholeAndNoWorkFileStays) {
     const std::string path = drive.host("PUBLIC/NETMGR.QUE").string();
     ASSERT_TRUE(replaceFileBytes(path, "new table"));
     EXPECT_EQ(drive.read("PUBLIC/NETMGR.QUE"), "new table");
+    EXPECT_EQ(drive.names("PUBLIC"), std::vector<std::string>{"NETMGR.QUE"});
+}
+
+// A failure gives the DOS error that stopped it, and leaves no work file.
+TEST(QueueWork, FailuresGiveTheirDosError) {
+    zv::testing::TempDrive drive;
+    drive.write("PUBLIC/NETMGR.QUE", "a file, not a directory");
+    const std::string file = drive.host("PUBLIC/NETMGR.QUE").string();
+    EXPECT_EQ(makeDirectories(file + "/SUB").error(), platform::kDosFileExists);
+    EXPECT_EQ(replaceFileBytes(drive.host("MISSING/NETDIR.TAB").string(), "x").error(),
+              platform::kDosPathNotFound);
+    EXPECT_TRUE(makeDirectories(drive.host("GATES/CCMAIL/OUT").string()));
+    EXPECT_TRUE(makeDirectories(drive.host("GATES/CCMAIL/OUT").string())) << "already there";
     EXPECT_EQ(drive.names("PUBLIC"), std::vector<std::string>{"NETMGR.QUE"});
 }
 
