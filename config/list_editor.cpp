@@ -40,9 +40,9 @@ void drawRowsBehind(const ListEditorLayout& layout, const std::vector<std::strin
 
 }  // namespace
 
-void runListEditor(const ListEditorLayout& layout, std::vector<std::string>& rows,
-                   const RowEditor& editRow,
-                   const std::function<void(const std::vector<std::string>&)>& write) {
+void runListEditor(const ListEditorLayout& layout, const std::string& tablePath,
+                   std::vector<std::string>& rows, const RowEditor& editRow,
+                   const TableWriter& write) {
     ui::Display& display = configDisplay();
     openStatusLine();
     statusLine(layout.keyHelp);
@@ -89,8 +89,9 @@ void runListEditor(const ListEditorLayout& layout, std::vector<std::string>& row
     }
 
     showPleaseWait();
-    write(rows);
+    const TableWriteResult written = write(rows);
     hidePleaseWait();
+    reportTableWrite(written, tablePath);
     display.closeWindow();
     display.closeWindow();
     display.refresh();
@@ -101,6 +102,14 @@ bool tableReadWhole(const TableLines& table, const std::string& path) {
         showMessage("Error reading file " + path);
     }
     return table.whole;
+}
+
+void reportTableWrite(TableWriteResult result, const std::string& path) {
+    if (result == TableWriteResult::TempFileError) {
+        showMessage("Error Creating Temporary File!");
+    } else if (result == TableWriteResult::ReplaceError) {
+        showMessage("Error writing file " + path);
+    }
 }
 
 bool runEntryForm(const EntryFormFrame& frame, ui::Form& form) {

@@ -36,13 +36,21 @@ struct ListEditorLayout {
 // Edits one row: index -1 for a new row (appended when accepted), else the
 // row at that index. The rows are the list's display lines.
 using RowEditor = std::function<void(std::vector<std::string>& rows, int index)>;
+// Writes the final rows to the table.
+using TableWriter = std::function<TableWriteResult(const std::vector<std::string>& rows)>;
 
 // Runs the list over `rows` until Esc; the caller loads the rows before and
-// writes them after (the "Please Wait" box is up while it writes, then the
-// windows close): `write` is called with the final rows.
-void runListEditor(const ListEditorLayout& layout, std::vector<std::string>& rows,
-                   const RowEditor& editRow,
-                   const std::function<void(const std::vector<std::string>&)>& write);
+// `write` writes them after, while the "Please Wait" box is up. A table that
+// could not be written is reported (reportTableWrite), then the windows close.
+void runListEditor(const ListEditorLayout& layout, const std::string& tablePath,
+                   std::vector<std::string>& rows, const RowEditor& editRow,
+                   const TableWriter& write);
+
+// Shows why the table at `path` was not written: "Error Creating Temporary
+// File!" when its work file could not be, as for the settings file, "Error
+// writing file PATH" when the table itself could not be replaced or removed.
+// Nothing for Written.
+void reportTableWrite(TableWriteResult result, const std::string& path);
 
 // False, after showing "Error reading file PATH", when the table is there
 // but could not be read whole: the editor then leaves without writing, so

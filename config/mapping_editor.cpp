@@ -134,14 +134,14 @@ void runMappingList(ConfigSession& session) {
     layout.header = " cc:Mail Post Office        MHS Host   MHS Workgroup";
     layout.pickArea = {6, 2, 19, 77};
     runListEditor(
-        layout, rows,
+        layout, path, rows,
         [&](std::vector<std::string>& list, int index) { editMapping(session, list, index); },
         [&](const std::vector<std::string>& list) {
             std::string text;
             for (const std::string& row : list) {
                 text += mappingFileRow(row) + "\r\n";
             }
-            writeTableFile(path, text);
+            return writeTableFile(path, text);
         });
 }
 

@@ -81,13 +81,13 @@ void runHostPartnerList(ConfigSession& session) {
     layout.title = "[ Pellam/OVRIN Directory Sync ]";
     layout.header = "     Dir Sync with Host         DA Level         ";
     layout.pickArea = {6, 16, 19, 63};
-    runListEditor(layout, rows, editPartner, [&](const std::vector<std::string>& list) {
+    runListEditor(layout, path, rows, editPartner, [&](const std::vector<std::string>& list) {
         std::string text;
         for (const std::string& row : list) {
             PartnerFields fields = partnerFieldsOfDisplayLine(row);
             text += fields.host + " " + fields.level + "\r\n";
         }
-        writeTableFile(path, text);
+        return writeTableFile(path, text);
     });
 }
 

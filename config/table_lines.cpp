@@ -165,21 +165,32 @@ TableLines readTableLines(const std::string& path) {
     return table;
 }
 
-bool writeTableFile(const std::string& path, const std::string& text) {
+TableWriteResult writeTableFile(const std::string& path, const std::string& text) {
     // ZVCCMAIL.MAP is written as ZVCCMAIL.$MA first, and so on.
     std::size_t dot = path.rfind('.');
     std::string temporary = path.substr(0, dot) + ".$" + path.substr(dot + 1, 2);
     platform::DosFile file = platform::createFile(temporary);
     if (!file.isOpen()) {
-        return false;
+        return TableWriteResult::TempFileError;
     }
     bool written = file.write(text) && file.flush();
     written = file.close() && written;
-    if (!written || !platform::replaceFile(temporary, path)) {
+    if (!written) {
         (void)platform::removeFile(temporary);  // after a failure: best effort
-        return false;
+        return TableWriteResult::TempFileError;
     }
-    return true;
+    if (!platform::replaceFile(temporary, path)) {
+        (void)platform::removeFile(temporary);  // after a failure: best effort
+        return TableWriteResult::ReplaceError;
+    }
+    return TableWriteResult::Written;
+}
+
+TableWriteResult removeTableFile(const std::string& path) {
+    const platform::DosResult removed = platform::removeFile(path);
+    const bool gone = removed || removed.error() == platform::kDosFileNotFound ||
+                      removed.error() == platform::kDosPathNotFound;
+    return gone ? TableWriteResult::Written : TableWriteResult::ReplaceError;
 }
 
 }  // namespace zv::config

@@ -68,8 +68,16 @@ struct TableLines {
 // held, even beyond kMaxListRows (which only limits what Ins adds), so that
 // writing the list back never drops rows of a longer file.
 TableLines readTableLines(const std::string& path);
-// Replaces the file with the text (written beside it, then renamed over it).
-// False when it could not be written; the old file is then left as it was.
-bool writeTableFile(const std::string& path, const std::string& text);
+enum class [[nodiscard]] TableWriteResult{
+    Written,        // the file holds the text (or, removed, is gone)
+    TempFileError,  // the work file beside it could not be created or written
+    ReplaceError,   // the work file could not be renamed over it, or it could not be removed
+};
+// Replaces the file with the text: written beside it under a work name
+// (ZVCCMAIL.MAP as ZVCCMAIL.$MA), then renamed over it. After a failure the
+// old file is left as it was.
+TableWriteResult writeTableFile(const std::string& path, const std::string& text);
+// Removes the file (Written when it was not there either).
+TableWriteResult removeTableFile(const std::string& path);
 
 }  // namespace zv::config

@@ -8,7 +8,6 @@
 #include "config/screen_conventions.h"
 #include "config/table_lines.h"
 #include "platform/ascii_case.h"
-#include "platform/dos_file.h"
 
 namespace zv::config {
 
@@ -69,16 +68,15 @@ void runWorkgroupList(ConfigSession& session) {
     layout.pickAttribute = 0x2F;
     layout.barAttribute = 0x70;
     layout.drawRowsBehind = false;
-    runListEditor(layout, rows, editWorkgroup, [&](const std::vector<std::string>& list) {
+    runListEditor(layout, path, rows, editWorkgroup, [&](const std::vector<std::string>& list) {
         if (list.empty()) {
-            (void)platform::removeFile(path);  // the editor shows no failure
-            return;
+            return removeTableFile(path);
         }
         std::string text;
         for (const std::string& row : list) {
             text += row + "\r\n";
         }
-        writeTableFile(path, text);
+        return writeTableFile(path, text);
     });
 }
 

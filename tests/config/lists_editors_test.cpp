@@ -1,7 +1,7 @@
 // The list editors: the mapping, directory partner and workgroup tables as
 // loaded and written back byte for byte, adding, editing and deleting rows,
-// the entry forms' checks, the host files a mapping change deletes, and the
-// gateway selection list.
+// the entry forms' checks, the host files a mapping change deletes, tables
+// that cannot be read or written, and the gateway selection list.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -317,6 +317,69 @@ TEST(ListsEditors, ATableThatCannotBeReadIsReportedAndNotWrittenBack) {
             }
         }
     }
+}
+
+// A table whose work file cannot be made (a directory holds its name) is
+// reported on leaving the list and left as it was; the editor opens and
+// writes it again once the work file can be made.
+TEST(ListsEditors, ATableThatCannotBeWrittenIsReportedAndLeftAsItWas) {
+    struct Editor {
+        const char* file;
+        const char* workFile;
+        const char* rows;
+        void (*run)(ConfigSession&);
+        const char* title;
+    };
+    const Editor editors[] = {
+        {"ZVCCMAIL.MAP", "ZVCCMAIL.$MA", "SALES\xFFHOST1\xFFWG1\r\nEAST\xFFHOST2\xFFWG2\r\n",
+         runMappingList, "[ cc:Mail to MHS Name Mappings ]"},
+        {"ZVCCMAIL.DA", "ZVCCMAIL.$DA", "HUB 1\r\nEDGE 2\r\n", runHostPartnerList,
+         "[ Pellam/OVRIN Directory Sync ]"},
+        {"ZVCCMAIL.WG", "ZVCCMAIL.$WG", "SALES\r\nEAST\r\n", runWorkgroupList,
+         "[ MHS Workgroups allowed in cc:Mail Directory ]"},
+    };
+    for (const Editor& editor : editors) {
+        SCOPED_TRACE(editor.file);
+        ScreenSite site;
+        site.writePublic(editor.file, editor.rows);
+        const std::filesystem::path work = site.host("GATES/GW/PUBLIC/") / editor.workFile;
+        std::filesystem::create_directory(work);
+        // Del, then Esc: the list would be written without its first row.
+        site.terminal.addKeys({ui::kKeyDel, ui::kKeyEsc, ' '});
+        editor.run(site.session);
+        EXPECT_TRUE(ScreenSite::shows(site.at(2), "Error Creating Temporary File!"));
+        EXPECT_EQ(site.terminal.keysRead(), 3u);
+        EXPECT_EQ(site.publicFile(editor.file), editor.rows);
+
+        std::filesystem::remove(work);
+        site.terminal.addKeys({ui::kKeyEsc});
+        editor.run(site.session);
+        EXPECT_TRUE(ScreenSite::shows(site.at(3), editor.title));
+        EXPECT_EQ(site.terminal.keysRead(), 4u);
+        EXPECT_EQ(site.publicFile(editor.file), editor.rows);
+        EXPECT_FALSE(site.publicExists(editor.workFile));
+    }
+}
+
+// The emptied workgroup list is a table removed: one that cannot be removed
+// is reported and keeps its rows.
+TEST(ListsWorkgroupEditor, AnEmptiedTableThatCannotBeRemovedIsReported) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root removes the file from a read-only directory anyway";
+    }
+    ScreenSite site;
+    site.writePublic("ZVCCMAIL.WG", "SALES\r\n");
+    const std::filesystem::path publicDir = site.host("GATES/GW/PUBLIC");
+    std::filesystem::permissions(publicDir, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    site.terminal.addKeys({ui::kKeyDel, ui::kKeyEsc, ' '});
+    runWorkgroupList(site.session);
+    std::filesystem::permissions(publicDir, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_TRUE(
+        ScreenSite::shows(site.at(2), "Error writing file F:\\GATES\\GW\\PUBLIC\\ZVCCMAIL.WG"));
+    EXPECT_EQ(site.terminal.keysRead(), 3u);
+    EXPECT_EQ(site.publicFile("ZVCCMAIL.WG"), "SALES\r\n");
 }
 
 TEST(ListsGatewaySelection, ListsInstalledGatewaysWithTheirPostOffices) {

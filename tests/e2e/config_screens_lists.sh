@@ -1,7 +1,8 @@
 # The list editors and the gateway selection list driven from standard
 # input: a directory partner added and a level refused, a workgroup added
 # through F2 in the SMF-71 form (which itself writes nothing), a mapping row
-# deleted, an unreadable mapping table left alone, and main menu item 4 switching to another installed gateway.
+# deleted, an unwritable mapping table reported and kept, an unreadable one
+# left alone, and main menu item 4 switching to another installed gateway.
 source "$ZV_SOURCE/tests/e2e/config_entry_lib.sh"
 
 ce_site_new
@@ -36,6 +37,27 @@ ce_expect_rc 0 "mapping row deleted"
 zv_expect_file_is "$PUB/ZVCCMAIL.MAP" '' "empty mapping table"
 ce_run '2\033\033' -- NEWGW
 zv_expect_file_is "$PUB/ZVCCMAIL.MAP" 'PO\377NEWGW\377NEWGW\r\n' "default row"
+
+# A mapping table that cannot be written (a directory holds the name of its
+# work file): Del and Esc report it, a key goes on to the main menu and Esc
+# ends the program; the table keeps its row. Once the work file can be made,
+# the same keys write it. The message's words are drawn apart where its
+# blanks fall on blank cells, so the screen is read with the cursor moves as
+# blanks.
+SCREEN=$ZV_SITE/screen
+mkdir "$PUB/ZVCCMAIL.\$MA"
+ce_run "2${DEL}\033 \033" -- NEWGW
+ce_expect_rc 0 "unwritable mapping table"
+sed 's/\x1b\[[0-9;]*H/ /g' "$CE_OUT" >"$SCREEN"
+zv_expect_has "$SCREEN" 'Error Creating Temporary File!' "unwritable table reported"
+zv_expect_file_is "$PUB/ZVCCMAIL.MAP" 'PO\377NEWGW\377NEWGW\r\n' "unwritable table kept"
+rmdir "$PUB/ZVCCMAIL.\$MA"
+ce_run "2${DEL}\033\033" -- NEWGW
+ce_expect_rc 0 "mapping table writable again"
+sed 's/\x1b\[[0-9;]*H/ /g' "$CE_OUT" >"$SCREEN"
+zv_expect_lacks "$SCREEN" 'Error Creating Temporary File!' "writable table reported"
+zv_expect_file_is "$PUB/ZVCCMAIL.MAP" '' "table written once writable"
+ce_run '2\033\033' -- NEWGW  # the default row again, for what follows
 
 # A mapping table that cannot be read (a directory in its place) is
 # reported and left as it is: no list, no default row written over it.
