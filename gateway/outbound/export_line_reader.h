@@ -30,7 +30,9 @@ class ExportLineReader {
 
   private:
     platform::DosFile& file_;
-    std::string buffer_;
+    std::string buffer_;             // the block read last, from bufferStart_
+    std::string block_;              // the next block while it is read
+    std::int64_t filePosition_ = 0;  // where the file stands, -1 when unknown
     std::size_t index_ = 0;
     std::int64_t bufferStart_ = 0;
     bool endOfFile_ = false;

@@ -72,6 +72,25 @@ TEST(ExportLineReaderTest, SeeksBackToALineStartAcrossBlocks) {
         ASSERT_TRUE(reader.readLine(text));
         EXPECT_EQ(text, "line " + std::to_string(index));
     }
+
+    // Back inside the block read last, then on through every later block;
+    // and back inside the last block once the end was met.
+    ExportLineReader again(file);
+    std::string text;
+    ASSERT_TRUE(again.readLine(text));
+    ASSERT_TRUE(again.readLine(text));
+    for (int index : {0, 19990, 19999, 0, 12345}) {
+        ASSERT_TRUE(again.seek(lines[index].start));
+        std::vector<Line> rest;
+        Line line;
+        while (again.readLine(line.text, &line.start)) {
+            rest.push_back(line);
+        }
+        EXPECT_FALSE(again.failed());
+        EXPECT_EQ(rest, std::vector<Line>(lines.begin() + index, lines.end())) << index;
+    }
+    EXPECT_TRUE(again.seek(static_cast<std::int64_t>(bytes.size())));
+    EXPECT_FALSE(again.readLine(text));
 }
 
 }  // namespace
