@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <ctime>
 #include <iterator>
@@ -182,6 +183,9 @@ void applyQueuedChanges() {
         if (got <= 0) {
             return;  // EAGAIN: nothing more queued
         }
+        // A read that left room for the longest event took all there was.
+        const bool drained =
+            static_cast<std::size_t>(got) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer;
         for (ssize_t at = 0; at < got;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
@@ -206,6 +210,9 @@ void applyQueuedChanges() {
                     removeName(listing.names, event->name);
                 }
             }
+        }
+        if (drained) {
+            return;
         }
     }
 }
