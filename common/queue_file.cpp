@@ -7,46 +7,38 @@ QueueFileWriter::~QueueFileWriter() {
     abandon();
 }
 
-bool QueueFileWriter::create(const std::string& directory, int* error) {
+platform::DosResult QueueFileWriter::create(const std::string& directory) {
     abandon();
     directory_ = directory;
-    file_ = platform::createUniqueFile(directory, &workName_, platform::Sharing::Exclusive, error,
+    int error = platform::kDosOk;
+    file_ = platform::createUniqueFile(directory, &workName_, platform::Sharing::Exclusive, &error,
                                        kQueueWorkExtension);
     if (!file_.isOpen()) {
         workName_.clear();
-        return false;
+        return platform::DosResult::failed(error);
     }
     name_ = workName_.substr(0, workName_.size() - kQueueWorkExtension.size());
-    return true;
+    return {};
 }
 
-bool QueueFileWriter::commit(int* error) {
+platform::DosResult QueueFileWriter::commit() {
     if (workName_.empty()) {
-        if (error != nullptr) {
-            *error = platform::kDosInvalidHandle;
-        }
-        return false;
+        return platform::DosResult::failed(platform::kDosInvalidHandle);
     }
     const bool flushed = file_.flush();
     const bool closed = file_.close();
     if (!flushed || !closed) {
-        if (error != nullptr) {
-            *error = platform::kDosWriteFault;
-        }
         abandon();
-        return false;
+        return platform::DosResult::failed(platform::kDosWriteFault);
     }
-    if (const platform::DosResult published =
-            platform::publishFile(directory_ + workName_, directory_ + name_);
-        !published) {
-        if (error != nullptr) {
-            *error = published.error();
-        }
+    const platform::DosResult published =
+        platform::publishFile(directory_ + workName_, directory_ + name_);
+    if (!published) {
         abandon();
-        return false;
+        return published;
     }
     workName_.clear();
-    return true;
+    return {};
 }
 
 std::optional<std::string> QueueFileWriter::closeForLater() {
@@ -74,18 +66,21 @@ void QueueFileWriter::abandon() {
 }
 
 std::string writeQueueFile(const std::string& directory, std::string_view content, int* error) {
+    auto failed = [&](int code) {
+        if (error != nullptr) {
+            *error = code;
+        }
+        return std::string();
+    };
     QueueFileWriter writer;
-    if (!writer.create(directory, error)) {
-        return {};
+    if (const platform::DosResult created = writer.create(directory); !created) {
+        return failed(created.error());
     }
     if (!content.empty() && !writer.file().write(content)) {
-        if (error != nullptr) {
-            *error = platform::kDosDiskFull;
-        }
-        return {};
+        return failed(platform::kDosDiskFull);
     }
-    if (!writer.commit(error)) {
-        return {};
+    if (const platform::DosResult committed = writer.commit(); !committed) {
+        return failed(committed.error());
     }
     return writer.name();
 }

@@ -24,15 +24,15 @@ class QueueFileWriter {
     ~QueueFileWriter();
 
     // Creates the work file in the directory (DOS path, trailing backslash),
-    // held exclusively; false with *error the DOS error when it cannot.
-    [[nodiscard]] bool create(const std::string& directory, int* error = nullptr);
+    // held exclusively; the DOS error when it cannot.
+    platform::DosResult create(const std::string& directory);
     platform::DosFile& file() { return file_; }
     // The final bare name and path the file will have once committed.
     const std::string& name() const { return name_; }
     std::string path() const { return directory_ + name_; }
     // Flushes, closes and renames the work file to its final name; on any
-    // failure the work file is removed and false returned (*error the DOS error).
-    [[nodiscard]] bool commit(int* error = nullptr);
+    // failure the work file is removed and the DOS error given.
+    platform::DosResult commit();
     // Closes the work file unflushed and leaves it to the caller, who flushes
     // and renames it later (several files handed over at once); its work
     // path, or nothing when the close failed (the work file is removed).

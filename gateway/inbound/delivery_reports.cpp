@@ -149,8 +149,9 @@ bool queuePendingReport(const control::RunContext& context, const std::string& n
         writer.abandon();
         return waitsForNextRun();
     }
-    int error = 0;
-    if (!common::copyFileTail(source, 0, writer.file()) || !writer.commit(&error)) {
+    const bool copied = common::copyFileTail(source, 0, writer.file());
+    const int error = copied ? writer.commit().error() : platform::kDosOk;
+    if (!copied || error != platform::kDosOk) {
         writer.abandon();
         control::noteWorkLeftUndone();
         control::logPrintf("Error writing report %s%s (DOS error %d): it waits in %s\n",
