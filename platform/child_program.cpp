@@ -31,16 +31,18 @@ namespace zv::platform {
 namespace {
 
 // The program file in the host's current directory, its name matched
-// ignoring case (exact match first, else the first in byte order).
-std::optional<std::string> findInCurrentDirectory(const std::string& name) {
+// ignoring case (exact match first, else the first in byte order); *info
+// gets its stat when the exact name was found.
+std::optional<std::string> findInCurrentDirectory(const std::string& name, struct stat* info,
+                                                  bool* haveInfo) {
     char cwd[PATH_MAX];
     if (::getcwd(cwd, sizeof cwd) == nullptr) {
         return std::nullopt;
     }
     std::string directory = cwd;
     std::string prefix = directory == "/" ? "" : directory;
-    struct stat info {};
-    if (::stat((prefix + "/" + name).c_str(), &info) == 0) {
+    if (::stat((prefix + "/" + name).c_str(), info) == 0) {
+        *haveInfo = true;
         return prefix + "/" + name;
     }
     std::optional<std::string> best = firstEntryIgnoringCase(directory, name);
@@ -55,13 +57,14 @@ std::optional<std::string> programFile(const std::string& programName) {
         return std::nullopt;
     }
     std::optional<std::string> host;
+    struct stat info {};
+    bool haveInfo = false;
     if (programName.find_first_of("\\/:") == std::string::npos) {
-        host = findInCurrentDirectory(programName);
+        host = findInCurrentDirectory(programName, &info, &haveInfo);
     } else {
         host = hostPath(programName);
     }
-    struct stat info {};
-    if (!host || ::stat(host->c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+    if (!host || (!haveInfo && ::stat(host->c_str(), &info) != 0) || !S_ISREG(info.st_mode) ||
         (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0) {
         return std::nullopt;
     }

@@ -414,11 +414,16 @@ DosFile createUniqueFile(const std::string& directory, std::string* name, Sharin
 
 DosFile createUniqueFile(const std::string& directory, std::string* name, Sharing sharing,
                          int* error, std::string_view extension) {
-    std::optional<std::string> host = resolve(directory, error);
-    if (!host) {
+    std::optional<HostLookup> lookup = lookUp(directory, error);
+    if (!lookup) {
         return DosFile();
     }
-    if (!isHostDirectory(*host)) {
+    const std::string* host = &lookup->host;
+    const bool isDirectory =
+        lookup->haveInfo && !S_ISLNK(lookup->info.st_mode)
+            ? S_ISDIR(lookup->info.st_mode)
+            : lookup->last != HostLookup::Last::Missing && isHostDirectory(*host);
+    if (!isDirectory) {
         setError(error, kDosPathNotFound);
         return DosFile();
     }
