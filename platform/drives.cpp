@@ -15,6 +15,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <unordered_map>
@@ -471,6 +472,72 @@ std::string matchRemembered(const std::string& root, std::vector<std::string>& c
     return matchComponents(root, components, true, nullptr, last);
 }
 
+// DOS paths as taken apart by locate, remembered while the drive table and
+// the current directories stay as they are (UNC paths are not: the network
+// file names their volumes), with the key of their directory.
+struct LocatedPath {
+    Location location;
+    std::string directoryKey;
+};
+
+std::uint64_t& tableGeneration() {
+    static std::uint64_t generation = 0;
+    return generation;
+}
+
+void tableChanged() {
+    ++tableGeneration();
+}
+
+const LocatedPath* locateRemembered(const std::string& path) {
+    if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {
+        return nullptr;
+    }
+    static std::unordered_map<std::string, LocatedPath> located;
+    static std::uint64_t generation = 0;
+    if (generation != tableGeneration()) {
+        located.clear();
+        generation = tableGeneration();
+    }
+    auto known = located.find(path);
+    if (known != located.end()) {
+        return &known->second;
+    }
+    std::optional<Location> location = locate(path);
+    if (!location) {
+        return nullptr;
+    }
+    if (located.size() >= kMaxRememberedNames) {
+        located.clear();
+    }
+    std::string key = directoryKey(location->root, location->components);
+    return &located.emplace(path, LocatedPath{std::move(*location), std::move(key)}).first->second;
+}
+
+// The host path of a located path whose directory is remembered: one look-up
+// of the last component. Nothing when the directory is not remembered or no
+// longer opens (matchRemembered then resolves the whole path).
+std::optional<std::string> rememberedHost(const LocatedPath& path, HostLookup* last) {
+    const std::vector<std::string>& components = path.location.components;
+    if (components.size() < 2) {
+        return std::nullopt;
+    }
+    auto known = rememberedDirectories().find(path.directoryKey);
+    if (known == rememberedDirectories().end()) {
+        return std::nullopt;
+    }
+    bool opened = true;
+    std::optional<std::string> found =
+        matchName(known->second.host, components.back(), &opened, last);
+    if (!opened) {
+        if (last != nullptr) {
+            *last = HostLookup{};
+        }
+        return std::nullopt;
+    }
+    return joinHost(known->second.host, {found ? *found : components.back()});
+}
+
 bool isNulDevice(const std::vector<std::string>& components) {
     if (components.empty()) {
         return false;
@@ -502,6 +569,7 @@ bool setCurrentDrive(int number) {
         return false;
     }
     table().current = number;
+    tableChanged();
     return true;
 }
 
@@ -526,6 +594,7 @@ bool changeDirectory(const std::string& path) {
         return false;
     }
     table().drives[location->drive].cwd = location->components;
+    tableChanged();
     return true;
 }
 
@@ -554,6 +623,7 @@ bool addRedirectedDrive(int number, const std::string& hostDirectory, const std:
     setDrive(drive, hostDirectory);
     drive.remote = true;
     drive.share = uncShare;
+    tableChanged();
     return true;
 }
 
@@ -562,6 +632,7 @@ bool removeRedirectedDrive(int number) {
         return false;
     }
     table().drives[number] = Drive{};
+    tableChanged();
     if (table().current == number) {
         table().current = 3;
         (void)setCurrentDrive(3);  // C: always exists
@@ -587,6 +658,16 @@ std::string drivesEnvironment() {
 }
 
 std::optional<std::string> hostPath(const std::string& dosPath) {
+    if (const LocatedPath* located = locateRemembered(dosPath)) {
+        if (isNulDevice(located->location.components)) {
+            return std::string("/dev/null");
+        }
+        if (std::optional<std::string> host = rememberedHost(*located, nullptr)) {
+            return host;
+        }
+        Location location = located->location;
+        return matchRemembered(location.root, location.components);
+    }
     std::optional<Location> location = locate(dosPath);
     if (!location) {
         return std::nullopt;
@@ -598,11 +679,24 @@ std::optional<std::string> hostPath(const std::string& dosPath) {
 }
 
 std::optional<HostLookup> lookUpHostPath(const std::string& dosPath) {
+    HostLookup lookup;
+    if (const LocatedPath* located = locateRemembered(dosPath)) {
+        if (isNulDevice(located->location.components)) {
+            lookup.host = "/dev/null";
+            return lookup;
+        }
+        if (std::optional<std::string> host = rememberedHost(*located, &lookup)) {
+            lookup.host = std::move(*host);
+            return lookup;
+        }
+        Location location = located->location;
+        lookup.host = matchRemembered(location.root, location.components, &lookup);
+        return lookup;
+    }
     std::optional<Location> location = locate(dosPath);
     if (!location) {
         return std::nullopt;
     }
-    HostLookup lookup;
     if (isNulDevice(location->components)) {
         lookup.host = "/dev/null";
         return lookup;
@@ -650,6 +744,7 @@ void forgetHostName(const std::string& host) {
 
 void resetDrivesForTesting() {
     table() = loadTable();
+    tableChanged();
     rememberedNames().clear();
     rememberedDirectories().clear();
     forgetDirectoryListings();
