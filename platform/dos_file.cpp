@@ -789,6 +789,8 @@ std::optional<FileIdentity> fileIdentity(const std::string& path) {
 }
 
 std::optional<FileVersion> fileVersion(const std::string& path) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);  // before the look, so it cannot be late
     struct stat info {};
     if (!hostStat(path, info) || S_ISDIR(info.st_mode)) {
         return std::nullopt;
@@ -801,19 +803,24 @@ std::optional<FileVersion> fileVersion(const std::string& path) {
                                  static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
     version.changed = FileStamp{static_cast<std::int64_t>(info.st_ctim.tv_sec),
                                 static_cast<std::int64_t>(info.st_ctim.tv_nsec)};
+    version.lookedAt =
+        FileStamp{static_cast<std::int64_t>(now.tv_sec), static_cast<std::int64_t>(now.tv_nsec)};
     return version;
 }
 
 bool isSettledVersion(const FileVersion& version) {
-    // Two seconds covers the coarsest file times kept (FAT's); a change
-    // time ahead of the clock is never settled.
-    timespec now{};
-    if (::clock_gettime(CLOCK_REALTIME, &now) != 0) {
-        return false;
-    }
-    const FileStamp settledBefore{static_cast<std::int64_t>(now.tv_sec) - 2,
-                                  static_cast<std::int64_t>(now.tv_nsec)};
-    return version.changed <= settledBefore;
+    // File times come from the coarse clock the look was stamped with: a
+    // change in an earlier tick than the look cannot be followed by one with
+    // the same times. A time of whole seconds may come from a file system
+    // that keeps no more (FAT keeps two seconds), so it must be two seconds
+    // old; a time ahead of the look is never settled.
+    const auto settled = [&](const FileStamp& stamp) {
+        if (stamp.nanoseconds == 0) {
+            return FileStamp{stamp.seconds + 2, 0} <= version.lookedAt;
+        }
+        return stamp < version.lookedAt;
+    };
+    return settled(version.changed);  // every change of bytes or times sets it
 }
 
 }  // namespace zv::platform

@@ -181,13 +181,18 @@ struct FileVersion {
     std::int64_t length = 0;
     FileStamp modified;
     FileStamp changed;
-    friend bool operator==(const FileVersion&, const FileVersion&) = default;
+    // The clock tick in which the look was taken (not part of the version).
+    FileStamp lookedAt;
+    friend bool operator==(const FileVersion& a, const FileVersion& b) {
+        return a.identity == b.identity && a.length == b.length && a.modified == b.modified &&
+               a.changed == b.changed;
+    }
 };
 [[nodiscard]] std::optional<FileVersion> fileVersion(const std::string& path);
-// True when the version's change time lies two seconds or more in the past:
-// every later change then gives another version, even where the file system
-// keeps coarse times, so what was read of the file may be remembered as
-// long as the version stays the same.
+// True when the version's change time lies in an earlier clock tick than the
+// look that took it (two seconds earlier where the file system keeps whole
+// seconds only): every later change then gives another version, so what was
+// read of the file may be remembered as long as the version stays the same.
 [[nodiscard]] bool isSettledVersion(const FileVersion& version);
 
 struct FindEntry {

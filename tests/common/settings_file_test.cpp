@@ -83,6 +83,19 @@ TEST_F(SettingsFileTest, EveryLookupSeesTheFileAsItIsNow) {
     EXPECT_EQ(readSetting("A", "DEF"), "DEF");
 }
 
+// Rewrites of the same size, each read between them at any point of a clock
+// tick: a version remembered as settled is never one a later rewrite can
+// leave unchanged.
+TEST_F(SettingsFileTest, RewritesOfOneSizeAroundClockTicksAreAllSeen) {
+    for (int round = 0; round < 300; ++round) {
+        const char n = static_cast<char>('0' + round % 10);
+        writeIni("A="s + n + "\r\n");
+        std::this_thread::sleep_for(std::chrono::microseconds(round % 7 * 700));
+        ASSERT_EQ(readSetting("A", "DEF"), std::string(1, n)) << round;
+        ASSERT_EQ(readSetting("A", "DEF"), std::string(1, n)) << round;
+    }
+}
+
 TEST_F(SettingsFileTest, MissingFileGivesDefaults) {
     EXPECT_EQ(readSetting("cc:Mail-Path", "F:\\X\\"), "F:\\X\\");
     EXPECT_EQ(readSetting("cc:Mail-Path"), "");
