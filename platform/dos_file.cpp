@@ -129,12 +129,6 @@ std::optional<std::string> resolveFileToChange(const std::string& path, int* err
     return host;
 }
 
-bool hostIsReadOnly(const std::string& host) {
-    struct stat info {};
-    return ::stat(host.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           (info.st_mode & kWriteBits) == 0;
-}
-
 // Takes the sharing lock for an exclusive open; closes the descriptor on failure.
 int lockForSharing(int fd, Sharing sharing, int* error) {
     if (fd < 0 || sharing == Sharing::DenyNone) {
@@ -189,19 +183,27 @@ bool fsyncDirectoryOf(const std::string& host) {
     return ok;
 }
 
-// stat of the file a DOS path names; the look-up's own lstat answers where
-// the name is no symbolic link, and a name the look-up found missing is not
-// asked for again.
-bool hostStat(const std::string& path, struct stat& info) {
-    std::optional<HostLookup> lookup = lookUpHostPath(path);
-    if (!lookup || lookup->last == HostLookup::Last::Missing) {
+// A plain file without write bits: DOS's read-only attribute.
+bool isReadOnlyFile(const struct stat& info) {
+    return S_ISREG(info.st_mode) && (info.st_mode & kWriteBits) == 0;
+}
+
+// stat of what a look-up found: its own lstat where the name is no symbolic
+// link; false, without asking again, for a name it found missing.
+bool statOf(const HostLookup& lookup, struct stat& info) {
+    if (lookup.last == HostLookup::Last::Missing) {
         return false;
     }
-    if (lookup->haveInfo && !S_ISLNK(lookup->info.st_mode)) {
-        info = lookup->info;
+    if (lookup.haveInfo && !S_ISLNK(lookup.info.st_mode)) {
+        info = lookup.info;
         return true;
     }
-    return ::stat(lookup->host.c_str(), &info) == 0;
+    return ::stat(lookup.host.c_str(), &info) == 0;
+}
+
+bool hostStat(const std::string& path, struct stat& info) {
+    std::optional<HostLookup> lookup = lookUpHostPath(path);
+    return lookup && statOf(*lookup, info);
 }
 
 std::uint32_t& uniqueCounter() {
@@ -355,7 +357,8 @@ DosFile openFile(const std::string& path, Access access, Sharing sharing, int* e
     }
     const std::string& host = lookup->host;
     int flags = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
-    if (access != Access::Read && hostIsReadOnly(host)) {
+    struct stat info {};
+    if (access != Access::Read && statOf(*lookup, info) && isReadOnlyFile(info)) {
         setError(error, kDosAccessDenied);
         return DosFile();
     }
@@ -368,12 +371,9 @@ DosFile createFile(const std::string& path, Sharing sharing, Visibility visibili
         return DosFile();
     }
     const std::string& host = lookup->host;
-    // An existing read-only file is not replaced; the look-up may know already.
-    const bool readOnly =
-        lookup->last == HostLookup::Last::Missing ? false
-        : lookup->haveInfo && !S_ISLNK(lookup->info.st_mode)
-            ? S_ISREG(lookup->info.st_mode) && (lookup->info.st_mode & kWriteBits) == 0
-            : hostIsReadOnly(host);
+    // An existing read-only file is not replaced.
+    struct stat existing {};
+    const bool readOnly = statOf(*lookup, existing) && isReadOnlyFile(existing);
     if (readOnly) {
         setError(error, kDosAccessDenied);
         return DosFile();
@@ -419,10 +419,8 @@ DosFile createUniqueFile(const std::string& directory, std::string* name, Sharin
         return DosFile();
     }
     const std::string* host = &lookup->host;
-    const bool isDirectory =
-        lookup->haveInfo && !S_ISLNK(lookup->info.st_mode)
-            ? S_ISDIR(lookup->info.st_mode)
-            : lookup->last != HostLookup::Last::Missing && isHostDirectory(*host);
+    struct stat info {};
+    const bool isDirectory = statOf(*lookup, info) && S_ISDIR(info.st_mode);
     if (!isDirectory) {
         setError(error, kDosPathNotFound);
         return DosFile();
@@ -498,8 +496,8 @@ DosResult removeFile(const std::string& path) {
         }
         const std::string* host = &lookup->host;
         // A directory is no file to remove, nor one a symbolic link names.
-        const bool plainEntry = lookup->haveInfo && !S_ISLNK(lookup->info.st_mode);
-        if (plainEntry ? S_ISDIR(lookup->info.st_mode) : isHostDirectory(*host)) {
+        struct stat info {};
+        if (statOf(*lookup, info) && S_ISDIR(info.st_mode)) {
             setError(error, kDosAccessDenied);
             return false;
         }
