@@ -31,6 +31,8 @@ struct RememberedLines {
     std::string path;
     platform::FileVersion version;
     std::vector<std::string> lines;
+    int spans = 0;              // open SettingsSpans
+    bool lookedInSpan = false;  // the version was looked at in the open span
 };
 
 RememberedLines& remembered() {
@@ -44,8 +46,12 @@ RememberedLines& remembered() {
 const std::vector<std::string>& settingsLines() {
     RememberedLines& cache = remembered();
     const std::string path = settingsDirectory() + kSettingsFileName;
+    if (cache.valid && cache.lookedInSpan && cache.path == path) {
+        return cache.lines;
+    }
     const std::optional<platform::FileVersion> version = platform::fileVersion(path);
     if (cache.valid && version && cache.path == path && cache.version == *version) {
+        cache.lookedInSpan = cache.spans > 0;
         return cache.lines;
     }
     cache.valid = false;
@@ -62,6 +68,7 @@ const std::vector<std::string>& settingsLines() {
             cache.valid = true;
             cache.path = path;
             cache.version = *version;
+            cache.lookedInSpan = cache.spans > 0;
         }
     }
     return cache.lines;
@@ -78,6 +85,16 @@ std::string valueAfterKey(const std::string& line, std::size_t keyLength) {
 }
 
 }  // namespace
+
+SettingsSpan::SettingsSpan() {
+    ++remembered().spans;
+    remembered().lookedInSpan = false;
+}
+
+SettingsSpan::~SettingsSpan() {
+    --remembered().spans;
+    remembered().lookedInSpan = false;
+}
 
 void setSettingsDirectory(const std::string& publicDirectory) {
     directoryStore() = publicDirectory;

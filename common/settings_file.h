@@ -18,6 +18,18 @@ inline constexpr char kSettingsWorkFileName[] = "ZVCCMAIL.TMP";
 void setSettingsDirectory(const std::string& publicDirectory);
 const std::string& settingsDirectory();
 
+// One queued message's lookups: while a span is open, the file's version is
+// looked at by the first lookup only, and the lines then remembered serve the
+// rest of the span (a change made meanwhile by another program is seen from
+// the next span on; a write of this process is seen at once). Spans nest.
+class SettingsSpan {
+  public:
+    SettingsSpan();
+    ~SettingsSpan();
+    SettingsSpan(const SettingsSpan&) = delete;
+    SettingsSpan& operator=(const SettingsSpan&) = delete;
+};
+
 // The value of the first line for the key, or the default when the file is
 // missing, no line matches or the value is empty. Never fails.
 std::string readSetting(const std::string& key, const std::string& defaultValue = "");

@@ -8,6 +8,7 @@
 // whose message is gone.
 #include "gateway/inbound/inbound_queue.h"
 
+#include "common/settings_file.h"
 #include "gateway/addressing/mhs_address.h"
 #include "gateway/control/activity_log.h"
 #include "gateway/control/run_outcome.h"
@@ -180,7 +181,11 @@ void scanInboundQueue(control::RunContext& context) {
     }
     InboundMessage message;
     do {
-        NextStep step = handleMessageFile(context, search.entry().name, message);
+        NextStep step = NextStep::NextFile;
+        {
+            const common::SettingsSpan oneMessage;
+            step = handleMessageFile(context, search.entry().name, message);
+        }
         // What is logged of a message done with is on disk before the next one.
         control::flushLog();
         message.clear();

@@ -8,6 +8,7 @@
 // delivers it before it asks the utility for more.
 #include "gateway/outbound/outbound_phase.h"
 
+#include "common/settings_file.h"
 #include "common/settings_registry.h"
 #include "gateway/addressing/address_translation.h"
 #include "gateway/control/activity_log.h"
@@ -204,6 +205,7 @@ void runOutboundPhase(control::RunContext& context) {
     OutboundGroup group(context);
     bool firstPass = true;
     for (;;) {
+        const common::SettingsSpan oneMessage;
         control::logMessage("Scanning for messages from cc:Mail...\n");
         const bool kept = firstPass && holdsExportedMessage(exportPath);
         if (kept) {

@@ -96,6 +96,24 @@ TEST_F(SettingsFileTest, RewritesOfOneSizeAroundClockTicksAreAllSeen) {
     }
 }
 
+// Within a span (one queued message) the file is looked at once: another
+// program's change shows from the next span on, the process's own write at once.
+TEST_F(SettingsFileTest, ASpanLooksAtTheFileOnce) {
+    writeIni("A=1\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // a settled version
+    {
+        const SettingsSpan span;
+        EXPECT_EQ(readSetting("A", "DEF"), "1");
+        writeIni("A=2\r\n");
+        EXPECT_EQ(readSetting("A", "DEF"), "1");
+        EXPECT_EQ(writeSetting("B", "3"), WriteSettingResult::Written);
+        EXPECT_EQ(readSetting("A", "DEF"), "2");
+        EXPECT_EQ(readSetting("B", "DEF"), "3");
+    }
+    writeIni("A=4\r\n");
+    EXPECT_EQ(readSetting("A", "DEF"), "4");
+}
+
 TEST_F(SettingsFileTest, MissingFileGivesDefaults) {
     EXPECT_EQ(readSetting("cc:Mail-Path", "F:\\X\\"), "F:\\X\\");
     EXPECT_EQ(readSetting("cc:Mail-Path"), "");
