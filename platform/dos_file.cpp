@@ -356,7 +356,10 @@ DosFile openFile(const std::string& path, Access access, Sharing sharing, int* e
         return DosFile();
     }
     const std::string& host = lookup->host;
-    int flags = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
+    const int flags = access == Access::Read     ? O_RDONLY
+                      : access == Access::Write  ? O_WRONLY
+                      : access == Access::Append ? O_WRONLY | O_APPEND
+                                                 : O_RDWR;
     struct stat info {};
     if (access != Access::Read && statOf(*lookup, info) && isReadOnlyFile(info)) {
         setError(error, kDosAccessDenied);

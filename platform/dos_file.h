@@ -53,7 +53,9 @@ class [[nodiscard]] DosResult {
     int error_ = kDosOk;
 };
 
-enum class Access { Read, Write, ReadWrite };
+// Append: write only, and every write lands at the file's end, whatever
+// other writers added meanwhile (a shared log).
+enum class Access { Read, Write, ReadWrite, Append };
 
 // DenyNone takes no lock. Exclusive takes flock(LOCK_EX|LOCK_NB) and fails
 // with kDosSharingViolation while any other process holds a lock on the file.

@@ -1,6 +1,6 @@
 // The activity log ZVCCMAIL.LOG: opened by the first message of a run (after
-// the daily rotation to ZVCCMAIL.BAK), kept open, shared, not inherited by
-// the cc:Mail utilities, and closed at exit. Each message is written exactly
+// the daily rotation to ZVCCMAIL.BAK), kept open for appending, shared, not
+// inherited by the cc:Mail utilities, and closed at exit. Each message is written exactly
 // as built and echoed to standard output. The lines are held and written
 // together at each flush (before a utility runs, after each queued message,
 // at every exit, on an ending signal), so a crash loses at most the lines of
@@ -45,8 +45,7 @@ void printOnConsole(std::string_view text) {
 // Writes the held lines (on an ending signal; only plain writes to the open file).
 void writePendingOnSignal() {
     LogState& log = state();
-    if (!log.changing && !log.pending.empty() && log.file.seekEnd() &&
-        log.file.write(log.pending)) {
+    if (!log.changing && !log.pending.empty() && log.file.write(log.pending)) {
         log.pending.clear();
     }
 }
@@ -71,7 +70,7 @@ bool openLog(const platform::DateTime& today) {
     const std::string publicDirectory = log.gatewayDirectory + "PUBLIC\\";
     const std::string logPath = publicDirectory + "ZVCCMAIL.LOG";
     rotateIfOld(logPath, publicDirectory + "ZVCCMAIL.BAK", today);
-    log.file = platform::openFile(logPath, platform::Access::ReadWrite);
+    log.file = platform::openFile(logPath, platform::Access::Append);
     if (!log.file.isOpen()) {
         // Only a log that is not there is created: an existing one that
         // failed to open is never truncated.
@@ -82,7 +81,7 @@ bool openLog(const platform::DateTime& today) {
                                               today.hour, today.minute, today.second, today.month,
                                               today.day, today.year));
             (void)created.close();
-            log.file = platform::openFile(logPath, platform::Access::ReadWrite);
+            log.file = platform::openFile(logPath, platform::Access::Append);
         }
     }
     if (!log.file.isOpen()) {
@@ -114,7 +113,7 @@ void logMessage(std::string_view text) {
         return;
     }
     if (!log.holding) {
-        if (!log.file.seekEnd() || !log.file.write(text)) {
+        if (!log.file.write(text)) {
             noteWorkLeftUndone();
         }
         printOnConsole(text);
@@ -134,7 +133,7 @@ void holdLogLines() {
 void flushLog() {
     LogState& log = state();
     if (!log.pending.empty()) {
-        if (!log.file.seekEnd() || !log.file.write(log.pending)) {
+        if (!log.file.write(log.pending)) {
             noteWorkLeftUndone();
         }
         log.changing = 1;
