@@ -327,6 +327,31 @@ std::optional<Location> locate(const std::string& path) {
 std::optional<std::string> matchName(const std::string& directory, const std::string& name,
                                      bool* opened = nullptr, HostLookup* last = nullptr) {
     struct stat info {};
+    // A watched directory's names: a miss is answered from them, a name they
+    // hold is confirmed by its lstat (the full look-up follows when it fails).
+    if (std::optional<std::optional<std::string>> watched =
+            watchedEntryIgnoringCase(directory, name)) {
+        if (!*watched) {
+            if (opened != nullptr) {
+                *opened = true;
+            }
+            if (last != nullptr) {
+                last->last = HostLookup::Last::Missing;
+            }
+            return std::nullopt;
+        }
+        if (::lstat(joinHost(directory, {**watched}).c_str(), &info) == 0) {
+            if (opened != nullptr) {
+                *opened = true;
+            }
+            if (last != nullptr) {
+                last->last = HostLookup::Last::Exists;
+                last->haveInfo = true;
+                last->info = info;
+            }
+            return *watched;
+        }
+    }
     std::string exact = joinHost(directory, {name});
     if (::lstat(exact.c_str(), &info) == 0) {
         if (opened != nullptr) {

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -92,6 +93,9 @@ void removeName(Names& names, const std::string& name) {
     }
 }
 
+// The name as spelled when the directory holds that spelling, else firstOf.
+std::optional<std::string> exactOrFirstOf(const Names& names, const std::string& name);
+
 std::optional<std::string> firstOf(const Names& names, const std::string& name) {
     std::optional<std::string> best;
     auto [from, to] = names.equal_range(upperAscii(name));
@@ -103,6 +107,14 @@ std::optional<std::string> firstOf(const Names& names, const std::string& name) 
     return best;
 }
 
+std::optional<std::string> exactOrFirstOf(const Names& names, const std::string& name) {
+    auto [from, to] = names.equal_range(upperAscii(name));
+    if (std::any_of(from, to, [&](const auto& entry) { return entry.second == name; })) {
+        return name;
+    }
+    return firstOf(names, name);
+}
+
 // Directory watches. On a local file system every change to a directory's
 // names, by any process, is queued on the watch before the change returns,
 // so a watched listing kept up to date from the queue stays exact, also
@@ -112,6 +124,34 @@ std::optional<std::string> firstOf(const Names& names, const std::string& name) 
 int& watchDescriptor() {
     static int fd = -2;  // -2: not opened yet, -1: cannot be opened
     return fd;
+}
+
+// A child forked without exec shares the queue, whose changes are its
+// parent's: it leaves them to the parent and starts its own.
+bool forkedSinceWatched = false;
+
+void leaveQueueToParent() {
+    forkedSinceWatched = true;
+}
+
+// Opens the queue; -1 when it cannot be, or a fork could not be told to leave it.
+int openQueue() {
+    static const bool forksLeaveIt = ::pthread_atfork(nullptr, nullptr, leaveQueueToParent) == 0;
+    return forksLeaveIt ? ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
+}
+
+// In a forked child: forgets the listings and closes the queue without
+// touching the watches, which are the parent's.
+void leaveInheritedQueue() {
+    if (!forkedSinceWatched) {
+        return;
+    }
+    forkedSinceWatched = false;
+    listings().clear();
+    if (watchDescriptor() >= 0) {
+        ::close(watchDescriptor());
+    }
+    watchDescriptor() = -2;
 }
 
 constexpr std::uint32_t kWatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
@@ -137,7 +177,7 @@ bool isLocalFileSystem(int fd) {
 int watchDirectory(const std::string& directory, int fd) {
     int& queue = watchDescriptor();
     if (queue == -2) {
-        queue = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        queue = openQueue();
     }
     if (queue < 0 || !isLocalFileSystem(fd)) {
         return -1;
@@ -243,6 +283,7 @@ std::optional<std::string> firstEntryIgnoringCase(
 
 std::optional<std::string> rememberedEntryIgnoringCase(const std::string& directory,
                                                        const std::string& name, bool* opened) {
+    leaveInheritedQueue();
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME_COARSE, &now);  // before the look, so it cannot be late
     auto versionOf = [](const struct stat& info) {
@@ -312,6 +353,40 @@ std::optional<std::string> rememberedEntryIgnoringCase(const std::string& direct
         remembered[directory] = std::move(listing);
     }
     return found;
+}
+
+std::optional<std::optional<std::string>> watchedEntryIgnoringCase(const std::string& directory,
+                                                                   const std::string& name) {
+    leaveInheritedQueue();
+    auto known = listings().find(directory);
+    if (known == listings().end() || known->second.watch < 0 || name.size() > NAME_MAX) {
+        return std::nullopt;
+    }
+    // The name as spelled, held: for the caller to confirm on the disk.
+    auto [from, to] = known->second.names.equal_range(upperAscii(name));
+    if (std::any_of(from, to, [&](const auto& entry) { return entry.second == name; })) {
+        return std::optional<std::string>(name);
+    }
+    // Another spelling or a miss only from names brought up to date, of the
+    // directory still at its path.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);  // before the look, so it cannot be late
+    struct stat info {};
+    if (::stat(directory.c_str(), &info) != 0 || info.st_dev != known->second.version.device ||
+        info.st_ino != known->second.version.inode) {
+        return std::nullopt;  // the full look-up finds what is at the path now
+    }
+    applyQueuedChanges();
+    known = listings().find(directory);
+    if (known == listings().end()) {
+        return std::nullopt;
+    }
+    Listing& listing = known->second;
+    listing.version =
+        DirectoryVersion{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    listing.settled =
+        settledBefore(listing.version.changed, now) && settledBefore(listing.version.modified, now);
+    return exactOrFirstOf(listing.names, name);
 }
 
 void forgetDirectoryListings() {

@@ -27,6 +27,14 @@ std::optional<std::string> firstEntryIgnoringCase(
 // by any program, gives the directory another version.
 std::optional<std::string> rememberedEntryIgnoringCase(const std::string& directory,
                                                        const std::string& name, bool* opened);
+// For a directory whose names a watch keeps up to date: `name` itself when
+// the names hold that spelling (no system call: the caller confirms it on
+// the disk); else, after one stat that finds the directory still at its
+// path and one read of the watch queue, the first entry equal to it ignoring
+// case, or none. nullopt when the directory's names are not watched or it
+// moved: the caller looks on the disk.
+std::optional<std::optional<std::string>> watchedEntryIgnoringCase(const std::string& directory,
+                                                                   const std::string& name);
 void forgetDirectoryListings();
 
 }  // namespace zv::platform

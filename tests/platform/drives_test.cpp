@@ -1,5 +1,6 @@
 // Drive table from ZV_DRIVES, current drive and directories, and the mapping
 // of DOS paths onto host paths.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -267,4 +268,23 @@ TEST_F(DrivesTest, EveryChangeIsSeenAtOnceEvenWithinOneClockTick) {
     EXPECT_FALSE(
         openFile("F:\\MAIL\\BOX\\INPUT.DAT", Access::Read, Sharing::DenyNone, &error).isOpen());
     EXPECT_EQ(error, kDosPathNotFound);
+}
+
+// A child forked without exec (a death test, say) shares the watch queue:
+// what it makes and looks for is still seen by its parent afterwards.
+TEST_F(DrivesTest, AForkedChildLeavesTheWatchedNamesToItsParent) {
+    const std::string box = makeDirectory("Mail/Fork");
+    ASSERT_FALSE(fileExists("F:\\MAIL\\FORK\\CHILD.DAT"));  // a watched miss
+    const pid_t child = ::fork();
+    if (child == 0) {
+        DosFile made = createFile("F:\\MAIL\\FORK\\CHILD.DAT");
+        const bool seen = made.close() && fileExists("F:\\MAIL\\FORK\\CHILD.DAT") &&
+                          !fileExists("F:\\MAIL\\FORK\\OTHER.DAT");
+        std::_Exit(seen ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(fileExists("F:\\MAIL\\FORK\\child.dat"));
+    EXPECT_EQ(hostPath("F:\\MAIL\\FORK\\child.dat"), box + "/CHILD.DAT");
 }
