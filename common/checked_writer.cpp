@@ -6,6 +6,27 @@
 namespace zv::common {
 namespace {
 constexpr std::size_t kCopyBlock = 65536;
+
+// The buffer of the writer that ended last, kept with its room for the next
+// one: a writer per message would otherwise get and give back its block
+// from the system each time.
+std::string& spareBuffer() {
+    static std::string spare;
+    return spare;
+}
+}  // namespace
+
+CheckedWriter::CheckedWriter(platform::DosFile& file, WriteTiming timing)
+    : file_(file), atOnce_(timing == WriteTiming::AtOnce) {
+    held_.swap(spareBuffer());
+    held_.clear();
+}
+
+CheckedWriter::~CheckedWriter() {
+    if (held_.capacity() > spareBuffer().capacity()) {
+        held_.clear();
+        held_.swap(spareBuffer());
+    }
 }
 
 void CheckedWriter::writeHeld() {

@@ -20,8 +20,11 @@ enum class WriteTiming { Gathered, AtOnce };
 
 class CheckedWriter {
   public:
-    explicit CheckedWriter(platform::DosFile& file, WriteTiming timing = WriteTiming::Gathered)
-        : file_(file), atOnce_(timing == WriteTiming::AtOnce) {}
+    explicit CheckedWriter(platform::DosFile& file, WriteTiming timing = WriteTiming::Gathered);
+    // What is still held is dropped: finish() writes it.
+    ~CheckedWriter();
+    CheckedWriter(const CheckedWriter&) = delete;
+    CheckedWriter& operator=(const CheckedWriter&) = delete;
     void put(std::string_view text);
     // Copies `source` from `offset` to its end.
     void copyFrom(platform::DosFile& source, std::int64_t offset);
