@@ -348,10 +348,12 @@ ft_figures() {
         "${FT_SUM_wrong_names:-0}" "${FT_CHECKS_FAILED:-0}" "${FT_WRONG_EXIT:-0}" "${FT_OTHER:-0}"
 }
 
-# ft_failures: the number of failed checks in the totals (duplicates and
-# repeated reports are counted, not failed: they come from the crash windows).
+# ft_failures: the number of failed checks in the totals (duplicates are
+# counted, not failed: they come from the crash windows; the site keeps
+# PUBLIC\ and IN\ on one drive, where no window repeats a report).
 ft_failures() {
     echo $((${FT_SUM_lost:-0} + ${FT_SUM_false_bounces:-0} + ${FT_SUM_missing_reports:-0} +
+        ${FT_SUM_repeated_reports:-0} +
         ${FT_SUM_queue_problems:-0} + ${FT_SUM_leftovers:-0} + ${FT_SUM_partial_copies:-0} +
         ${FT_SUM_wrong_names:-0} + ${FT_CHECKS_FAILED:-0} + ${FT_WRONG_EXIT:-0} + ${FT_OTHER:-0}))
 }
