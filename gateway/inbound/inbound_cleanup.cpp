@@ -181,8 +181,12 @@ void finishRetiredMessages(const control::RunContext& context) {
 bool retireHandledMessage(control::RunContext& context, const InboundMessage& message) {
     const std::string path = context.outDirectory() + message.fileName;
     const std::string retired = path + kRetiredExtension;
-    (void)platform::removeFile(retired);  // a leftover of a message of the same name
-    if (const platform::DosResult renamed = platform::renameFile(path, retired); !renamed) {
+    platform::DosResult renamed = platform::renameFile(path, retired);
+    if (!renamed && renamed.error() == platform::kDosFileExists) {
+        (void)platform::removeFile(retired);  // a leftover of a message of the same name
+        renamed = platform::renameFile(path, retired);
+    }
+    if (!renamed) {
         control::logPrintf("Error deleting %s (DOS error %d)\n", path.c_str(), renamed.error());
         control::noteWorkLeftUndone();
         return false;

@@ -11,6 +11,7 @@
 #include "gateway/control/run_context.h"
 #include "gateway/inbound/delivery_journal.h"
 #include "gateway/inbound/import_evaluation.h"
+#include "gateway/inbound/inbound_cleanup.h"
 #include "gateway/inbound/smf_reader.h"
 #include "platform/dos_file.h"
 
@@ -163,6 +164,17 @@ TEST_F(Evaluation, AJournalWrittenAfterItWasFoundMissingIsRemoved) {
     ASSERT_TRUE(writeDeliveryJournal(context_, "M1", journal));
     removeDeliveryJournal(context_, "M1");
     EXPECT_FALSE(fs::exists(root_ / "PUBLIC" / "M1.JNL"));
+}
+
+// A handled message leaves the queue even where a file of its retired name
+// is still there from an earlier message of that name.
+TEST_F(Evaluation, AHandledMessageIsRetiredOverALeftoverOfItsName) {
+    write(root_ / "OUT" / "M2", "\x03\nSend-to: ann@W\nFrom: s@X\n\ntext\r\n");
+    write(root_ / "OUT" / "M2.DON", "an earlier message");
+    InboundMessage message;
+    message.fileName = "M2";
+    EXPECT_TRUE(retireHandledMessage(context_, message));
+    EXPECT_EQ(filesIn("OUT"), 0u);
 }
 
 TEST(Journal, TextRoundTripAndCutLastLine) {
