@@ -17,7 +17,8 @@
 # failing seed reproduces with fewer cycles as long as the fault's cycle is
 # inside them. --timer makes that share of the cycles timer kills (0 by
 # default), which land wherever the clock says and so do not repeat exactly.
-# --plan writes one line per cycle (what was queued and killed).
+# --plan writes one line per cycle (what was queued and killed) to FILE
+# instead of the site's own "plan"; a failed run keeps its site.
 # Prints the figures (FIGURES line and a table); exit 0 when nothing failed.
 source "$(dirname "$0")/faults_lib.sh"
 
@@ -38,7 +39,8 @@ done
 ft_site
 ft_seed "$SEED"
 : >"$FT_WORK/strays"
-[ -n "$PLAN" ] && : >"$PLAN"
+PLAN=${PLAN:-$FT_WORK/plan}
+: >"$PLAN"
 
 # What a run of each program changes and how often it starts, from the last
 # run that showed it: the kill points are drawn inside these ranges.
@@ -203,6 +205,8 @@ FT_OTHER=$((SETTINGS_DAMAGED + UNDRAINED))
 ft_figures "kills(seed=$SEED,cycles=$CYCLES)"
 if [ "$(ft_failures)" -ne 0 ]; then
     echo "kill_cycles: FAILED (seed $SEED, $CYCLES cycles)"
+    # timer kills do not repeat: the site and its plan are what is left to look at
+    FT_KEEP=1
     exit 1
 fi
 echo "kill_cycles: ok (seed $SEED, $CYCLES cycles, $KILLS kills)"
