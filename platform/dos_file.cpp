@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -170,7 +171,7 @@ DosFile openHost(const std::string& host, int flags, mode_t mode, Sharing sharin
         *opened = info;
     }
     setError(error, kDosOk);
-    return DosFile(fd);
+    return DosFile(fd, known && S_ISREG(info.st_mode));
 }
 
 bool fsyncDirectoryOf(const std::string& host) {
@@ -219,7 +220,7 @@ std::string hexName(std::uint32_t value) {
 
 }  // namespace
 
-DosFile::DosFile(DosFile&& other) noexcept : fd_(other.fd_) {
+DosFile::DosFile(DosFile&& other) noexcept : fd_(other.fd_), regularFile_(other.regularFile_) {
     other.fd_ = -1;
 }
 
@@ -227,6 +228,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
     if (this != &other) {
         (void)close();  // a caller that cares closes first
         fd_ = other.fd_;
+        regularFile_ = other.regularFile_;
         other.fd_ = -1;
     }
     return *this;
@@ -253,7 +255,15 @@ long DosFile::read(void* buffer, std::size_t size) {
         if (got == 0) {
             break;
         }
+        // Less than one read can give, from a regular file: its end. The
+        // next read tells 0 or its error.
+        constexpr std::size_t kLargestRead = 0x7ffff000;
+        const bool atEnd =
+            regularFile_ && static_cast<std::size_t>(got) < std::min(size - total, kLargestRead);
         total += static_cast<std::size_t>(got);
+        if (atEnd) {
+            break;
+        }
     }
     return static_cast<long>(total);
 }

@@ -68,7 +68,10 @@ enum class Visibility { Normal, Private };
 class DosFile {
   public:
     DosFile() = default;
-    explicit DosFile(int descriptor) : fd_(descriptor) {}
+    // `regularFile`: a regular file, where a short read is the end of the
+    // file as it is now, so read() asks no further.
+    explicit DosFile(int descriptor, bool regularFile = false)
+        : fd_(descriptor), regularFile_(regularFile) {}
     DosFile(DosFile&& other) noexcept;
     DosFile& operator=(DosFile&& other) noexcept;
     DosFile(const DosFile&) = delete;
@@ -97,6 +100,7 @@ class DosFile {
 
   private:
     int fd_ = -1;
+    bool regularFile_ = false;
 };
 
 // Opens an existing file. On failure the handle is closed and *error (when
