@@ -76,7 +76,9 @@ DeliveryJournal parseDeliveryJournal(const std::string& text) {
         } else if (takeValue(line, "Delivered: ", &value)) {
             journal.delivered.push_back(value);
         } else if (takeValue(line, "Report: ", &value)) {
-            journal.reports.push_back(value);
+            const std::size_t space = value.find(' ');
+            journal.reports.emplace_back(value.substr(0, space),
+                                         space == std::string::npos ? "" : value.substr(space + 1));
         } else if (line == "Confirmed") {
             journal.confirmed = true;
         } else if (line == "Returned") {
@@ -97,8 +99,9 @@ std::string formatDeliveryJournal(const DeliveryJournal& journal) {
     for (const std::string& name : journal.delivered) {
         text += "Delivered: " + name + "\r\n";
     }
-    for (const std::string& name : journal.reports) {
-        text += "Report: " + name + "\r\n";
+    for (const JournalReport& report : journal.reports) {
+        text +=
+            "Report: " + report.name + (report.stamp.empty() ? "" : " " + report.stamp) + "\r\n";
     }
     if (journal.confirmed) {
         text += "Confirmed\r\n";
@@ -169,11 +172,28 @@ void removeDeliveryJournal(const control::RunContext& context, const std::string
     (void)platform::removeFile(journalPath(context, messageName));
 }
 
+std::string reportStampOf(const control::RunContext& context, const std::string& name) {
+    std::optional<platform::FileVersion> version =
+        platform::fileVersion(context.publicDirectory() + name);
+    if (!version) {
+        return {};
+    }
+    return std::to_string(version->identity.inode) + " " + std::to_string(version->length) + " " +
+           std::to_string(version->modified.seconds) + " " +
+           std::to_string(version->modified.nanoseconds);
+}
+
+bool reportWaits(const control::RunContext& context, const JournalReport& report) {
+    if (report.stamp.empty()) {
+        return platform::fileExists(context.publicDirectory() + report.name);
+    }
+    return reportStampOf(context, report.name) == report.stamp;
+}
+
 bool queueJournalReports(const control::RunContext& context, const DeliveryJournal& journal) {
     bool all = true;
-    for (const std::string& name : journal.reports) {
-        if (platform::fileExists(context.publicDirectory() + name) &&
-            !queuePendingReport(context, name)) {
+    for (const JournalReport& report : journal.reports) {
+        if (reportWaits(context, report) && !queuePendingReport(context, report.name)) {
             all = false;
         }
     }

@@ -6,7 +6,9 @@
 // "XXXXXXXX.RPT"; the journal names them before they are queued in IN\.
 // Lines end with CR LF: "Message: <size> <seconds> <nanoseconds>" (the
 // queued file it belongs to, so a later message under a reused name does not
-// inherit it), "Unknown: N", "Delivered: N", "Report: F", "Confirmed",
+// inherit it), "Unknown: N", "Delivered: N", "Report: F <inode> <size>
+// <seconds> <nanoseconds>" (the report file as written, so a later report
+// that takes the name once F is queued is not taken for it), "Confirmed",
 // "Returned".
 //
 // Where a stop can still cause a duplicate: (1) where PUBLIC\ and IN\ are
@@ -50,6 +52,13 @@ DeliveryJournal journalOfQueuedMessage(const control::RunContext& context,
 bool writeDeliveryJournal(const control::RunContext& context, const std::string& messageName,
                           const DeliveryJournal& journal);
 void removeDeliveryJournal(const control::RunContext& context, const std::string& messageName);
+
+// The stamp a journal keeps of the report file in PUBLIC\ (empty when it is not there).
+std::string reportStampOf(const control::RunContext& context, const std::string& name);
+// True when the journal's report still waits in PUBLIC\: its file is there
+// with the stamp the journal took (a file of that name without it is a later
+// report's).
+bool reportWaits(const control::RunContext& context, const JournalReport& report);
 
 // Queues every report of the journal that still waits in PUBLIC\; false when
 // one of them has to wait (logged, and the run noted as leaving work undone).

@@ -156,7 +156,9 @@ std::string nameBehindFirstWord(const std::string& line) {
 bool recordAndQueueReports(const control::RunContext& context, InboundMessage& message,
                            const std::vector<std::string>& reports) {
     DeliveryJournal& journal = message.journal;
-    journal.reports.insert(journal.reports.end(), reports.begin(), reports.end());
+    for (const std::string& name : reports) {
+        journal.reports.emplace_back(name, reportStampOf(context, name));
+    }
     if (!writeDeliveryJournal(context, message.fileName, journal)) {
         if (reports.empty()) {
             return true;  // nothing depends on it: a stop now may deliver again

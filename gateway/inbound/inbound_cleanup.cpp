@@ -109,8 +109,10 @@ void settleJournals(control::RunContext& context) {
                 continue;
             }
             bool queued = queueJournalReports(context, *journal);
-            for (const std::string& name : journal->reports) {
-                referenced.insert(platform::upperAscii(name));
+            for (const JournalReport& report : journal->reports) {
+                if (reportWaits(context, report)) {
+                    referenced.insert(platform::upperAscii(report.name));
+                }
             }
             if (queued && !platform::fileExists(out + message)) {
                 removeDeliveryJournal(context, message);  // its message is gone

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -39,10 +40,24 @@ struct Attachment {
 
 // What was already done for a message in earlier passes or runs, kept in its
 // journal file in PUBLIC\ (see delivery_journal.h).
+// A report the journal names: its file in PUBLIC\, and that file's identity,
+// size and time when the journal first named it ("inode size seconds
+// nanoseconds"; empty in the journals of older runs). A report name is free
+// again once the report is queued, so a later report may take it: only the
+// file with the stamp is this journal's.
+struct JournalReport {
+    std::string name;
+    std::string stamp;
+    JournalReport(std::string reportName = {}, std::string fileStamp = {})
+        : name(std::move(reportName)), stamp(std::move(fileStamp)) {}
+    JournalReport(const char* reportName) : name(reportName) {}
+    friend bool operator==(const JournalReport&, const JournalReport&) = default;
+};
+
 struct DeliveryJournal {
     std::vector<std::string> unknown;    // cc:Mail names reported unknown, their report safe
     std::vector<std::string> delivered;  // cc:Mail forms of recipients an import delivered
-    std::vector<std::string> reports;    // report files in PUBLIC\ written for the message
+    std::vector<JournalReport> reports;  // report files in PUBLIC\ written for the message
     bool confirmed = false;              // the delivery confirmation is safe
     bool returned = false;               // returned to its sender: only its removal is left
     std::string messageStamp;            // size and time of the queued file it belongs to

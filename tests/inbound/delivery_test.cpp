@@ -127,7 +127,7 @@ TEST_F(Evaluation, ReportThatInCannotTakeWaitsNamedByTheJournal) {
     EXPECT_TRUE(message.reportKept);
     DeliveryJournal journal = readDeliveryJournal(context_, "M1").value();
     ASSERT_EQ(journal.reports.size(), 1u);
-    EXPECT_TRUE(fs::exists(root_ / "PUBLIC" / journal.reports[0]));
+    EXPECT_TRUE(fs::exists(root_ / "PUBLIC" / journal.reports[0].name));
 
     // Once IN\ can be written the waiting report is queued, once.
     fs::remove(root_ / "IN");
@@ -135,7 +135,7 @@ TEST_F(Evaluation, ReportThatInCannotTakeWaitsNamedByTheJournal) {
     EXPECT_TRUE(queueJournalReports(context_, journal));
     EXPECT_TRUE(queueJournalReports(context_, journal));
     EXPECT_EQ(filesIn("IN"), 1u);
-    EXPECT_FALSE(fs::exists(root_ / "PUBLIC" / journal.reports[0]));
+    EXPECT_FALSE(fs::exists(root_ / "PUBLIC" / journal.reports[0].name));
 }
 
 TEST_F(Evaluation, JournalOfAnEarlierMessageUnderTheSameNameIsDropped) {
@@ -153,6 +153,33 @@ TEST_F(Evaluation, JournalOfAnEarlierMessageUnderTheSameNameIsDropped) {
     EXPECT_TRUE(fresh.delivered.empty());
     EXPECT_FALSE(fs::exists(root_ / "PUBLIC" / "M1.JNL"));
     EXPECT_EQ(filesIn("IN"), 1u);  // the earlier message's report is not lost
+}
+
+// A report name is free again once its report is queued: a later report
+// under that name, not yet named by its own message's journal, is neither
+// queued by the earlier journal nor kept by the next start (its message is
+// reported again by its next import).
+TEST_F(Evaluation, AReportNameTakenAgainIsNotTheEarlierJournals) {
+    write(root_ / "OUT" / "M1", "\x03\nSend-to: ann@W\nFrom: s@X\n\nfirst\r\n");
+    write(root_ / "PUBLIC" / "1A2B3C4D.RPT", "\x03\nTo: s@X\n\nreport of M1\r\n");
+    DeliveryJournal journal;
+    journal.reports = {{"1A2B3C4D.RPT", reportStampOf(context_, "1A2B3C4D.RPT")}};
+    ASSERT_TRUE(writeDeliveryJournal(context_, "M1", journal));
+    ASSERT_TRUE(queueJournalReports(context_, journal));
+    ASSERT_EQ(filesIn("IN"), 1u);
+    for (const auto& entry : fs::directory_iterator(root_ / "IN")) {
+        fs::remove(entry.path());  // MHS took it
+    }
+
+    write(root_ / "PUBLIC" / "1A2B3C4D.RPT", "\x03\nTo: t@Y\n\nreport of M2, unjournaled\r\n");
+    const DeliveryJournal read = readDeliveryJournal(context_, "M1").value();
+    EXPECT_EQ(read.reports, journal.reports);
+    EXPECT_TRUE(queueJournalReports(context_, read));
+    EXPECT_EQ(filesIn("IN"), 0u);
+    cleanUpInboundWork(context_);
+    EXPECT_EQ(filesIn("IN"), 0u);
+    EXPECT_FALSE(fs::exists(root_ / "PUBLIC" / "1A2B3C4D.RPT"));
+    EXPECT_TRUE(fs::exists(root_ / "PUBLIC" / "M1.JNL"));  // its message is still queued
 }
 
 // A journal found missing and written afterwards is removed with its message.
