@@ -10,7 +10,7 @@ source "$(dirname "$0")/faults_lib.sh"
 FAILED=0
 # case | what is done after the cycle | figures that must be 1 (the others 0)
 CASES='lost_out|rm "$(first_out)"|lost
-duplicate_out|m=$(first_out); cp "$m" "$FT_ARCHIVE/999999"; cp "$m.P1" "$FT_ARCHIVE/999999.P1"|duplicates
+duplicate_out|m=$(first_out); cp "$m" "$FT_ARCHIVE/999999"; cp "$m.P1" "$FT_ARCHIVE/999999.P1"|duplicates unlogged_duplicates
 partial_out|cut_text "$(first_out)"|partial_copies lost
 parcel_name|sed -i "s/^Attachment-name: f1.dat/Attachment-name: 6B2E0001/" "$(first_out)"|wrong_names
 false_bounce|report "I1" "$(known_of I1)"|false_bounces
@@ -38,8 +38,8 @@ while IFS='|' read -r name action figure; do
     ft_pickup
     eval "$action"
     ft_verify
-    for key in lost duplicates partial_copies wrong_names false_bounces missing_reports \
-        repeated_reports queue_problems; do
+    for key in lost duplicates unlogged_duplicates partial_copies wrong_names false_bounces \
+        missing_reports repeated_reports queue_problems; do
         value=FT_FIG_$key
         want=0
         [[ " $figure " == *" $key "* ]] && want=1

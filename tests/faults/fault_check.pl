@@ -9,11 +9,14 @@
 #     names the parcels in OPARCEL\ (names of eight hexadecimal digits) that
 #     no message in OUT\ names; a handled message a stopped run left as
 #     NAME.DON still names its parcels (the next run removes them).
-#   fault_check.pl verify MANIFEST ARCHIVE INBOX-DIR
+#   fault_check.pl verify MANIFEST ARCHIVE INBOX-DIR [LOG...]
 #     compares what every recipient of the manifest received (ARCHIVE for
 #     MHS recipients and reports, INBOX-DIR/*.txt, the "ccpo inbox" output
 #     of each post office user) and prints the figures as NAME=VALUE lines;
-#     the first cases of each fault go to standard error.
+#     the first cases of each fault go to standard error. With the
+#     gateway's logs, a message for MHS that arrived more than once must be
+#     one the log names as possibly delivered twice (see redelivered_tags);
+#     others count as unlogged_duplicates.
 # Manifest lines (tab-separated):
 #   IN  TAG  USER  known|unknown  ATTACHMENTS      a message from MHS
 #   OUT TAG  ADDRESS  ATTACHMENTS                  a message to MHS
@@ -136,10 +139,29 @@ sub same_attachments {
     return join(',', sort @$want) eq join(',', sort @$have);
 }
 
+# The tags of the messages for MHS that a log names as possibly delivered
+# twice: the "Subject:" line after a "delivered again" line (a group handed
+# over before a stop, delivered again by the next run), and after an
+# "EXPORT returned error" line (a message a failing EXPORT.EXE handed out,
+# delivered, which the post office may hand out again).
+sub redelivered_tags {
+    my %tags;
+    my $before = qr/(?:(?!Subject:|Scanning)[^\n]*\n){0,8}Subject: \[(O[0-9-]+)\]/;
+    for my $log (@_) {
+        my $text = slurp($log) // next;
+        while ($text =~ /(?:delivered again\.|EXPORT returned error [^\n]*)\r?\n$before/g) {
+            $tags{$1} = 1;
+        }
+    }
+    return \%tags;
+}
+
 sub verify {
-    my ($manifest, $archive, $inboxes) = @_;
+    my ($manifest, $archive, $inboxes, @logs) = @_;
     my %fig = map { $_ => 0 } qw(messages recipients delivered lost false_bounces duplicates
-        repeated_reports missing_reports partial_copies wrong_names queue_problems);
+        unlogged_duplicates repeated_reports missing_reports partial_copies wrong_names
+        queue_problems);
+    my $redelivered = @logs ? redelivered_tags(@logs) : undef;
     my %shown;
     my $note = sub {
         my ($what, $text) = @_;
@@ -284,6 +306,10 @@ sub verify {
                 $fig{delivered}++;
                 $fig{duplicates} += @got - 1;
                 $note->('duplicate', "$tag for $address (" . scalar(@got) . " copies)") if @got > 1;
+                if (@got > 1 && $redelivered && !$redelivered->{$tag}) {
+                    $fig{unlogged_duplicates} += @got - 1;
+                    $note->('unlogged duplicate', "$tag for $address");
+                }
                 my @want = $att eq '-' ? () : split /,/, $att;
                 my @bad = grep { !same_attachments(\@want, [split /,/, $_]) } @got;
                 if (@bad) {
@@ -310,9 +336,9 @@ if ($command eq 'pickup' && @ARGV == 2) {
     pickup(@ARGV);
 } elsif ($command eq 'strays' && @ARGV == 1) {
     strays(@ARGV);
-} elsif ($command eq 'verify' && @ARGV == 3) {
+} elsif ($command eq 'verify' && @ARGV >= 3) {
     verify(@ARGV);
 } else {
     die "usage: fault_check.pl pickup GATEWAY-DIR ARCHIVE | strays GATEWAY-DIR"
-        . " | verify MANIFEST ARCHIVE INBOX-DIR\n";
+        . " | verify MANIFEST ARCHIVE INBOX-DIR [LOG...]\n";
 }

@@ -320,12 +320,13 @@ ft_verify() {
     done
     while IFS='=' read -r name value; do
         printf -v "FT_FIG_$name" '%s' "$value"
-    done < <(perl "$FT_CHECK" verify "$FT_MANIFEST" "$FT_ARCHIVE" "$inboxes")
+    done < <(perl "$FT_CHECK" verify "$FT_MANIFEST" "$FT_ARCHIVE" "$inboxes" \
+        "$FT_PUBLIC/ZVCCMAIL.BAK" "$FT_PUBLIC/ZVCCMAIL.LOG")
 }
 
 # ft_add: adds the figures of the last ft_verify (and FT_LEFTOVERS) to the
 # scenario's totals FT_SUM_<name>.
-FT_FIGURES=(messages recipients delivered lost false_bounces duplicates repeated_reports
+FT_FIGURES=(messages recipients delivered lost false_bounces duplicates unlogged_duplicates repeated_reports
     missing_reports partial_copies queue_problems wrong_names)
 ft_add() {
     local name sum value
@@ -340,20 +341,22 @@ ft_add() {
 # ft_figures SCENARIO: the scenario's one FIGURES line, from the totals and
 # FT_KILLS, FT_CHECKS_FAILED, FT_WRONG_EXIT and FT_OTHER (other failed checks).
 ft_figures() {
-    printf 'FIGURES scenario=%s kills=%s messages=%s recipients=%s delivered=%s lost=%s false_bounces=%s duplicates=%s repeated_reports=%s missing_reports=%s partial_files=%s partial_copies=%s wrong_names=%s check_failures=%s wrong_exit=%s other=%s\n' \
+    printf 'FIGURES scenario=%s kills=%s messages=%s recipients=%s delivered=%s lost=%s false_bounces=%s duplicates=%s unlogged_duplicates=%s repeated_reports=%s missing_reports=%s partial_files=%s partial_copies=%s wrong_names=%s check_failures=%s wrong_exit=%s other=%s\n' \
         "$1" "${FT_KILLS:-0}" "${FT_SUM_messages:-0}" "${FT_SUM_recipients:-0}" \
         "${FT_SUM_delivered:-0}" "${FT_SUM_lost:-0}" "${FT_SUM_false_bounces:-0}" \
-        "${FT_SUM_duplicates:-0}" "${FT_SUM_repeated_reports:-0}" "${FT_SUM_missing_reports:-0}" \
+        "${FT_SUM_duplicates:-0}" "${FT_SUM_unlogged_duplicates:-0}" \
+        "${FT_SUM_repeated_reports:-0}" "${FT_SUM_missing_reports:-0}" \
         "$((${FT_SUM_queue_problems:-0} + ${FT_SUM_leftovers:-0}))" "${FT_SUM_partial_copies:-0}" \
         "${FT_SUM_wrong_names:-0}" "${FT_CHECKS_FAILED:-0}" "${FT_WRONG_EXIT:-0}" "${FT_OTHER:-0}"
 }
 
 # ft_failures: the number of failed checks in the totals (duplicates are
-# counted, not failed: they come from the crash windows; the site keeps
+# counted, not failed, when the log names them delivered again: they come
+# from the crash window of the group hand-over; the site keeps
 # PUBLIC\ and IN\ on one drive, where no window repeats a report).
 ft_failures() {
     echo $((${FT_SUM_lost:-0} + ${FT_SUM_false_bounces:-0} + ${FT_SUM_missing_reports:-0} +
-        ${FT_SUM_repeated_reports:-0} +
+        ${FT_SUM_repeated_reports:-0} + ${FT_SUM_unlogged_duplicates:-0} +
         ${FT_SUM_queue_problems:-0} + ${FT_SUM_leftovers:-0} + ${FT_SUM_partial_copies:-0} +
         ${FT_SUM_wrong_names:-0} + ${FT_CHECKS_FAILED:-0} + ${FT_WRONG_EXIT:-0} + ${FT_OTHER:-0}))
 }

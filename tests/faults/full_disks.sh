@@ -133,8 +133,8 @@ run_case() {
     ft_verify
     ft_add
     local figure value
-    for figure in lost false_bounces missing_reports duplicates repeated_reports partial_copies \
-        queue_problems wrong_names; do
+    for figure in lost false_bounces missing_reports duplicates unlogged_duplicates repeated_reports \
+        partial_copies queue_problems wrong_names; do
         value=FT_FIG_$figure
         [ "${!value}" -eq 0 ] || problems+=" $figure ${!value};"
     done

@@ -69,11 +69,11 @@ done
 echo
 awk '
     BEGIN {
-        split("kills messages recipients delivered lost false_bounces duplicates repeated_reports " \
+        split("kills messages recipients delivered lost false_bounces duplicates unlogged_duplicates repeated_reports " \
               "missing_reports partial_files partial_copies wrong_names check_failures wrong_exit other " \
               "user_changes announcements announcements_lost announcements_repeated table_broadcasts " \
               "stale_tables unnamed_parcels", keys, " ")
-        split("kills|messages|recipients|delivered (or reported, when unknown)|lost|false bounces (reports for known recipients)|duplicates|reports given more than once|missing reports|partial, empty or stray files in queues|partial copies delivered|attachments under a wrong name|store/table check failures|runs with a wrong exit code|other failed checks" \
+        split("kills|messages|recipients|delivered (or reported, when unknown)|lost|false bounces (reports for known recipients)|duplicates|duplicates the log does not name delivered again|reports given more than once|missing reports|partial, empty or stray files in queues|partial copies delivered|attachments under a wrong name|store/table check failures|runs with a wrong exit code|other failed checks" \
               "|post office users added or removed|SMF-71 entries that reached MHS|announcements lost" \
               "|announcements repeated|table broadcasts|last broadcast not the table" \
               "|parcels no message names", labels, "|")
