@@ -142,14 +142,16 @@ sub same_attachments {
 # The tags of the messages for MHS that a log names as possibly delivered
 # twice: the "Subject:" line after a "delivered again" line (a group handed
 # over before a stop, delivered again by the next run), and after an
-# "EXPORT returned error" line (a message a failing EXPORT.EXE handed out,
-# delivered, which the post office may hand out again).
+# "EXPORT returned error" or a "kept in EXPORT.DAT by an earlier run" line
+# (a message handed out by an EXPORT.EXE that did not end well, delivered,
+# which the post office may hand out again).
 sub redelivered_tags {
     my %tags;
     my $before = qr/(?:(?!Subject:|Scanning)[^\n]*\n){0,8}Subject: \[(O[0-9-]+)\]/;
+    my $window = qr/delivered again\.|EXPORT returned error [^\n]*|kept in EXPORT\.DAT by an earlier run\./;
     for my $log (@_) {
         my $text = slurp($log) // next;
-        while ($text =~ /(?:delivered again\.|EXPORT returned error [^\n]*)\r?\n$before/g) {
+        while ($text =~ /(?:$window)\r?\n$before/g) {
             $tags{$1} = 1;
         }
     }
