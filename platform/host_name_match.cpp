@@ -93,9 +93,6 @@ void removeName(Names& names, const std::string& name) {
     }
 }
 
-// The name as spelled when the directory holds that spelling, else firstOf.
-std::optional<std::string> exactOrFirstOf(const Names& names, const std::string& name);
-
 std::optional<std::string> firstOf(const Names& names, const std::string& name) {
     std::optional<std::string> best;
     auto [from, to] = names.equal_range(upperAscii(name));
@@ -107,6 +104,7 @@ std::optional<std::string> firstOf(const Names& names, const std::string& name) 
     return best;
 }
 
+// The name as spelled when the directory holds that spelling, else firstOf.
 std::optional<std::string> exactOrFirstOf(const Names& names, const std::string& name) {
     auto [from, to] = names.equal_range(upperAscii(name));
     if (std::any_of(from, to, [&](const auto& entry) { return entry.second == name; })) {

@@ -1,10 +1,10 @@
 // The activity log ZVCCMAIL.LOG: opened by the first message of a run (after
 // the daily rotation to ZVCCMAIL.BAK), kept open for appending, shared, not
-// inherited by the cc:Mail utilities, and closed at exit. Each message is written exactly
-// as built and echoed to standard output. The lines are held and written
-// together at each flush (before a utility runs, after each queued message,
-// at every exit, on an ending signal), so a crash loses at most the lines of
-// the message in hand.
+// inherited by the cc:Mail utilities, and closed at exit. Each message is
+// written exactly as built and echoed to standard output. The lines are held
+// and written together at each flush (before a utility runs, after each
+// queued message, at every exit, on an ending signal), so a crash loses at
+// most the lines of the message in hand.
 #include "gateway/control/activity_log.h"
 
 #include <csignal>
