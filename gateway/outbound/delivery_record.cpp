@@ -1,5 +1,5 @@
-// The delivery record: CR LF lines "Message: NAME LENGTH", "Parcel: NAME"
-// and "File: NAME", closed by "End". A record without its last line was cut
+// The delivery record: CR LF lines "Message: NAME LENGTH", "Parcel: NAME",
+// "File: NAME" and "Handed-before", closed by "End". A record without its last line was cut
 // short while it was written, before anything was handed over, and counts
 // as none.
 #include "gateway/outbound/delivery_record.h"
@@ -65,6 +65,9 @@ std::string deliveryRecordText(const DeliveryRecord& record) {
     for (const std::string& name : record.detachedFiles) {
         text += "File: " + name + "\r\n";
     }
+    if (record.handedBefore) {
+        text += "Handed-before\r\n";
+    }
     text += "End\r\n";
     return text;
 }
@@ -111,6 +114,10 @@ std::optional<DeliveryRecord> readDeliveryRecord(platform::DosFile& file) {
     while (reader.readLine(line)) {
         if (line == "End") {
             return record;
+        }
+        if (line == "Handed-before") {
+            record.handedBefore = true;
+            continue;
         }
         if (std::optional<std::string> parcel = valueAfter(line, "Parcel: ")) {
             record.parcels.push_back(*parcel);

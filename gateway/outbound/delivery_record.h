@@ -26,6 +26,9 @@ struct DeliveryRecord {
     std::int64_t length = 0;                 // of the message file
     std::vector<std::string> parcels;        // final names in IPARCEL\ .
     std::vector<std::string> detachedFiles;  // in PUBLIC\ .
+    // An earlier copy, under another name, may have reached MHS: a journal
+    // entry delivered again after a stop keeps saying so in later runs.
+    bool handedBefore = false;
     friend bool operator==(const DeliveryRecord&, const DeliveryRecord&) = default;
 };
 

@@ -3,7 +3,8 @@
 // its final name is dropped once IN\ and IPARCEL\ are flushed; any other is
 // delivered again (a first time for MHS when its work file shows it never
 // got its final name, else with "delivered again" in the log, as MHS may
-// have taken it). Then the record of a message handed over at once tells
+// have taken it; the record then says so for the later runs that find the
+// new copy's work file instead). Then the record of a message handed over at once tells
 // how far the stopped run got with the message of EXPORT.DAT: not handed
 // over (its parcels already renamed are removed; EXPORT.DAT is delivered
 // again, a first time for MHS), still in IN\ (EXPORT.DAT and its detached
@@ -105,11 +106,14 @@ void settleJournal(const control::RunContext& context) {
         }
         control::logPrintf("Delivering the message kept in %s by an earlier run.\n",
                            entry.exportPath().c_str());
-        if (delivery == RecordedDelivery::Gone) {
+        DeliveryRecord known = record.value_or(DeliveryRecord());
+        if (delivery == RecordedDelivery::Gone || known.handedBefore) {
+            known.handedBefore = true;  // the copy now made is a second one
             control::logMessage(
                 "It may have reached MHS before that run stopped: delivered again.\n");
+            control::flushLog();  // said before the second copy can reach MHS
         }
-        if (!redeliverJournalEntry(context, group, entry, record.value_or(DeliveryRecord()))) {
+        if (!redeliverJournalEntry(context, group, entry, known)) {
             break;  // the rest stays in the journal for a later run
         }
     }

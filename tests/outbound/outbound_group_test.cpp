@@ -166,6 +166,39 @@ TEST_F(OutboundGroupTest, EveryStopLeavesEachMessageForMhsOnceOrSaysSo) {
     }
 }
 
+// A stop after the hand-over, MHS taking the group, then a stop of the next
+// run before its second copies are handed over: the run after that still
+// says the messages are delivered again, and each reaches MHS twice.
+TEST_F(OutboundGroupTest, ASecondStopStillSaysDeliveredAgain) {
+    for (int n = 1; n <= 3; ++n) {
+        serveExport(n);
+        parcelBytes[n] = 5;
+    }
+    EXPECT_EXIT(
+        {
+            ::setenv("ZV_STOP_AT", "zvccin-group-handed", 1);
+            runOutboundPhase(site.context);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(137), "");
+    pickUp();
+    EXPECT_EXIT(
+        {
+            ::setenv("ZV_STOP_AT", "zvccin-group-flushed", 1);
+            cleanUpAfterStoppedRun(site.context);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(137), "");
+    const std::size_t logStart = site.log().size();
+    nextRun();
+    pickUp();
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_EQ(taken["Message " + std::to_string(n)], 2) << n;
+    }
+    EXPECT_NE(site.log().substr(logStart).find("delivered again"), std::string::npos);
+    expectNothingLeft();
+}
+
 // A group is handed over when it holds its number of messages or bytes: a
 // stop in the first hand-over finds the messages beyond it not yet exported.
 TEST_F(OutboundGroupTest, AGroupIsBoundedByMessagesAndBytes) {
