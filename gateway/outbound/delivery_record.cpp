@@ -1,5 +1,6 @@
 // The delivery record: CR LF lines "Message: NAME LENGTH", "Parcel: NAME",
-// "File: NAME" and "Handed-before", closed by "End". A record without its last line was cut
+// "File: NAME", "Work: INODE SECONDS NANOSECONDS" and "Handed-before",
+// closed by "End". A record without its last line was cut
 // short while it was written, before anything was handed over, and counts
 // as none.
 #include "gateway/outbound/delivery_record.h"
@@ -65,6 +66,9 @@ std::string deliveryRecordText(const DeliveryRecord& record) {
     for (const std::string& name : record.detachedFiles) {
         text += "File: " + name + "\r\n";
     }
+    if (!record.workStamp.empty()) {
+        text += "Work: " + record.workStamp + "\r\n";
+    }
     if (record.handedBefore) {
         text += "Handed-before\r\n";
     }
@@ -119,6 +123,10 @@ std::optional<DeliveryRecord> readDeliveryRecord(platform::DosFile& file) {
             record.handedBefore = true;
             continue;
         }
+        if (line.compare(0, 6, "Work: ") == 0) {
+            record.workStamp = line.substr(6);
+            continue;
+        }
         if (std::optional<std::string> parcel = valueAfter(line, "Parcel: ")) {
             record.parcels.push_back(*parcel);
         } else if (std::optional<std::string> detached = valueAfter(line, "File: ")) {
@@ -145,10 +153,22 @@ void removeDeliveryRecord(const std::string& publicDirectory) {
     }
 }
 
+std::string workFileStamp(const std::string& workPath) {
+    std::optional<platform::FileVersion> version = platform::fileVersion(workPath);
+    if (!version) {
+        return {};
+    }
+    return std::to_string(version->identity.inode) + " " +
+           std::to_string(version->modified.seconds) + " " +
+           std::to_string(version->modified.nanoseconds);
+}
+
 RecordedDelivery recordedDelivery(const std::string& gatewayDirectory,
                                   const DeliveryRecord& record) {
     const std::string message = common::inQueueOf(gatewayDirectory) + record.messageName;
-    if (platform::pathExists(message + std::string(common::kQueueWorkExtension))) {
+    const std::string work = message + std::string(common::kQueueWorkExtension);
+    if (platform::pathExists(work) &&
+        (record.workStamp.empty() || workFileStamp(work) == record.workStamp)) {
         return RecordedDelivery::NotHandedOver;
     }
     const std::optional<std::int64_t> length = platform::fileLength(message);

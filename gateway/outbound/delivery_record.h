@@ -29,6 +29,11 @@ struct DeliveryRecord {
     // An earlier copy, under another name, may have reached MHS: a journal
     // entry delivered again after a stop keeps saying so in later runs.
     bool handedBefore = false;
+    // The identity and time of the message's work file as written ("inode
+    // seconds nanoseconds"; empty in older records). Once MHS took the
+    // message its name is free again, and a later message's work file may
+    // take it: only the file with this stamp shows the hand-over undone.
+    std::string workStamp;
     friend bool operator==(const DeliveryRecord&, const DeliveryRecord&) = default;
 };
 
@@ -39,6 +44,9 @@ std::vector<std::string> detachedFilesOf(const OutboundMessage& message);
 // The record of a composed message: its parcels and detached files.
 DeliveryRecord recordOf(const std::string& messageName, std::int64_t length,
                         const OutboundMessage& message);
+
+// The stamp of a work file as the record keeps it (empty when it is not there).
+std::string workFileStamp(const std::string& workPath);
 
 // The record's bytes.
 std::string deliveryRecordText(const DeliveryRecord& record);
@@ -53,7 +61,7 @@ void removeDeliveryRecord(const std::string& publicDirectory);
 
 // Where the recorded message stands.
 enum class RecordedDelivery {
-    NotHandedOver,  // its work file is still in IN\: it never reached MHS
+    NotHandedOver,  // its own work file is still in IN\: it never reached MHS
     Queued,         // it is in IN\ under its final name and length
     Gone,           // neither: MHS took it, or it never got its final name
 };

@@ -113,7 +113,9 @@ PassOutcome deliverExport(const control::RunContext& context, OutboundGroup& gro
             removeDetachedFiles(publicDirectory, detachedFilesOf(message));
             break;
         case Composed::Aside: {
-            const DeliveryRecord record = recordOf(composed.messageName, composed.length, message);
+            DeliveryRecord record = recordOf(composed.messageName, composed.length, message);
+            record.workStamp =
+                composed.files.empty() ? "" : workFileStamp(composed.files.back().work);
             if (std::optional<JournalEntry> entry = journalExport(publicDirectory, record)) {
                 group.add(std::move(composed), std::move(entry));
                 if (keptByEarlierRun) {
@@ -184,6 +186,8 @@ bool redeliverJournalEntry(const control::RunContext& context, OutboundGroup& gr
             DeliveryRecord again = record;
             again.messageName = composed.messageName;
             again.length = composed.length;
+            again.workStamp =
+                composed.files.empty() ? "" : workFileStamp(composed.files.back().work);
             again.parcels.clear();
             for (const OutboundAttachment& item : message.attachments) {
                 again.parcels.push_back(item.parcelName);

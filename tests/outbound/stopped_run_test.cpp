@@ -36,6 +36,33 @@ TEST(DeliveryRecordTest, ReadsBackWhatWasWrittenAndNothingCutShort) {
     }
 }
 
+// A record names its message's work file by stamp: once MHS took the message
+// and its name went to a later message's work file, the recorded one counts
+// as gone (handed over), not as never handed over.
+TEST(DeliveryRecordTest, AWorkFileOfALaterMessageUnderTheNameIsNotTheRecordedOne) {
+    testing::TestSite site;
+    const std::string in = site.context.inDirectory();
+    site.put("IN/0000ABCD.$$$", "the recorded message");
+    DeliveryRecord record = sampleRecord();
+    record.workStamp = workFileStamp(in + "0000ABCD.$$$");
+    ASSERT_FALSE(record.workStamp.empty());
+    EXPECT_EQ(recordedDelivery(site.context.gatewayDirectory, record),
+              RecordedDelivery::NotHandedOver);
+
+    std::filesystem::remove(site.host("IN/0000ABCD.$$$"));  // handed over, and taken by MHS
+    site.put("IN/0000ABCD.$$$", "a later message, longer than the first");
+    EXPECT_EQ(recordedDelivery(site.context.gatewayDirectory, record), RecordedDelivery::Gone);
+    record.workStamp.clear();  // a record of an older run
+    EXPECT_EQ(recordedDelivery(site.context.gatewayDirectory, record),
+              RecordedDelivery::NotHandedOver);
+
+    ASSERT_TRUE(writeDeliveryRecord(site.context.publicDirectory(), record));
+    record.workStamp = "12 34 56";
+    record.handedBefore = true;
+    ASSERT_TRUE(writeDeliveryRecord(site.context.publicDirectory(), record));
+    EXPECT_EQ(readDeliveryRecord(site.context.publicDirectory()), record);
+}
+
 struct StoppedCase {
     const char* what;
     const char* inFile;  // what IN\ holds of the recorded message
