@@ -14,7 +14,12 @@ namespace {
 const std::string kExport = "From: A\r\nTo: b\r\nContents:\r\nhi\r\nFile item: R.DOC\r\n";
 
 DeliveryRecord sampleRecord() {
-    return {"0000ABCD", 42, {"0000ABCE"}, {"R.DOC", "EXTRA.BIN"}};
+    DeliveryRecord record;
+    record.messageName = "0000ABCD";
+    record.length = 42;
+    record.parcels = {"0000ABCE"};
+    record.detachedFiles = {"R.DOC", "EXTRA.BIN"};
+    return record;
 }
 
 TEST(DeliveryRecordTest, ReadsBackWhatWasWrittenAndNothingCutShort) {
