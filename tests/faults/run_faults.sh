@@ -73,7 +73,7 @@ awk '
               "missing_reports partial_files partial_copies wrong_names check_failures wrong_exit other " \
               "user_changes announcements announcements_lost announcements_repeated table_broadcasts " \
               "stale_tables unnamed_parcels", keys, " ")
-        split("kills|messages|recipients|delivered (or reported, when unknown)|lost|false bounces (reports for known recipients)|duplicates|duplicates the log does not name delivered again|reports given more than once|missing reports|partial, empty or stray files in queues|partial copies delivered|attachments under a wrong name|store/table check failures|runs with a wrong exit code|other failed checks" \
+        split("kills|messages|recipients|delivered (or reported, when unknown)|lost|false bounces (reports for known recipients)|duplicates|duplicates no line of the log accounts for|reports given more than once|missing reports|partial, empty or stray files in queues|partial copies delivered|attachments under a wrong name|store/table check failures|runs with a wrong exit code|other failed checks" \
               "|post office users added or removed|SMF-71 entries that reached MHS|announcements lost" \
               "|announcements repeated|table broadcasts|last broadcast not the table" \
               "|parcels no message names", labels, "|")
