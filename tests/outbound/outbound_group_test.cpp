@@ -96,6 +96,22 @@ class OutboundGroupTest : public ::testing::Test {
         }
     }
 
+    // A run in a child process stopped at the point: its outbound phase, or
+    // with `startOnly` its start-of-run clean-up.
+    void runStoppedAt(const char* point, bool startOnly = false) {
+        EXPECT_EXIT(
+            {
+                ::setenv("ZV_STOP_AT", point, 1);
+                if (startOnly) {
+                    cleanUpAfterStoppedRun(site.context);
+                } else {
+                    runOutboundPhase(site.context);
+                }
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(137), "");
+    }
+
     // The next run: its start, then its outbound phase.
     void nextRun() {
         cleanUpAfterStoppedRun(site.context);
@@ -138,13 +154,7 @@ TEST_F(OutboundGroupTest, EveryStopLeavesEachMessageForMhsOnceOrSaysSo) {
             parcelBytes[n] = 5;
         }
         if (*c.point != '\0') {
-            EXPECT_EXIT(
-                {
-                    ::setenv("ZV_STOP_AT", c.point, 1);
-                    runOutboundPhase(site.context);
-                    std::_Exit(0);
-                },
-                ::testing::ExitedWithCode(137), "");
+            runStoppedAt(c.point);
         } else {
             runOutboundPhase(site.context);
         }
@@ -174,21 +184,9 @@ TEST_F(OutboundGroupTest, ASecondStopStillSaysDeliveredAgain) {
         serveExport(n);
         parcelBytes[n] = 5;
     }
-    EXPECT_EXIT(
-        {
-            ::setenv("ZV_STOP_AT", "zvccin-group-handed", 1);
-            runOutboundPhase(site.context);
-            std::_Exit(0);
-        },
-        ::testing::ExitedWithCode(137), "");
+    runStoppedAt("zvccin-group-handed");
     pickUp();
-    EXPECT_EXIT(
-        {
-            ::setenv("ZV_STOP_AT", "zvccin-group-flushed", 1);
-            cleanUpAfterStoppedRun(site.context);
-            std::_Exit(0);
-        },
-        ::testing::ExitedWithCode(137), "");
+    runStoppedAt("zvccin-group-flushed", true);
     const std::size_t logStart = site.log().size();
     nextRun();
     pickUp();
@@ -218,13 +216,7 @@ TEST_F(OutboundGroupTest, AGroupIsBoundedByMessagesAndBytes) {
             parcelBytes[n] = n == 1 ? c.firstAttachment : 5;
             serveExport(n, parcelBytes[n]);
         }
-        EXPECT_EXIT(
-            {
-                ::setenv("ZV_STOP_AT", "zvccin-group-handed", 1);
-                runOutboundPhase(site.context);
-                std::_Exit(0);
-            },
-            ::testing::ExitedWithCode(137), "");
+        runStoppedAt("zvccin-group-handed");
         pickUp();
         EXPECT_EQ(static_cast<int>(taken.size()), c.inTheFirstGroup);
         EXPECT_EQ(std::atoi(site.read("serve/count").c_str()), c.inTheFirstGroup);
