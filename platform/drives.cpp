@@ -326,34 +326,23 @@ std::optional<Location> locate(const std::string& path) {
 // `last` (when given) learns what was found.
 std::optional<std::string> matchName(const std::string& directory, const std::string& name,
                                      bool* opened = nullptr, HostLookup* last = nullptr) {
-    struct stat info {};
-    // A watched directory's names: a miss is answered from them, a name they
-    // hold is confirmed by its lstat (the full look-up follows when it fails).
-    if (std::optional<std::optional<std::string>> watched =
-            watchedEntryIgnoringCase(directory, name)) {
-        if (!*watched) {
-            if (opened != nullptr) {
-                *opened = true;
-            }
-            if (last != nullptr) {
-                last->last = HostLookup::Last::Missing;
-            }
-            return std::nullopt;
+    // A watched directory's names answer a miss; the spelling they hold (or,
+    // unwatched, the name as given) is confirmed by its lstat, and the full
+    // look-up follows when that fails.
+    const std::optional<std::optional<std::string>> watched =
+        watchedEntryIgnoringCase(directory, name);
+    if (watched && !*watched) {
+        if (opened != nullptr) {
+            *opened = true;
         }
-        if (::lstat(joinHost(directory, {**watched}).c_str(), &info) == 0) {
-            if (opened != nullptr) {
-                *opened = true;
-            }
-            if (last != nullptr) {
-                last->last = HostLookup::Last::Exists;
-                last->haveInfo = true;
-                last->info = info;
-            }
-            return *watched;
+        if (last != nullptr) {
+            last->last = HostLookup::Last::Missing;
         }
+        return std::nullopt;
     }
-    std::string exact = joinHost(directory, {name});
-    if (::lstat(exact.c_str(), &info) == 0) {
+    const std::string& spelling = watched ? **watched : name;
+    struct stat info {};
+    if (::lstat(joinHost(directory, {spelling}).c_str(), &info) == 0) {
         if (opened != nullptr) {
             *opened = true;
         }
@@ -362,7 +351,7 @@ std::optional<std::string> matchName(const std::string& directory, const std::st
             last->haveInfo = true;
             last->info = info;
         }
-        return name;
+        return spelling;
     }
     const bool absent = errno == ENOENT;  // not, say, a name too long for the host
     bool readable = true;

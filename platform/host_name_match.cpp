@@ -52,6 +52,14 @@ bool settledBefore(const timespec& changed, const timespec& now) {
            (changed.tv_sec == now.tv_sec && changed.tv_nsec < now.tv_nsec);
 }
 
+DirectoryVersion versionOf(const struct stat& info) {
+    return DirectoryVersion{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+bool settledVersion(const DirectoryVersion& version, const timespec& now) {
+    return settledBefore(version.changed, now) && settledBefore(version.modified, now);
+}
+
 // The names of a directory as last read, by their upper-case form.
 using Names = std::unordered_multimap<std::string, std::string>;
 
@@ -284,12 +292,7 @@ std::optional<std::string> rememberedEntryIgnoringCase(const std::string& direct
     leaveInheritedQueue();
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME_COARSE, &now);  // before the look, so it cannot be late
-    auto versionOf = [](const struct stat& info) {
-        return DirectoryVersion{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
-    };
-    auto isSettled = [&](const DirectoryVersion& version) {
-        return settledBefore(version.changed, now) && settledBefore(version.modified, now);
-    };
+    auto isSettled = [&](const DirectoryVersion& version) { return settledVersion(version, now); };
     std::unordered_map<std::string, Listing>& remembered = listings();
     struct stat info {};
     auto known = remembered.find(directory);
@@ -380,10 +383,8 @@ std::optional<std::optional<std::string>> watchedEntryIgnoringCase(const std::st
         return std::nullopt;
     }
     Listing& listing = known->second;
-    listing.version =
-        DirectoryVersion{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
-    listing.settled =
-        settledBefore(listing.version.changed, now) && settledBefore(listing.version.modified, now);
+    listing.version = versionOf(info);
+    listing.settled = settledVersion(listing.version, now);
     return exactOrFirstOf(listing.names, name);
 }
 
