@@ -1,6 +1,8 @@
 // Reading, writing and replaying the journal of an inbound message.
 #include "gateway/inbound/delivery_journal.h"
 
+#include "common/file_stamp.h"
+
 #include <set>
 #include "common/whole_file.h"
 
@@ -173,14 +175,7 @@ void removeDeliveryJournal(const control::RunContext& context, const std::string
 }
 
 std::string reportStampOf(const control::RunContext& context, const std::string& name) {
-    std::optional<platform::FileVersion> version =
-        platform::fileVersion(context.publicDirectory() + name);
-    if (!version) {
-        return {};
-    }
-    return std::to_string(version->identity.inode) + " " + std::to_string(version->length) + " " +
-           std::to_string(version->modified.seconds) + " " +
-           std::to_string(version->modified.nanoseconds);
+    return common::fileStamp(context.publicDirectory() + name);
 }
 
 bool reportWaits(const control::RunContext& context, const JournalReport& report) {

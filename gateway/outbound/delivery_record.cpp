@@ -1,5 +1,5 @@
 // The delivery record: CR LF lines "Message: NAME LENGTH", "Parcel: NAME",
-// "File: NAME", "Work: INODE SECONDS NANOSECONDS" and "Handed-before",
+// "File: NAME", "Work: INODE LENGTH SECONDS NANOSECONDS" and "Handed-before",
 // closed by "End". A record without its last line was cut
 // short while it was written, before anything was handed over, and counts
 // as none.
@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "common/dos_file_name.h"
+#include "common/file_stamp.h"
 #include "common/line_reader.h"
 #include "common/queue_file.h"
 #include "common/site_names.h"
@@ -153,22 +154,12 @@ void removeDeliveryRecord(const std::string& publicDirectory) {
     }
 }
 
-std::string workFileStamp(const std::string& workPath) {
-    std::optional<platform::FileVersion> version = platform::fileVersion(workPath);
-    if (!version) {
-        return {};
-    }
-    return std::to_string(version->identity.inode) + " " +
-           std::to_string(version->modified.seconds) + " " +
-           std::to_string(version->modified.nanoseconds);
-}
-
 RecordedDelivery recordedDelivery(const std::string& gatewayDirectory,
                                   const DeliveryRecord& record) {
     const std::string message = common::inQueueOf(gatewayDirectory) + record.messageName;
     const std::string work = message + std::string(common::kQueueWorkExtension);
     if (platform::pathExists(work) &&
-        (record.workStamp.empty() || workFileStamp(work) == record.workStamp)) {
+        (record.workStamp.empty() || common::fileStamp(work) == record.workStamp)) {
         return RecordedDelivery::NotHandedOver;
     }
     const std::optional<std::int64_t> length = platform::fileLength(message);

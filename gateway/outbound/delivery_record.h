@@ -29,8 +29,8 @@ struct DeliveryRecord {
     // An earlier copy, under another name, may have reached MHS: a journal
     // entry delivered again after a stop keeps saying so in later runs.
     bool handedBefore = false;
-    // The identity and time of the message's work file as written ("inode
-    // seconds nanoseconds"; empty in older records). Once MHS took the
+    // The common::fileStamp of the message's work file as written (empty in
+    // older records). Once MHS took the
     // message its name is free again, and a later message's work file may
     // take it: only the file with this stamp shows the hand-over undone.
     std::string workStamp;
@@ -44,9 +44,6 @@ std::vector<std::string> detachedFilesOf(const OutboundMessage& message);
 // The record of a composed message: its parcels and detached files.
 DeliveryRecord recordOf(const std::string& messageName, std::int64_t length,
                         const OutboundMessage& message);
-
-// The stamp of a work file as the record keeps it (empty when it is not there).
-std::string workFileStamp(const std::string& workPath);
 
 // The record's bytes.
 std::string deliveryRecordText(const DeliveryRecord& record);

@@ -8,6 +8,7 @@
 // delivers it before it asks the utility for more.
 #include "gateway/outbound/outbound_phase.h"
 
+#include "common/file_stamp.h"
 #include "common/settings_file.h"
 #include "common/settings_registry.h"
 #include "gateway/addressing/address_translation.h"
@@ -27,6 +28,11 @@
 namespace zv::gateway::outbound {
 
 namespace {
+
+// The stamp of a composed message's own work file, the last of its files.
+std::string workStampOf(const ComposedMessage& composed) {
+    return composed.files.empty() ? "" : common::fileStamp(composed.files.back().work);
+}
 
 const char kExportProgram[] = "EXPORT.EXE";
 const char kLoginMessage[] = "Invalid cc:Mail Gateway name, password, or post office is down.\a\n";
@@ -114,8 +120,7 @@ PassOutcome deliverExport(const control::RunContext& context, OutboundGroup& gro
             break;
         case Composed::Aside: {
             DeliveryRecord record = recordOf(composed.messageName, composed.length, message);
-            record.workStamp =
-                composed.files.empty() ? "" : workFileStamp(composed.files.back().work);
+            record.workStamp = workStampOf(composed);
             if (std::optional<JournalEntry> entry = journalExport(publicDirectory, record)) {
                 group.add(std::move(composed), std::move(entry));
                 if (keptByEarlierRun) {
@@ -186,8 +191,7 @@ bool redeliverJournalEntry(const control::RunContext& context, OutboundGroup& gr
             DeliveryRecord again = record;
             again.messageName = composed.messageName;
             again.length = composed.length;
-            again.workStamp =
-                composed.files.empty() ? "" : workFileStamp(composed.files.back().work);
+            again.workStamp = workStampOf(composed);
             again.parcels.clear();
             for (const OutboundAttachment& item : message.attachments) {
                 again.parcels.push_back(item.parcelName);

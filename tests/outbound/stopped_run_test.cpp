@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/file_stamp.h"
 #include "gateway/outbound/delivery_record.h"
 #include "tests/outbound/outbound_test_site.h"
 
@@ -49,7 +50,7 @@ TEST(DeliveryRecordTest, AWorkFileOfALaterMessageUnderTheNameIsNotTheRecordedOne
     const std::string in = site.context.inDirectory();
     site.put("IN/0000ABCD.$$$", "the recorded message");
     DeliveryRecord record = sampleRecord();
-    record.workStamp = workFileStamp(in + "0000ABCD.$$$");
+    record.workStamp = common::fileStamp(in + "0000ABCD.$$$");
     ASSERT_FALSE(record.workStamp.empty());
     EXPECT_EQ(recordedDelivery(site.context.gatewayDirectory, record),
               RecordedDelivery::NotHandedOver);
@@ -62,7 +63,7 @@ TEST(DeliveryRecordTest, AWorkFileOfALaterMessageUnderTheNameIsNotTheRecordedOne
               RecordedDelivery::NotHandedOver);
 
     ASSERT_TRUE(writeDeliveryRecord(site.context.publicDirectory(), record));
-    record.workStamp = "12 34 56";
+    record.workStamp = "12 34 56 78";
     record.handedBefore = true;
     ASSERT_TRUE(writeDeliveryRecord(site.context.publicDirectory(), record));
     EXPECT_EQ(readDeliveryRecord(site.context.publicDirectory()), record);
