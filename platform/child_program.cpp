@@ -90,8 +90,7 @@ int runChildProgram(const std::string& programName, const std::string& argumentT
 
 int runChildProgram(const std::string& programName, const std::string& argumentText,
                     ChildOutput output) {
-    std::optional<std::string> file = programFile(programName);
-    if (!file) {
+    if (programName.empty()) {
         return -1;
     }
     std::vector<std::string> variables = childEnvironment();
@@ -120,7 +119,19 @@ int runChildProgram(const std::string& programName, const std::string& argumentT
     }
     pid_t child = 0;
     // posix_spawn reports a failed exec as its result, so -1 covers that too.
-    int spawned = ::posix_spawn(&child, file->c_str(), &actions, nullptr, argv, envp.data());
+    // A bare name is tried as spelled in the current directory first: the
+    // exec itself then says whether it is there and runnable, and only a
+    // missing file costs the look-up that ignores case.
+    int spawned = ENOENT;
+    if (programName.find_first_of("\\/:") == std::string::npos) {
+        const std::string spelled = "./" + programName;
+        spawned = ::posix_spawn(&child, spelled.c_str(), &actions, nullptr, argv, envp.data());
+    }
+    if (spawned == ENOENT) {
+        const std::optional<std::string> file = programFile(programName);
+        spawned =
+            file ? ::posix_spawn(&child, file->c_str(), &actions, nullptr, argv, envp.data()) : -1;
+    }
     ::posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         return -1;

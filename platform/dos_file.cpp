@@ -15,6 +15,7 @@
 
 #include "platform/drives.h"
 #include "platform/host_lookup.h"
+#include "platform/host_name_match.h"
 
 namespace zv::platform {
 
@@ -146,12 +147,23 @@ int lockForSharing(int fd, Sharing sharing, int* error) {
 
 // Opens a host file, never a directory, and takes the sharing lock; *opened
 // (when given) gets the file's stat, taken once the lock is held.
+// A rename of this process: the remembered names lose the source, the
+// watched names of both directories learn it at once.
+void noteRenamed(const std::string& from, const std::string& to) {
+    forgetHostName(from);
+    noteEntryGone(from);
+    noteEntryMade(to);
+}
+
 DosFile openHost(const std::string& host, int flags, mode_t mode, Sharing sharing, int* error,
                  struct stat* opened = nullptr) {
     int fd = ::open(host.c_str(), flags | O_CLOEXEC, mode);
     if (fd < 0) {
         setError(error, dosErrorOf(errno, host));
         return DosFile();
+    }
+    if ((flags & O_CREAT) != 0) {
+        noteEntryMade(host);
     }
     struct stat info {};
     const bool locked = sharing == Sharing::DenyNone || ::flock(fd, LOCK_EX | LOCK_NB) == 0;
@@ -464,6 +476,7 @@ DosFile createUniqueFile(const std::string& directory, std::string* name, Sharin
             setError(error, dosErrorOf(errno, base + "/" + candidate));
             return DosFile();
         }
+        noteEntryMade(base + "/" + candidate);
         fd = lockForSharing(fd, sharing, error);
         if (fd < 0) {
             return DosFile();
@@ -519,6 +532,7 @@ DosResult removeFile(const std::string& path) {
             return false;
         }
         forgetHostName(*host);
+        noteEntryGone(*host);
         setError(error, kDosOk);
         return true;
     });
@@ -546,7 +560,7 @@ DosResult renameFile(const std::string& from, const std::string& to) {
                     return false;
                 }
                 if (::rename(source->c_str(), target->c_str()) == 0) {
-                    forgetHostName(*source);
+                    noteRenamed(*source, *target);
                     setError(error, kDosOk);
                     return true;
                 }
@@ -555,7 +569,7 @@ DosResult renameFile(const std::string& from, const std::string& to) {
             setError(error, dosErrorOf(code, code == ENOENT ? *source : *target));
             return false;
         }
-        forgetHostName(*source);
+        noteRenamed(*source, *target);
         setError(error, kDosOk);
         return true;
     });
@@ -573,6 +587,7 @@ DosResult linkFile(const std::string& existing, const std::string& newName) {
             setError(error, dosErrorOf(errno, *target));
             return false;
         }
+        noteEntryMade(*target);
         setError(error, kDosOk);
         return true;
     });
@@ -602,7 +617,7 @@ DosResult replaceFile(const std::string& temporary, const std::string& target) {
             setError(error, dosErrorOf(errno, *destination));
             return false;
         }
-        forgetHostName(*source);
+        noteRenamed(*source, *destination);
         // The file is replaced already; a directory flush that fails only
         // leaves the rename to the next write-back of the directory.
         (void)fsyncDirectoryOf(*destination);
@@ -622,7 +637,7 @@ DosResult moveFileOver(const std::string& from, const std::string& to) {
             setError(error, dosErrorOf(errno, *target));
             return false;
         }
-        forgetHostName(*source);
+        noteRenamed(*source, *target);
         setError(error, kDosOk);
         return true;
     });
@@ -703,6 +718,7 @@ DosResult makeDirectory(const std::string& path) {
             setError(error, dosErrorOf(errno, *host));
             return false;
         }
+        noteEntryMade(*host);
         setError(error, kDosOk);
         return true;
     });

@@ -72,6 +72,10 @@ struct Listing {
     // True when `version` changed in an earlier clock tick than it was
     // taken: while the directory keeps it, nothing changed since.
     bool settled = false;
+    // True when the directory above and every one above that are watched
+    // for being moved or removed: the directory is still at its path as
+    // long as the queue says nothing of the kind.
+    bool pathWatched = false;
 };
 
 constexpr std::size_t kMaxListings = 64;
@@ -79,6 +83,13 @@ constexpr std::size_t kMaxListings = 64;
 std::unordered_map<std::string, Listing>& listings() {
     static std::unordered_map<std::string, Listing> remembered;
     return remembered;
+}
+
+// The directories above watched ones, by host path, with their watch: one
+// that is moved or removed takes every listing below it along.
+std::unordered_map<std::string, int>& ancestorWatches() {
+    static std::unordered_map<std::string, int> watches;
+    return watches;
 }
 
 // Adds a name once: a change queued while the names were read may be applied
@@ -154,6 +165,7 @@ void leaveInheritedQueue() {
     }
     forkedSinceWatched = false;
     listings().clear();
+    ancestorWatches().clear();
     if (watchDescriptor() >= 0) {
         ::close(watchDescriptor());
     }
@@ -163,11 +175,7 @@ void leaveInheritedQueue() {
 constexpr std::uint32_t kWatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                          IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
-bool isLocalFileSystem(int fd) {
-    struct statfs info {};
-    if (::fstatfs(fd, &info) != 0) {
-        return false;
-    }
+bool isLocalType(const struct statfs& info) {
     switch (static_cast<unsigned long>(info.f_type)) {
         case 0xEF53UL:      // ext2/3/4
         case 0x58465342UL:  // xfs
@@ -177,6 +185,57 @@ bool isLocalFileSystem(int fd) {
         default:
             return false;
     }
+}
+
+bool isLocalFileSystem(int fd) {
+    struct statfs info {};
+    return ::fstatfs(fd, &info) == 0 && isLocalType(info);
+}
+
+// Watches every directory above `directory` (a host path from the root) for
+// being moved or removed, each once per process. False when one is a
+// symbolic link, lies on a file system that does not report every change,
+// or cannot be watched: the directory's place is then checked by a stat.
+bool watchAncestors(const std::string& directory) {
+    const int queue = watchDescriptor();
+    if (queue < 0 || directory.empty() || directory[0] != '/') {
+        return false;
+    }
+    constexpr std::uint32_t kAncestorEvents =
+        IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_MASK_ADD;
+    for (std::size_t end = directory.find('/', 1);; end = directory.find('/', end + 1)) {
+        const std::string path = end == std::string::npos ? directory : directory.substr(0, end);
+        if (path != directory && ancestorWatches().count(path) == 0) {
+            struct stat info {};
+            struct statfs volume {};
+            if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+                ::statfs(path.c_str(), &volume) != 0 || !isLocalType(volume)) {
+                return false;
+            }
+            const int watch = ::inotify_add_watch(queue, path.c_str(), kAncestorEvents);
+            if (watch < 0) {
+                return false;
+            }
+            ancestorWatches()[path] = watch;
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+    }
+    // The root is above everything and cannot be moved.
+    struct stat info {};
+    return ::lstat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool isAncestorWatch(int watch) {
+    return std::any_of(ancestorWatches().begin(), ancestorWatches().end(),
+                       [watch](const auto& entry) { return entry.second == watch; });
+}
+
+// `path` is `directory` or lies below it.
+bool atOrBelow(const std::string& path, const std::string& directory) {
+    return path.size() >= directory.size() && path.compare(0, directory.size(), directory) == 0 &&
+           (path.size() == directory.size() || path[directory.size()] == '/' || directory == "/");
 }
 
 // A watch on the directory open as `fd`, or -1.
@@ -197,7 +256,7 @@ void dropListing(std::unordered_map<std::string, Listing>::iterator listing) {
     // Two spellings of one directory share its watch.
     const bool shared = std::any_of(listings().begin(), listings().end(),
                                     [&](const auto& entry) { return entry.second.watch == watch; });
-    if (watch >= 0 && !shared && watchDescriptor() >= 0) {
+    if (watch >= 0 && !shared && !isAncestorWatch(watch) && watchDescriptor() >= 0) {
         (void)::inotify_rm_watch(watchDescriptor(), watch);  // a watch already gone needs none
     }
 }
@@ -213,6 +272,32 @@ void dropListings(Predicate accept) {
         } else {
             ++entry;
         }
+    }
+}
+
+// A directory above watched ones moved or went: the listings below it, and
+// the watches above them that lie below it, are given up.
+void dropBelowAncestor(int watch) {
+    std::vector<std::string> moved;
+    for (const auto& [path, ancestor] : ancestorWatches()) {
+        if (ancestor == watch) {
+            moved.push_back(path);
+        }
+    }
+    for (const std::string& top : moved) {
+        std::vector<std::string> below;
+        for (const auto& entry : listings()) {
+            if (atOrBelow(entry.first, top)) {
+                below.push_back(entry.first);
+            }
+        }
+        for (const std::string& directory : below) {
+            if (auto listing = listings().find(directory); listing != listings().end()) {
+                dropListing(listing);
+            }
+        }
+        std::erase_if(ancestorWatches(),
+                      [&top](const auto& entry) { return atOrBelow(entry.first, top); });
     }
 }
 
@@ -241,6 +326,7 @@ void applyQueuedChanges() {
             }
             if ((event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) != 0) {
                 dropListings([&](const Listing& listing) { return listing.watch == event->wd; });
+                dropBelowAncestor(event->wd);
                 continue;
             }
             if (event->len == 0) {
@@ -334,8 +420,14 @@ std::optional<std::string> rememberedEntryIgnoringCase(const std::string& direct
     }
     // The watch comes before the read: a change while the names are read is
     // queued, and applying it again to names that already show it is harmless.
-    Listing listing{versionOf(info), {}, watchDirectory(directory, fd), false};
+    Listing listing{versionOf(info), {}, watchDirectory(directory, fd), false, false};
     listing.settled = isSettled(listing.version);
+    if (listing.watch >= 0 && watchAncestors(directory)) {
+        // Watched from here on: the directory at the path now is the one read.
+        struct stat now {};
+        listing.pathWatched = ::stat(directory.c_str(), &now) == 0 && now.st_dev == info.st_dev &&
+                              now.st_ino == info.st_ino;
+    }
     alignas(dirent64) char buffer[32768];
     for (;;) {
         const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
@@ -370,6 +462,14 @@ std::optional<std::optional<std::string>> watchedEntryIgnoringCase(const std::st
     }
     // Another spelling or a miss only from names brought up to date, of the
     // directory still at its path.
+    if (known->second.pathWatched) {
+        applyQueuedChanges();
+        known = listings().find(directory);
+        if (known == listings().end()) {
+            return std::nullopt;
+        }
+        return exactOrFirstOf(known->second.names, name);
+    }
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME_COARSE, &now);  // before the look, so it cannot be late
     struct stat info {};
@@ -390,10 +490,47 @@ std::optional<std::optional<std::string>> watchedEntryIgnoringCase(const std::st
 
 void forgetDirectoryListings() {
     listings().clear();
+    ancestorWatches().clear();
     if (watchDescriptor() >= 0) {
         ::close(watchDescriptor());  // its watches go with it
     }
     watchDescriptor() = -2;
+}
+
+namespace {
+
+// The watched listing of the directory holding host path `path`, and the
+// name in it; nullptr when the directory is not watched.
+Listing* watchedListingOf(const std::string& path, std::string& name) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash + 1 >= path.size()) {
+        return nullptr;
+    }
+    const std::string directory = slash == 0 ? "/" : path.substr(0, slash);
+    auto known = listings().find(directory);
+    if (known == listings().end() || known->second.watch < 0) {
+        return nullptr;
+    }
+    name = path.substr(slash + 1);
+    return &known->second;
+}
+
+}  // namespace
+
+void noteEntryMade(const std::string& path) {
+    leaveInheritedQueue();
+    std::string name;
+    if (Listing* listing = watchedListingOf(path, name)) {
+        addName(listing->names, name);
+    }
+}
+
+void noteEntryGone(const std::string& path) {
+    leaveInheritedQueue();
+    std::string name;
+    if (Listing* listing = watchedListingOf(path, name)) {
+        removeName(listing->names, name);
+    }
 }
 
 }  // namespace zv::platform

@@ -29,12 +29,20 @@ std::optional<std::string> rememberedEntryIgnoringCase(const std::string& direct
                                                        const std::string& name, bool* opened);
 // For a directory whose names a watch keeps up to date: `name` itself when
 // the names hold that spelling (no system call: the caller confirms it on
-// the disk); else, after one stat that finds the directory still at its
-// path and one read of the watch queue, the first entry equal to it ignoring
-// case, or none. nullopt when the directory's names are not watched or it
+// the disk); else, after one read of the watch queue (and one stat that
+// finds the directory still at its path, unless the directories above it are
+// watched for moves as well), the first entry equal to it ignoring case, or
+// none. nullopt when the directory's names are not watched or it
 // moved: the caller looks on the disk.
 std::optional<std::optional<std::string>> watchedEntryIgnoringCase(const std::string& directory,
                                                                    const std::string& name);
 void forgetDirectoryListings();
+
+// What this process itself made or removed at host path `path`, applied to
+// the watched names of its directory at once, ahead of the queued change
+// that says the same: later changes of other programs follow it in the
+// queue, so the names end up right either way.
+void noteEntryMade(const std::string& path);
+void noteEntryGone(const std::string& path);
 
 }  // namespace zv::platform

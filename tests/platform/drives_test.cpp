@@ -262,6 +262,22 @@ TEST_F(DrivesTest, EveryChangeIsSeenAtOnceEvenWithinOneClockTick) {
     EXPECT_FALSE(fileExists("F:\\MAIL\\BOX\\INPUT.DAT"));
     makeFile("Mail/Box/Input.Dat");
     EXPECT_EQ(hostPath("F:\\MAIL\\BOX\\INPUT.DAT"), box + "/Input.Dat");
+    // A directory further up moves away, or a symbolic link on the way is
+    // pointed elsewhere: the names of the directory now at the path count.
+    const std::string deep = makeDirectory("Top/Mid/Box");
+    makeDirectory("Other/Box");
+    makeFile("Other/Box/input.dat");
+    std::filesystem::create_directory_symlink(root + "/Top/Mid", root + "/Link");
+    ASSERT_EQ(hostPath("F:\\TOP\\MID\\BOX\\INPUT.DAT"), deep + "/INPUT.DAT");
+    ASSERT_EQ(hostPath("F:\\LINK\\BOX\\INPUT.DAT"), root + "/Link/Box/INPUT.DAT");
+    std::filesystem::rename(root + "/Top", root + "/Gone");
+    makeDirectory("Top/Mid/Box");
+    makeFile("Top/Mid/Box/Input.dat");
+    EXPECT_EQ(hostPath("F:\\TOP\\MID\\BOX\\INPUT.DAT"), deep + "/Input.dat");
+    std::filesystem::remove(root + "/Link");
+    std::filesystem::create_directory_symlink(root + "/Other", root + "/Link");
+    EXPECT_EQ(hostPath("F:\\LINK\\BOX\\INPUT.DAT"), root + "/Link/Box/input.dat");
+
     // And the directory itself goes.
     std::filesystem::remove_all(root + "/Mail");
     int error = 0;
