@@ -50,20 +50,20 @@ void CheckedWriter::copyFrom(platform::DosFile& source, std::int64_t offset) {
     if (!ok_) {
         return;
     }
-    if (!source.seek(offset)) {
-        ok_ = false;
-        return;
-    }
     for (;;) {
         const std::size_t start = held_.size();
         held_.resize(start + kCopyBlock);
-        long got = source.read(held_.data() + start, kCopyBlock);
+        long got = source.readAt(offset, held_.data() + start, kCopyBlock);
         held_.resize(start + static_cast<std::size_t>(got > 0 ? got : 0));
         if (got < 0) {
             ok_ = false;
             return;
         }
-        if (got == 0) {
+        offset += got;
+        // A short read of a regular file met its end: no read to hear it again.
+        const bool atEnd =
+            got == 0 || (source.isRegularFile() && static_cast<std::size_t>(got) < kCopyBlock);
+        if (atEnd) {
             if (atOnce_) {
                 writeHeld();
             }

@@ -168,7 +168,12 @@ DosFile openHost(const std::string& host, int flags, mode_t mode, Sharing sharin
     struct stat info {};
     const bool locked = sharing == Sharing::DenyNone || ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     const int lockError = errno;
-    const bool known = ::fstat(fd, &info) == 0;
+    // A file this open made is a new, empty regular file with the mode asked for.
+    const bool made = (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL);
+    if (made) {
+        info.st_mode = S_IFREG | mode;
+    }
+    const bool known = made || ::fstat(fd, &info) == 0;
     if ((known && S_ISDIR(info.st_mode)) || (opened != nullptr && !known)) {
         ::close(fd);
         setError(error, kDosAccessDenied);
@@ -278,6 +283,58 @@ long DosFile::read(void* buffer, std::size_t size) {
         }
     }
     return static_cast<long>(total);
+}
+
+long DosFile::readAt(std::int64_t offset, void* buffer, std::size_t size) {
+    if (fd_ < 0 || offset < 0) {
+        return -1;
+    }
+    std::size_t total = 0;
+    auto* bytes = static_cast<char*>(buffer);
+    while (total < size) {
+        ssize_t got = ::pread(fd_, bytes + total, size - total,
+                              static_cast<off_t>(offset + static_cast<std::int64_t>(total)));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return total > 0 ? static_cast<long>(total) : -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        constexpr std::size_t kLargestRead = 0x7ffff000;
+        const bool atEnd =
+            regularFile_ && static_cast<std::size_t>(got) < std::min(size - total, kLargestRead);
+        total += static_cast<std::size_t>(got);
+        if (atEnd) {
+            break;
+        }
+    }
+    return static_cast<long>(total);
+}
+
+bool DosFile::writeAt(std::int64_t offset, const void* data, std::size_t size) {
+    if (fd_ < 0 || offset < 0) {
+        return false;
+    }
+    std::size_t total = 0;
+    const auto* bytes = static_cast<const char*>(data);
+    while (total < size) {
+        ssize_t put = ::pwrite(fd_, bytes + total, size - total,
+                               static_cast<off_t>(offset + static_cast<std::int64_t>(total)));
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (put == 0) {
+            return false;
+        }
+        total += static_cast<std::size_t>(put);
+    }
+    return true;
 }
 
 bool DosFile::write(const void* data, std::size_t size) {
@@ -408,8 +465,22 @@ DosFile createFile(const std::string& path, Sharing sharing, Visibility visibili
     // program holds exclusively is left as it is; and only when it holds
     // bytes: truncating an empty file (one just created among them) would
     // make some file systems flush it to the disk when it is closed.
+    // A name the look-up found missing is made afresh, which needs no look
+    // at what was opened; one made by another program meanwhile is opened
+    // as an existing file.
     struct stat info {};
-    DosFile file = openHost(host, O_RDWR | O_CREAT, mode, sharing, error, &info);
+    DosFile file;
+    if (lookup->last == HostLookup::Last::Missing) {
+        int made = kDosOk;
+        file = openHost(host, O_RDWR | O_CREAT | O_EXCL, mode, sharing, &made, &info);
+        if (!file.isOpen() && made != kDosFileExists) {
+            setError(error, made);
+            return file;
+        }
+    }
+    if (!file.isOpen()) {
+        file = openHost(host, O_RDWR | O_CREAT, mode, sharing, error, &info);
+    }
     if (!file.isOpen()) {
         return file;
     }

@@ -84,6 +84,13 @@ class DosFile {
     // Writes everything or fails (a short write is a failure).
     [[nodiscard]] bool write(const void* data, std::size_t size);
     [[nodiscard]] bool write(std::string_view text) { return write(text.data(), text.size()); }
+    // The same at a byte offset, leaving the file position where it was
+    // (not for a file opened to append, whose writes go to its end).
+    [[nodiscard]] long readAt(std::int64_t offset, void* buffer, std::size_t size);
+    [[nodiscard]] bool writeAt(std::int64_t offset, const void* data, std::size_t size);
+    // A regular file, where a read that gives fewer bytes than asked for
+    // has met the end of the file as it is now.
+    bool isRegularFile() const { return regularFile_; }
     [[nodiscard]] bool seek(std::int64_t offset);
     // Moves to the end; returns the new position (the file length).
     [[nodiscard]] std::optional<std::int64_t> seekEnd();

@@ -105,13 +105,11 @@ void parseInboundHeader(std::string buffer, InboundMessage& message) {
 bool readHeaderBytes(platform::DosFile& file, std::string* header) {
     std::string& buffer = *header;
     buffer.clear();
-    if (!file.seek(0)) {
-        return false;
-    }
     for (;;) {
         std::size_t before = buffer.size();
         buffer.resize(before + kMessageBufferSize);
-        long got = file.read(buffer.data() + before, kMessageBufferSize);
+        long got = file.readAt(static_cast<std::int64_t>(before), buffer.data() + before,
+                               kMessageBufferSize);
         buffer.resize(before + static_cast<std::size_t>(std::max(got, 0L)));
         if (got < 0) {
             return false;
