@@ -188,7 +188,11 @@ DosFile openHost(const std::string& host, int flags, mode_t mode, Sharing sharin
         *opened = info;
     }
     setError(error, kDosOk);
-    return DosFile(fd, known && S_ISREG(info.st_mode));
+    // The length at open is kept of a file opened as it was, not of one a
+    // create may truncate next.
+    const bool regular = known && S_ISREG(info.st_mode);
+    const bool asItWas = regular && (flags & O_CREAT) == 0;
+    return DosFile(fd, regular, asItWas ? static_cast<std::int64_t>(info.st_size) : -1);
 }
 
 bool fsyncDirectoryOf(const std::string& host) {
@@ -237,7 +241,8 @@ std::string hexName(std::uint32_t value) {
 
 }  // namespace
 
-DosFile::DosFile(DosFile&& other) noexcept : fd_(other.fd_), regularFile_(other.regularFile_) {
+DosFile::DosFile(DosFile&& other) noexcept
+    : fd_(other.fd_), regularFile_(other.regularFile_), openedLength_(other.openedLength_) {
     other.fd_ = -1;
 }
 
@@ -246,6 +251,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
         (void)close();  // a caller that cares closes first
         fd_ = other.fd_;
         regularFile_ = other.regularFile_;
+        openedLength_ = other.openedLength_;
         other.fd_ = -1;
     }
     return *this;

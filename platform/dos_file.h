@@ -70,8 +70,9 @@ class DosFile {
     DosFile() = default;
     // `regularFile`: a regular file, where a short read is the end of the
     // file as it is now, so read() asks no further.
-    explicit DosFile(int descriptor, bool regularFile = false)
-        : fd_(descriptor), regularFile_(regularFile) {}
+    // `openedLength`: the file's length when it was opened, or -1.
+    explicit DosFile(int descriptor, bool regularFile = false, std::int64_t openedLength = -1)
+        : fd_(descriptor), regularFile_(regularFile), openedLength_(openedLength) {}
     DosFile(DosFile&& other) noexcept;
     DosFile& operator=(DosFile&& other) noexcept;
     DosFile(const DosFile&) = delete;
@@ -91,6 +92,11 @@ class DosFile {
     // A regular file, where a read that gives fewer bytes than asked for
     // has met the end of the file as it is now.
     bool isRegularFile() const { return regularFile_; }
+    // The length the file had when it was opened (no system call), for a
+    // file no other program changes while it is open; nullopt when unknown.
+    std::optional<std::int64_t> lengthAtOpen() const {
+        return openedLength_ >= 0 ? std::optional<std::int64_t>(openedLength_) : std::nullopt;
+    }
     [[nodiscard]] bool seek(std::int64_t offset);
     // Moves to the end; returns the new position (the file length).
     [[nodiscard]] std::optional<std::int64_t> seekEnd();
@@ -108,6 +114,7 @@ class DosFile {
   private:
     int fd_ = -1;
     bool regularFile_ = false;
+    std::int64_t openedLength_ = -1;
 };
 
 // Opens an existing file. On failure the handle is closed and *error (when
@@ -227,6 +234,10 @@ class FileSearch {
   public:
     [[nodiscard]] bool first(const std::string& pattern, bool includeDirectories = false);
     [[nodiscard]] bool next();
+    // The next entry as the directory listed it at first(), without the look
+    // that skips one removed since: for a caller whose use of the entry
+    // finds that out anyway.
+    [[nodiscard]] bool nextListed();
     const FindEntry& entry() const { return current_; }
 
   private:

@@ -133,6 +133,15 @@ bool FileSearch::next() {
     return advance();
 }
 
+bool FileSearch::nextListed() {
+    if (index_ >= entries_.size()) {
+        current_ = FindEntry{};
+        return false;
+    }
+    current_ = entries_[index_++];
+    return true;
+}
+
 bool FileSearch::advance() {
     while (index_ < entries_.size()) {
         FindEntry& candidate = entries_[index_++];

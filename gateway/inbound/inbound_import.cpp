@@ -134,7 +134,10 @@ bool writeImportFile(control::RunContext& context, TranslationContext& translati
     out.put("Contents:\r\n\r\n");
     out.put("Text item: Text_1\r\n\r\n");
 
-    std::int64_t bodySize = messageFile.length().value_or(0) - message.headerLength;
+    // The queued file does not change while the gateway holds it.
+    const std::int64_t fileLength =
+        messageFile.lengthAtOpen() ? *messageFile.lengthAtOpen() : messageFile.length().value_or(0);
+    std::int64_t bodySize = fileLength - message.headerLength;
     if (firstPass && bodySize >= kLargeBodySize) {
         message.bodyConverted = convertLargeBody(context, messageFile, message);
     }

@@ -192,7 +192,8 @@ void scanInboundQueue(control::RunContext& context) {
         if (step == NextStep::StopScan) {
             break;
         }
-    } while (search.next());
+        // A message file removed since the search began fails to open and is passed over.
+    } while (search.nextListed());
 }
 
 }  // namespace zv::gateway::inbound
