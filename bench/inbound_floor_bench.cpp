@@ -18,6 +18,7 @@
 // made in DIR (/tmp by default; a tmpfs such as /dev/shm shows the cost of
 // everything but the flushes to the disk).
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,9 +51,24 @@ const NumberedFiles kQueuedMessages = {
     "\nDate: 12 Jan 96 10:30\n\n",
     "A line of message text that fills the body to four kilobytes.\r\n"};
 
+// This process's own processor time so far (its children not counted): total and in the kernel.
+std::pair<double, double> ownCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), seconds(usage.ru_stime)};
+}
+
+struct FloorRun {
+    double seconds = 0;
+    double cpuSeconds = 0;     // the floor's own processor time
+    double systemSeconds = 0;  // of it in the kernel
+};
+
 // The unavoidable work of one inbound message, for each queued file.
-double runFloor(const Site& site, int count) {
+FloorRun runFloor(const Site& site, int count) {
     std::vector<std::string> queued;
+    const auto cpuBefore = ownCpuSeconds();
     auto start = std::chrono::steady_clock::now();
     for (const fs::directory_entry& entry : fs::directory_iterator(site.out)) {
         queued.push_back(entry.path().string());
@@ -77,11 +93,15 @@ double runFloor(const Site& site, int count) {
         ::unlink(importFile.c_str());
         ::unlink(path.c_str());
     }
-    double seconds = secondsSince(start);
+    FloorRun run;
+    run.seconds = secondsSince(start);
+    const auto cpuAfter = ownCpuSeconds();
+    run.cpuSeconds = cpuAfter.first - cpuBefore.first;
+    run.systemSeconds = cpuAfter.second - cpuBefore.second;
     if (static_cast<int>(queued.size()) != count) {
         std::fprintf(stderr, "floor: %zu messages found, %d queued\n", queued.size(), count);
     }
-    return seconds;
+    return run;
 }
 
 struct SystemCalls {
@@ -141,7 +161,7 @@ int main(int argc, char** argv) {
     const std::string loadBefore = loadAverage();
     std::vector<std::vector<double>> gatewaySeconds(gateways.size()), gatewayCpu(gateways.size()),
         gatewaySystem(gateways.size());
-    std::vector<double> floor, bare;
+    std::vector<double> floor, floorCpu, floorSystem, bare;
     bool faulty = false;
     runRotatedRounds(options.rounds, kinds, [&](int kind) {
         if (kind < static_cast<int>(gateways.size())) {
@@ -158,7 +178,10 @@ int main(int argc, char** argv) {
             gatewaySystem[kind].push_back(run.systemSeconds);
         } else if (kind == kinds - 2) {
             writeNumberedFiles(site.out, kQueuedMessages, messages);
-            floor.push_back(runFloor(site, messages));
+            const FloorRun run = runFloor(site, messages);
+            floor.push_back(run.seconds);
+            floorCpu.push_back(run.cpuSeconds);
+            floorSystem.push_back(run.systemSeconds);
         } else {
             bare.push_back(timeStarts({(site.publicDirectory / "IMPORT.EXE").string(), "NAME/1"},
                                       site.publicDirectory, messages));
@@ -172,6 +195,8 @@ int main(int argc, char** argv) {
                 messages, options.rounds);
     printLoad(loadBefore, loadAfter);
     std::printf("floor         %8.3f ms a message\n", f * perMessage);
+    std::printf("  CPU %.3f ms a message (its own, children excluded), %.3f of it in the kernel\n",
+                median(floorCpu) * perMessage, median(floorSystem) * perMessage);
     std::printf("bare start    %8.3f ms a message   floor / bare start %.2f\n", b * perMessage,
                 f / b);
     for (std::size_t i = 0; i < gateways.size(); ++i) {
