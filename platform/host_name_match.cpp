@@ -86,7 +86,9 @@ std::unordered_map<std::string, Listing>& listings() {
 }
 
 // The directories above watched ones, by host path, with their watch: one
-// that is moved or removed takes every listing below it along.
+// that is moved or removed takes every listing below it along. They stay
+// watched for the process's life, so their number is bounded.
+constexpr std::size_t kMaxAncestorWatches = 256;
 std::unordered_map<std::string, int>& ancestorWatches() {
     static std::unordered_map<std::string, int> watches;
     return watches;
@@ -206,6 +208,9 @@ bool watchAncestors(const std::string& directory) {
     for (std::size_t end = directory.find('/', 1);; end = directory.find('/', end + 1)) {
         const std::string path = end == std::string::npos ? directory : directory.substr(0, end);
         if (path != directory && ancestorWatches().count(path) == 0) {
+            if (ancestorWatches().size() >= kMaxAncestorWatches) {
+                return false;
+            }
             struct stat info {};
             struct statfs volume {};
             if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
@@ -222,7 +227,8 @@ bool watchAncestors(const std::string& directory) {
             break;
         }
     }
-    // The root is above everything and cannot be moved.
+    // Nor may the directory itself be a symbolic link, whose change would
+    // move the path with no event on the directory. (The root is never moved.)
     struct stat info {};
     return ::lstat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
