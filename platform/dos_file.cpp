@@ -261,14 +261,15 @@ DosFile::~DosFile() {
     (void)close();  // a caller that cares closes first
 }
 
-long DosFile::read(void* buffer, std::size_t size) {
-    if (fd_ < 0) {
-        return -1;
-    }
+namespace {
+
+// Reads until `size` bytes, the end of the file or an error; `readSome(at,
+// count, done)` reads into `at` what follows the `done` bytes read so far.
+template <typename ReadSome>
+long readFully(bool regularFile, char* bytes, std::size_t size, ReadSome readSome) {
     std::size_t total = 0;
-    auto* bytes = static_cast<char*>(buffer);
     while (total < size) {
-        ssize_t got = ::read(fd_, bytes + total, size - total);
+        ssize_t got = readSome(bytes + total, size - total, total);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -282,87 +283,77 @@ long DosFile::read(void* buffer, std::size_t size) {
         // next read tells 0 or its error.
         constexpr std::size_t kLargestRead = 0x7ffff000;
         const bool atEnd =
-            regularFile_ && static_cast<std::size_t>(got) < std::min(size - total, kLargestRead);
+            regularFile && static_cast<std::size_t>(got) < std::min(size - total, kLargestRead);
         total += static_cast<std::size_t>(got);
         if (atEnd) {
             break;
         }
     }
     return static_cast<long>(total);
+}
+
+// Writes everything or fails, the same way.
+template <typename WriteSome>
+bool writeFully(const char* bytes, std::size_t size, WriteSome writeSome) {
+    std::size_t total = 0;
+    while (total < size) {
+        ssize_t put = writeSome(bytes + total, size - total, total);
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (put == 0) {
+            return false;
+        }
+        total += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+}  // namespace
+
+long DosFile::read(void* buffer, std::size_t size) {
+    if (fd_ < 0) {
+        return -1;
+    }
+    return readFully(
+        regularFile_, static_cast<char*>(buffer), size,
+        [this](char* at, std::size_t count, std::size_t) { return ::read(fd_, at, count); });
 }
 
 long DosFile::readAt(std::int64_t offset, void* buffer, std::size_t size) {
     if (fd_ < 0 || offset < 0) {
         return -1;
     }
-    std::size_t total = 0;
-    auto* bytes = static_cast<char*>(buffer);
-    while (total < size) {
-        ssize_t got = ::pread(fd_, bytes + total, size - total,
-                              static_cast<off_t>(offset + static_cast<std::int64_t>(total)));
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return total > 0 ? static_cast<long>(total) : -1;
-        }
-        if (got == 0) {
-            break;
-        }
-        constexpr std::size_t kLargestRead = 0x7ffff000;
-        const bool atEnd =
-            regularFile_ && static_cast<std::size_t>(got) < std::min(size - total, kLargestRead);
-        total += static_cast<std::size_t>(got);
-        if (atEnd) {
-            break;
-        }
-    }
-    return static_cast<long>(total);
-}
-
-bool DosFile::writeAt(std::int64_t offset, const void* data, std::size_t size) {
-    if (fd_ < 0 || offset < 0) {
-        return false;
-    }
-    std::size_t total = 0;
-    const auto* bytes = static_cast<const char*>(data);
-    while (total < size) {
-        ssize_t put = ::pwrite(fd_, bytes + total, size - total,
-                               static_cast<off_t>(offset + static_cast<std::int64_t>(total)));
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        if (put == 0) {
-            return false;
-        }
-        total += static_cast<std::size_t>(put);
-    }
-    return true;
+    return readFully(regularFile_, static_cast<char*>(buffer), size,
+                     [this, offset](char* at, std::size_t count, std::size_t done) {
+                         return ::pread(
+                             fd_, at, count,
+                             static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+                     });
 }
 
 bool DosFile::write(const void* data, std::size_t size) {
     if (fd_ < 0) {
         return false;
     }
-    std::size_t total = 0;
-    const auto* bytes = static_cast<const char*>(data);
-    while (total < size) {
-        ssize_t put = ::write(fd_, bytes + total, size - total);
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        if (put == 0) {
-            return false;
-        }
-        total += static_cast<std::size_t>(put);
+    return writeFully(
+        static_cast<const char*>(data), size,
+        [this](const char* at, std::size_t count, std::size_t) { return ::write(fd_, at, count); });
+}
+
+bool DosFile::writeAt(std::int64_t offset, const void* data, std::size_t size) {
+    if (fd_ < 0 || offset < 0) {
+        return false;
     }
-    return true;
+    return writeFully(static_cast<const char*>(data), size,
+                      [this, offset](const char* at, std::size_t count, std::size_t done) {
+                          return ::pwrite(
+                              fd_, at, count,
+                              static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+                      });
 }
 
 bool DosFile::seek(std::int64_t offset) {
