@@ -7,44 +7,33 @@ namespace {
 constexpr std::size_t kBlockSize = 65536;
 }
 
-ExportLineReader::ExportLineReader(platform::DosFile& file) : file_(file) {
-    if (!file_.seek(0)) {
-        failed_ = true;
-        endOfFile_ = true;
-        filePosition_ = -1;
-    }
-}
+ExportLineReader::ExportLineReader(platform::DosFile& file) : file_(file) {}
 
 // The next byte without taking it, or -1 at the end of the file. The block
 // read last stays in the buffer at the end of the file too, so a reader that
-// comes back to a position inside it reads nothing twice.
+// comes back to a position inside it reads nothing twice. Blocks are read at
+// their offset; a short block of a regular file is its last.
 int ExportLineReader::peek() {
     if (index_ < buffer_.size()) {
         return static_cast<unsigned char>(buffer_[index_]);
     }
-    if (endOfFile_) {
+    if (endOfFile_ || lastBlock_) {
         return -1;
     }
     const std::int64_t next = bufferStart_ + static_cast<std::int64_t>(buffer_.size());
-    if (filePosition_ != next && !file_.seek(next)) {
-        failed_ = true;
-        endOfFile_ = true;
-        return -1;
-    }
     block_.resize(kBlockSize);
-    long got = file_.read(block_.data(), block_.size());
+    long got = file_.readAt(next, block_.data(), block_.size());
     if (got <= 0) {
         if (got < 0) {
             failed_ = true;
         }
-        filePosition_ = -1;
         endOfFile_ = true;
         return -1;
     }
     block_.resize(static_cast<std::size_t>(got));
     buffer_.swap(block_);
     bufferStart_ = next;
-    filePosition_ = next + got;
+    lastBlock_ = file_.isRegularFile() && static_cast<std::size_t>(got) < kBlockSize;
     index_ = 0;
     return static_cast<unsigned char>(buffer_[0]);
 }
@@ -80,16 +69,16 @@ bool ExportLineReader::seek(std::int64_t position) {
         index_ = static_cast<std::size_t>(position - bufferStart_);
         return true;
     }
-    buffer_.clear();
-    index_ = 0;
-    bufferStart_ = position;
-    endOfFile_ = false;
-    if (!file_.seek(position)) {
+    if (position < 0) {
         failed_ = true;
         endOfFile_ = true;
         return false;
     }
-    filePosition_ = position;
+    buffer_.clear();
+    index_ = 0;
+    bufferStart_ = position;
+    endOfFile_ = false;
+    lastBlock_ = false;
     return true;
 }
 

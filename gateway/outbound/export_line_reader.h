@@ -16,7 +16,8 @@ constexpr std::size_t kExportLineWidth = 149;
 
 class ExportLineReader {
   public:
-    // Reads from the start of the file; the file stays owned by the caller.
+    // Reads from the start of the file, at offsets (the file's own position
+    // is left alone); the file stays owned by the caller.
     explicit ExportLineReader(platform::DosFile& file);
 
     // The next line without its end, and the position of its first byte.
@@ -30,12 +31,12 @@ class ExportLineReader {
 
   private:
     platform::DosFile& file_;
-    std::string buffer_;             // the block read last, from bufferStart_
-    std::string block_;              // the next block while it is read
-    std::int64_t filePosition_ = 0;  // where the file stands, -1 when unknown
+    std::string buffer_;  // the block read last, from bufferStart_
+    std::string block_;   // the next block while it is read
     std::size_t index_ = 0;
     std::int64_t bufferStart_ = 0;
     bool endOfFile_ = false;
+    bool lastBlock_ = false;  // the buffer holds the file's last bytes
     bool failed_ = false;
 
     int peek();
