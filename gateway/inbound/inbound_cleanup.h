@@ -16,9 +16,10 @@ void cleanUpInboundWork(control::RunContext& context);
 // renamed to NAME.DON (no longer queued for anyone), its parcels are removed,
 // and the .DON file goes last; a run that stops in between leaves the .DON
 // file, and the next start removes the parcels it names. One without parcels
-// is removed at once. Its journal goes once the file is out of the queue. False (logged, the run
-// noted as leaving work undone) when the file cannot be taken out of the queue: the message, its
-// journal and its parcels then all stay.
+// is removed at once. Its journal goes once the file is out of the queue.
+// False (logged, the run noted as leaving work undone) when the file cannot
+// be taken out of the queue: the message, its journal and its parcels then
+// all stay.
 inline constexpr const char* kRetiredExtension = ".DON";
 bool retireHandledMessage(control::RunContext& context, const InboundMessage& message);
 
