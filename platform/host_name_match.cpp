@@ -327,7 +327,10 @@ void applyQueuedChanges() {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             if ((event->mask & IN_Q_OVERFLOW) != 0) {
+                // Lost changes may include a move of a directory above: the
+                // watches above are taken anew with the next listings.
                 dropListings([](const Listing& listing) { return listing.watch >= 0; });
+                ancestorWatches().clear();
                 continue;
             }
             if ((event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) != 0) {
