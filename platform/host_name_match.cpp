@@ -205,27 +205,26 @@ bool watchAncestors(const std::string& directory) {
     }
     constexpr std::uint32_t kAncestorEvents =
         IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_MASK_ADD;
-    for (std::size_t end = directory.find('/', 1);; end = directory.find('/', end + 1)) {
-        const std::string path = end == std::string::npos ? directory : directory.substr(0, end);
-        if (path != directory && ancestorWatches().count(path) == 0) {
-            if (ancestorWatches().size() >= kMaxAncestorWatches) {
-                return false;
-            }
-            struct stat info {};
-            struct statfs volume {};
-            if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-                ::statfs(path.c_str(), &volume) != 0 || !isLocalType(volume)) {
-                return false;
-            }
-            const int watch = ::inotify_add_watch(queue, path.c_str(), kAncestorEvents);
-            if (watch < 0) {
-                return false;
-            }
-            ancestorWatches()[path] = watch;
+    for (std::size_t end = directory.find('/', 1); end != std::string::npos;
+         end = directory.find('/', end + 1)) {
+        const std::string path = directory.substr(0, end);
+        if (ancestorWatches().count(path) != 0) {
+            continue;
         }
-        if (end == std::string::npos) {
-            break;
+        if (ancestorWatches().size() >= kMaxAncestorWatches) {
+            return false;
         }
+        struct stat info {};
+        struct statfs volume {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+            ::statfs(path.c_str(), &volume) != 0 || !isLocalType(volume)) {
+            return false;
+        }
+        const int watch = ::inotify_add_watch(queue, path.c_str(), kAncestorEvents);
+        if (watch < 0) {
+            return false;
+        }
+        ancestorWatches()[path] = watch;
     }
     // Nor may the directory itself be a symbolic link, whose change would
     // move the path with no event on the directory. (The root is never moved.)
@@ -470,21 +469,16 @@ std::optional<std::optional<std::string>> watchedEntryIgnoringCase(const std::st
         return std::optional<std::string>(name);
     }
     // Another spelling or a miss only from names brought up to date, of the
-    // directory still at its path.
-    if (known->second.pathWatched) {
-        applyQueuedChanges();
-        known = listings().find(directory);
-        if (known == listings().end()) {
-            return std::nullopt;
-        }
-        return exactOrFirstOf(known->second.names, name);
-    }
+    // directory still at its path: the watches above it say so, or a stat.
+    const bool pathWatched = known->second.pathWatched;
     timespec now{};
-    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);  // before the look, so it cannot be late
     struct stat info {};
-    if (::stat(directory.c_str(), &info) != 0 || info.st_dev != known->second.version.device ||
-        info.st_ino != known->second.version.inode) {
-        return std::nullopt;  // the full look-up finds what is at the path now
+    if (!pathWatched) {
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);  // before the look, so it cannot be late
+        if (::stat(directory.c_str(), &info) != 0 || info.st_dev != known->second.version.device ||
+            info.st_ino != known->second.version.inode) {
+            return std::nullopt;  // the full look-up finds what is at the path now
+        }
     }
     applyQueuedChanges();
     known = listings().find(directory);
@@ -492,8 +486,10 @@ std::optional<std::optional<std::string>> watchedEntryIgnoringCase(const std::st
         return std::nullopt;
     }
     Listing& listing = known->second;
-    listing.version = versionOf(info);
-    listing.settled = settledVersion(listing.version, now);
+    if (!pathWatched) {
+        listing.version = versionOf(info);
+        listing.settled = settledVersion(listing.version, now);
+    }
     return exactOrFirstOf(listing.names, name);
 }
 

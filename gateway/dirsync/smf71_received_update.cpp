@@ -20,7 +20,6 @@
 #include "gateway/dirsync/smf71_update.h"
 #include "gateway/dirsync/store_repair.h"
 #include "gateway/dirsync/subscribed_workgroups.h"
-#include "gateway/store/positioned_io.h"
 #include "gateway/store/smf71_user_store.h"
 #include "platform/ascii_case.h"
 #include "platform/dos_file.h"
@@ -346,7 +345,7 @@ void flagWorkgroupUsers(store::KeyedStore& smf71Store, const std::string& workgr
     const std::size_t length = store::kSmf71RecordLength;
     std::string batch(length * kFlagBatch, '\0');
     for (std::int64_t offset = 0;; offset += static_cast<std::int64_t>(batch.size())) {
-        const long got = store::readAtOffset(data, offset, batch.data(), batch.size());
+        const long got = data.readAt(offset, batch.data(), batch.size());
         if (got <= 0) {
             break;
         }
@@ -361,8 +360,7 @@ void flagWorkgroupUsers(store::KeyedStore& smf71Store, const std::string& workgr
                 addressing::parseMhsAddress(store::recordKey(record)).workgroup, workgroup);
             const char mark = inWorkgroup ? 1 : 0;
             if (record[store::kSmf71RemovalMarkOffset] != mark) {
-                store::writeAtOffset(
-                    data,
+                (void)data.writeAt(
                     offset + static_cast<std::int64_t>(i * length + store::kSmf71RemovalMarkOffset),
                     &mark, 1);
             }

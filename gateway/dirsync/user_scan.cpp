@@ -29,7 +29,6 @@
 #include "gateway/store/host_user_store.h"
 #include "gateway/store/host_user_table.h"
 #include "gateway/store/keyed_store.h"
-#include "gateway/store/positioned_io.h"
 #include "gateway/store/store_rebuild.h"
 #include "platform/ascii_case.h"
 #include "platform/dos_file.h"
@@ -158,10 +157,9 @@ class PostOfficePass {
     bool knownToStore(const store::TableUser& user);
     void writeSeenByte(std::uint32_t recordNumber, char value) {
         const char byte = value;
-        store::writeAtOffset(store_.dataFile(),
-                             std::int64_t{recordNumber} * store::kHostUserRecordLength +
-                                 static_cast<std::int64_t>(store::kHostUserSeenOffset),
-                             &byte, 1);
+        (void)store_.dataFile().writeAt(std::int64_t{recordNumber} * store::kHostUserRecordLength +
+                                            static_cast<std::int64_t>(store::kHostUserSeenOffset),
+                                        &byte, 1);
     }
 };
 
@@ -176,8 +174,7 @@ void PostOfficePass::clearSeenMarks() {
         platform::DosFile& index = store_.indexFile();
         const std::uint32_t n = store_.count();
         std::string entries(std::size_t{n} * store::kIndexEntrySize, '\0');
-        const long got =
-            store::readAtOffset(index, store::kIndexHeaderSize, entries.data(), entries.size());
+        const long got = index.readAt(store::kIndexHeaderSize, entries.data(), entries.size());
         for (long at = 0; at + 4 <= got; at += store::kIndexEntrySize) {
             const auto* p = reinterpret_cast<const unsigned char*>(entries.data() + at);
             indexed.insert(std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
@@ -189,7 +186,7 @@ void PostOfficePass::clearSeenMarks() {
     std::vector<char> block(recordLength * 512);
     std::uint32_t recordNumber = 0;
     for (std::int64_t offset = 0;; offset += static_cast<std::int64_t>(block.size())) {
-        const long got = store::readAtOffset(data, offset, block.data(), block.size());
+        const long got = data.readAt(offset, block.data(), block.size());
         const std::size_t records = got > 0 ? static_cast<std::size_t>(got) / recordLength : 0;
         for (std::size_t r = 0; r < records; ++r, ++recordNumber) {
             advanceSpinner();
@@ -281,10 +278,10 @@ void PostOfficePass::completePass() {
         if (clearedNow) {
             // The record is freed as the cleared mark would have left it.
             char number[4];
-            if (store::readAtOffset(store_.indexFile(),
-                                    static_cast<std::int64_t>(store::kIndexHeaderSize +
-                                                              position * store::kIndexEntrySize),
-                                    number, sizeof number) == 4) {
+            if (store_.indexFile().readAt(
+                    static_cast<std::int64_t>(store::kIndexHeaderSize +
+                                              position * store::kIndexEntrySize),
+                    number, sizeof number) == 4) {
                 const auto* p = reinterpret_cast<const unsigned char*>(number);
                 writeSeenByte(std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
                                   std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24,

@@ -1,9 +1,9 @@
 // Reading, writing and replaying the journal of an inbound message.
 #include "gateway/inbound/delivery_journal.h"
 
-#include "common/file_stamp.h"
-
 #include <set>
+
+#include "common/file_stamp.h"
 #include "common/whole_file.h"
 
 #include "gateway/control/activity_log.h"

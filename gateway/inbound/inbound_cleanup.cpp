@@ -183,30 +183,16 @@ void finishRetiredMessages(const control::RunContext& context) {
 bool retireHandledMessage(control::RunContext& context, const InboundMessage& message) {
     const std::string path = context.outDirectory() + message.fileName;
     const std::string retired = path + kRetiredExtension;
-    if (message.attachments.empty()) {
-        // No parcel to remove in between: the file leaves the queue in one
-        // step, and a retired file of an earlier message of its name with it.
-        if (const platform::DosResult removed = platform::removeFile(path); !removed) {
-            control::logPrintf("Error deleting %s (DOS error %d)\n", path.c_str(), removed.error());
-            control::noteWorkLeftUndone();
-            return false;
-        }
-        if (platform::fileExists(retired)) {
-            (void)platform::removeFile(retired);  // an earlier message's, left over
-        }
-        removeDeliveryJournal(context, message.fileName);
-        if (message.bodyConverted) {
-            (void)platform::removeFile(context.publicDirectory() + kLargeBodyFile);  // scratch
-        }
-        return true;
-    }
-    platform::DosResult renamed = platform::renameFile(path, retired);
-    if (!renamed && renamed.error() == platform::kDosFileExists) {
+    // With no parcel to remove in between, the file leaves the queue in one step.
+    const bool inTwoSteps = !message.attachments.empty();
+    platform::DosResult taken =
+        inTwoSteps ? platform::renameFile(path, retired) : platform::removeFile(path);
+    if (inTwoSteps && !taken && taken.error() == platform::kDosFileExists) {
         (void)platform::removeFile(retired);  // a leftover of a message of the same name
-        renamed = platform::renameFile(path, retired);
+        taken = platform::renameFile(path, retired);
     }
-    if (!renamed) {
-        control::logPrintf("Error deleting %s (DOS error %d)\n", path.c_str(), renamed.error());
+    if (!taken) {
+        control::logPrintf("Error deleting %s (DOS error %d)\n", path.c_str(), taken.error());
         control::noteWorkLeftUndone();
         return false;
     }
@@ -216,7 +202,11 @@ bool retireHandledMessage(control::RunContext& context, const InboundMessage& me
         (void)platform::removeFile(context.publicDirectory() + kLargeBodyFile);
     }
     removeParcels(context, message);
-    if (const platform::DosResult removed = platform::removeFile(retired); !removed) {
+    if (!inTwoSteps) {
+        if (platform::fileExists(retired)) {
+            (void)platform::removeFile(retired);  // an earlier message's, left over
+        }
+    } else if (const platform::DosResult removed = platform::removeFile(retired); !removed) {
         control::logPrintf("Error deleting %s (DOS error %d)\n", retired.c_str(), removed.error());
     }
     return true;

@@ -38,8 +38,6 @@ struct Attachment {
     const std::string& importName() const { return linkName.empty() ? parcelName : linkName; }
 };
 
-// What was already done for a message in earlier passes or runs, kept in its
-// journal file in PUBLIC\ (see delivery_journal.h).
 // A report the journal names: its file in PUBLIC\, and that file's identity,
 // size and time when the journal first named it ("inode size seconds
 // nanoseconds"; empty in the journals of older runs). A report name is free
@@ -54,6 +52,8 @@ struct JournalReport {
     friend bool operator==(const JournalReport&, const JournalReport&) = default;
 };
 
+// What was already done for a message in earlier passes or runs, kept in its
+// journal file in PUBLIC\ (see delivery_journal.h).
 struct DeliveryJournal {
     std::vector<std::string> unknown;    // cc:Mail names reported unknown, their report safe
     std::vector<std::string> delivered;  // cc:Mail forms of recipients an import delivered

@@ -1,8 +1,7 @@
 // The delivery record: CR LF lines "Message: NAME LENGTH", "Parcel: NAME",
 // "File: NAME", "Work: INODE LENGTH SECONDS NANOSECONDS" and "Handed-before",
-// closed by "End". A record without its last line was cut
-// short while it was written, before anything was handed over, and counts
-// as none.
+// closed by "End". A record without its last line was cut short while it was
+// written, before anything was handed over, and counts as none.
 #include "gateway/outbound/delivery_record.h"
 
 #include <cstdlib>

@@ -30,9 +30,9 @@ struct DeliveryRecord {
     // entry delivered again after a stop keeps saying so in later runs.
     bool handedBefore = false;
     // The common::fileStamp of the message's work file as written (empty in
-    // older records). Once MHS took the
-    // message its name is free again, and a later message's work file may
-    // take it: only the file with this stamp shows the hand-over undone.
+    // older records). Once MHS took the message its name is free again, and
+    // a later message's work file may take it: only the file with this stamp
+    // shows the hand-over undone.
     std::string workStamp;
     friend bool operator==(const DeliveryRecord&, const DeliveryRecord&) = default;
 };

@@ -17,7 +17,7 @@ int ExportLineReader::peek() {
     if (index_ < buffer_.size()) {
         return static_cast<unsigned char>(buffer_[index_]);
     }
-    if (endOfFile_ || lastBlock_) {
+    if (endOfFile_) {
         return -1;
     }
     const std::int64_t next = bufferStart_ + static_cast<std::int64_t>(buffer_.size());
@@ -33,7 +33,7 @@ int ExportLineReader::peek() {
     block_.resize(static_cast<std::size_t>(got));
     buffer_.swap(block_);
     bufferStart_ = next;
-    lastBlock_ = file_.isRegularFile() && static_cast<std::size_t>(got) < kBlockSize;
+    endOfFile_ = file_.isRegularFile() && static_cast<std::size_t>(got) < kBlockSize;
     index_ = 0;
     return static_cast<unsigned char>(buffer_[0]);
 }
@@ -78,7 +78,6 @@ bool ExportLineReader::seek(std::int64_t position) {
     index_ = 0;
     bufferStart_ = position;
     endOfFile_ = false;
-    lastBlock_ = false;
     return true;
 }
 

@@ -35,8 +35,7 @@ class ExportLineReader {
     std::string block_;   // the next block while it is read
     std::size_t index_ = 0;
     std::int64_t bufferStart_ = 0;
-    bool endOfFile_ = false;
-    bool lastBlock_ = false;  // the buffer holds the file's last bytes
+    bool endOfFile_ = false;  // met, or the buffer holds the file's last bytes
     bool failed_ = false;
 
     int peek();

@@ -4,13 +4,13 @@
 // delivered again (a first time for MHS when its work file shows it never
 // got its final name, else with "delivered again" in the log, as MHS may
 // have taken it; the record then says so for the later runs that find the
-// new copy's work file instead). Then the record of a message handed over at once tells
-// how far the stopped run got with the message of EXPORT.DAT: not handed
-// over (its parcels already renamed are removed; EXPORT.DAT is delivered
-// again, a first time for MHS), still in IN\ (EXPORT.DAT and its detached
-// files are removed: it is not delivered twice), or gone (MHS may have taken
-// it: the record stays, and the outbound phase delivers it again and says
-// so).
+// new copy's work file instead). Then the record of a message handed over at
+// once tells how far the stopped run got with the message of EXPORT.DAT: not
+// handed over (its parcels already renamed are removed; EXPORT.DAT is
+// delivered again, a first time for MHS), still in IN\ (EXPORT.DAT and its
+// detached files are removed: it is not delivered twice), or gone (MHS may
+// have taken it: the record stays, and the outbound phase delivers it again
+// and says so).
 #include "gateway/outbound/stopped_run.h"
 
 #include "common/queue_file.h"

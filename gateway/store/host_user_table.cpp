@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "gateway/store/positioned_io.h"
 #include "gateway/store/record_fields.h"
 #include "platform/ascii_case.h"
 
@@ -34,8 +33,8 @@ bool moveBytes(DosFile& file, std::int64_t from, std::int64_t to, std::int64_t l
         const std::int64_t size = std::min<std::int64_t>(length - done, kMoveChunk);
         // Moving up: from the back; moving down: from the front.
         const std::int64_t at = to > from ? length - done - size : done;
-        if (readAtOffset(file, from + at, chunk.data(), static_cast<std::size_t>(size)) != size ||
-            !writeAtOffset(file, to + at, chunk.data(), static_cast<std::size_t>(size))) {
+        if (file.readAt(from + at, chunk.data(), static_cast<std::size_t>(size)) != size ||
+            !file.writeAt(to + at, chunk.data(), static_cast<std::size_t>(size))) {
             return false;
         }
         done += size;
@@ -147,7 +146,7 @@ std::uint32_t tableEntryCount(DosFile& table) {
 
 std::optional<std::string> readTableEntry(DosFile& table, std::uint32_t index) {
     std::string entry(kTableEntrySize, '\0');
-    if (readAtOffset(table, offsetOf(index), entry.data(), kTableEntrySize) !=
+    if (table.readAt(offsetOf(index), entry.data(), kTableEntrySize) !=
         static_cast<long>(kTableEntrySize)) {
         return std::nullopt;
     }
@@ -173,7 +172,7 @@ bool putTableEntry(DosFile& table, const std::string& entry) {
             return false;
         }
     }
-    return writeAtOffset(table, offsetOf(place.index), entry.data(), kTableEntrySize);
+    return table.writeAt(offsetOf(place.index), entry.data(), kTableEntrySize);
 }
 
 bool removeTableEntry(DosFile& table, std::string_view key) {

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gateway/store/positioned_io.h"
 #include "gateway/store/record_fields.h"
 #include "platform/ascii_case.h"
 #include "platform/lock_wait.h"
@@ -111,7 +110,7 @@ bool KeyedStore::open(const std::string& basePath, bool readOnly) {
     const Access access = readOnly ? Access::Read : Access::ReadWrite;
     indexFile_ = platform::openFile(basePath + kIndexExtension, access, Sharing::DenyNone);
     char fields[4];
-    if (!indexFile_.isOpen() || readAtOffset(indexFile_, 4, fields, sizeof fields) != 4) {
+    if (!indexFile_.isOpen() || indexFile_.readAt(4, fields, sizeof fields) != 4) {
         close();
         return false;
     }
@@ -203,9 +202,8 @@ bool KeyedStore::loadBlocks(std::uint32_t firstBlock, std::uint32_t endBlock) {
         const std::size_t from = static_cast<std::size_t>(block) * kIndexBlockSize;
         const std::size_t to = std::min<std::size_t>(
             static_cast<std::size_t>(runEnd) * kIndexBlockSize, entryCount_ * kIndexEntrySize);
-        const long got =
-            readAtOffset(indexFile_, static_cast<std::int64_t>(kIndexHeaderSize + from),
-                         entries_.get() + from, to - from);
+        const long got = indexFile_.readAt(static_cast<std::int64_t>(kIndexHeaderSize + from),
+                                           entries_.get() + from, to - from);
         if (got != static_cast<long>(to - from)) {
             dropIndexCache();  // the file changed under us
             return false;
@@ -220,9 +218,8 @@ bool KeyedStore::loadBlocks(std::uint32_t firstBlock, std::uint32_t endBlock) {
 
 bool KeyedStore::readRecord(std::uint32_t recordNumber, std::string& record) {
     record.assign(recordLength_, '\0');
-    const long got =
-        readAtOffset(dataFile_, static_cast<std::int64_t>(recordNumber) * recordLength_,
-                     record.data(), recordLength_);
+    const long got = dataFile_.readAt(static_cast<std::int64_t>(recordNumber) * recordLength_,
+                                      record.data(), recordLength_);
     return got == static_cast<long>(recordLength_);
 }
 
@@ -230,17 +227,16 @@ bool KeyedStore::writeRecord(std::uint32_t recordNumber, const std::string& reco
     if (const auto known = keyCache_.find(recordNumber); known != keyCache_.end()) {
         known->second = recordKey(record);
     }
-    return writeAtOffset(dataFile_, static_cast<std::int64_t>(recordNumber) * recordLength_,
-                         record.data(), recordLength_);
+    return dataFile_.writeAt(static_cast<std::int64_t>(recordNumber) * recordLength_, record.data(),
+                             recordLength_);
 }
 
 bool KeyedStore::readHeader(char header[kIndexHeaderSize]) {
-    return readAtOffset(indexFile_, 0, header, kIndexHeaderSize) ==
-           static_cast<long>(kIndexHeaderSize);
+    return indexFile_.readAt(0, header, kIndexHeaderSize) == static_cast<long>(kIndexHeaderSize);
 }
 
 bool KeyedStore::writeHeader(const char header[kIndexHeaderSize]) {
-    return writeAtOffset(indexFile_, 0, header, kIndexHeaderSize);
+    return indexFile_.writeAt(0, header, kIndexHeaderSize);
 }
 
 // Finds the entry with the key, or the place where it belongs. The records
@@ -437,7 +433,7 @@ bool KeyedStore::readAt(std::uint32_t position, std::string& record) {
         char number[4];
         const std::int64_t offset =
             static_cast<std::int64_t>(kIndexHeaderSize) + std::int64_t{position} * kIndexEntrySize;
-        if (readAtOffset(indexFile_, offset, number, sizeof number) != 4) {
+        if (indexFile_.readAt(offset, number, sizeof number) != 4) {
             return false;
         }
         recordNumber = loadU32(number);
@@ -576,7 +572,7 @@ bool KeyedStore::insertEntry(std::uint32_t index, std::uint32_t recordNumber,
     blockLoaded_.resize((entryCount_ + kEntriesPerBlock - 1) / kEntriesPerBlock, true);
     const std::int64_t offset =
         static_cast<std::int64_t>(kIndexHeaderSize) + std::int64_t{index} * kIndexEntrySize;
-    if (!writeAtOffset(indexFile_, offset, at, (entryCount_ - index) * kIndexEntrySize)) {
+    if (!indexFile_.writeAt(offset, at, (entryCount_ - index) * kIndexEntrySize)) {
         dropIndexCache();
         return false;
     }
@@ -599,8 +595,7 @@ bool KeyedStore::removeEntry(std::uint32_t index) {
         static_cast<std::int64_t>(kIndexHeaderSize) + std::int64_t{index} * kIndexEntrySize;
     const std::int64_t newLength =
         static_cast<std::int64_t>(kIndexHeaderSize) + std::int64_t{entryCount_} * kIndexEntrySize;
-    if ((tail > 0 && !writeAtOffset(indexFile_, offset, at, tail)) ||
-        !indexFile_.truncate(newLength)) {
+    if ((tail > 0 && !indexFile_.writeAt(offset, at, tail)) || !indexFile_.truncate(newLength)) {
         dropIndexCache();
         return false;
     }

@@ -8,7 +8,6 @@
 #include <unordered_map>
 
 #include "gateway/store/keyed_store.h"
-#include "gateway/store/positioned_io.h"
 #include "gateway/store/record_fields.h"
 
 namespace zv::gateway::store {
@@ -60,7 +59,7 @@ StoreCheckResult checkKeyedStore(const std::string& basePath) {
     result.opened = true;
     char header[kIndexHeaderSize] = {};
     if (*indexLength < static_cast<std::int64_t>(kIndexHeaderSize) ||
-        readAtOffset(index, 0, header, sizeof header) != static_cast<long>(sizeof header)) {
+        index.readAt(0, header, sizeof header) != static_cast<long>(sizeof header)) {
         faults.push_back(format("index file is %lld bytes, shorter than its 8-byte header",
                                 static_cast<long long>(*indexLength)));
         return result;
@@ -100,8 +99,7 @@ StoreCheckResult checkKeyedStore(const std::string& basePath) {
     for (std::uint32_t k = 0; k < result.entries; ++k) {
         const std::size_t inBlock = (k % kEntriesPerBlock) * kIndexEntrySize;
         if (inBlock == 0) {
-            blockBytes = readAtOffset(
-                index,
+            blockBytes = index.readAt(
                 static_cast<std::int64_t>(kIndexHeaderSize + std::size_t{k} * kIndexEntrySize),
                 block, sizeof block);
         }
@@ -122,7 +120,7 @@ StoreCheckResult checkKeyedStore(const std::string& basePath) {
                                     static_cast<long long>(it->second - 1), k, number));
             continue;
         }
-        readAtOffset(data, std::int64_t{number} * r, record.data(), record.size());
+        (void)data.readAt(std::int64_t{number} * r, record.data(), record.size());  // in range
         const std::string_view key = recordKey(record);
         if (key.empty()) {
             faults.push_back(format("entry %u: record %u has an empty key", k, number));
@@ -175,7 +173,7 @@ StoreCheckResult checkKeyedStore(const std::string& basePath) {
         }
         owner.emplace(next, -1);
         ++result.freeRecords;
-        readAtOffset(data, std::int64_t{next} * r, record.data(), record.size());
+        (void)data.readAt(std::int64_t{next} * r, record.data(), record.size());  // in range
         if (record.back() != 0) {
             faults.push_back(format("free chain: record %u has inUse byte %d, not 0", next,
                                     static_cast<unsigned char>(record.back())));

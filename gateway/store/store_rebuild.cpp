@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "gateway/store/keyed_store.h"
-#include "gateway/store/positioned_io.h"
 #include "gateway/store/record_fields.h"
 
 namespace zv::gateway::store {
@@ -32,7 +31,7 @@ StoreRebuildResult rebuildKeyedStore(const std::string& basePath) {
         DosFile index =
             platform::openFile(basePath + kIndexExtension, Access::Read, Sharing::DenyNone);
         if (!index.isOpen() ||
-            readAtOffset(index, 0, header, sizeof header) != static_cast<long>(sizeof header)) {
+            index.readAt(0, header, sizeof header) != static_cast<long>(sizeof header)) {
             return result;
         }
     }
@@ -47,7 +46,7 @@ StoreRebuildResult rebuildKeyedStore(const std::string& basePath) {
         return result;
     }
     std::string bytes(static_cast<std::size_t>(*dataLength), '\0');
-    if (readAtOffset(data, 0, bytes.data(), bytes.size()) != static_cast<long>(bytes.size())) {
+    if (data.readAt(0, bytes.data(), bytes.size()) != static_cast<long>(bytes.size())) {
         return result;
     }
     const auto records = static_cast<std::uint32_t>(bytes.size() / r);
@@ -69,7 +68,7 @@ StoreRebuildResult rebuildKeyedStore(const std::string& basePath) {
         std::string entries(
             static_cast<std::size_t>(std::max<std::int64_t>(*indexLength - kIndexHeaderSize, 0)),
             '\0');
-        const long got = readAtOffset(index, kIndexHeaderSize, entries.data(), entries.size());
+        const long got = index.readAt(kIndexHeaderSize, entries.data(), entries.size());
         for (long at = 0; got > 0 && at + static_cast<long>(kIndexEntrySize) <= got;
              at += kIndexEntrySize) {
             const std::uint32_t number = loadU32(entries.data() + at);
@@ -120,7 +119,7 @@ StoreRebuildResult rebuildKeyedStore(const std::string& basePath) {
         }
         std::copy_n(wanted, 4, record);
         record[r - 1] = 0;
-        if (!writeAtOffset(data, std::int64_t{free[k]} * static_cast<std::int64_t>(r), record, r)) {
+        if (!data.writeAt(std::int64_t{free[k]} * static_cast<std::int64_t>(r), record, r)) {
             return result;
         }
     }

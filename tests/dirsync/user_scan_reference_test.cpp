@@ -17,7 +17,6 @@
 #include "gateway/store/host_user_store.h"
 #include "gateway/store/host_user_table.h"
 #include "gateway/store/keyed_store.h"
-#include "gateway/store/positioned_io.h"
 #include "platform/drives.h"
 #include "tests/dirsync/dirsync_test_files.h"
 
@@ -45,10 +44,10 @@ void referencePass(const std::string& dir, const std::vector<std::string>& names
     const std::int64_t length = *hostStore.dataFile().length();
     for (std::int64_t at = 0; at + 138 <= length; at += 138) {
         char record[138];
-        store::readAtOffset(hostStore.dataFile(), at, record, 138);
+        (void)hostStore.dataFile().readAt(at, record, 138);
         if (record[137] == 1 && record[136] == 1) {
             const char zero = 0;
-            store::writeAtOffset(hostStore.dataFile(), at + 136, &zero, 1);
+            (void)hostStore.dataFile().writeAt(at + 136, &zero, 1);
         }
     }
     std::string record;
