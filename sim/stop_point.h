@@ -16,12 +16,13 @@
 //   mhsim-pickup-taken     a message taken (IN\NAME.PCK), its parcels not yet removed
 //   mhsim-gateway-copied   a program copied aside, not in place
 //   mhsim-run-ready        the scratch directory made, the gateway not yet started
+//   zvccin-journal-spare   a record kept aside by a dropped entry rewritten, not yet renamed
 //   zvccin-journal-making  record and detached files in the journal entry, EXPORT.DAT not
 //   zvccin-journal-entry   an export wholly in its journal entry
 //   zvccin-group-flushed   a group's work files flushed, none renamed yet
 //   zvccin-group-parcels   a message's parcels renamed into place, the message not yet
 //   zvccin-group-handed    a group in place, the directories not yet flushed
-//   zvccin-journal-dropping  a journal entry renamed .DON, its files not yet removed
+//   zvccin-journal-dropping  a journal entry's detached files removed, its export and record not
 //   zvccin-report-moved    a waiting report moved into IN\, the writer's work file not yet removed
 #pragma once
 

@@ -12,11 +12,59 @@ namespace zv::gateway::outbound {
 namespace {
 
 const char kRecordPattern[] = "????????.SNT";
+const char kSpareExtension[] = ".SNX";
+const char kSparePattern[] = "????????.SNX";
 const char kWork[] = "EXPORT.$$$";
 const char kDoneMark[] = "EXPORT.DON";
 constexpr std::size_t kMarkLineWidth = 64;
 // Three digits of extension.
 constexpr std::size_t kMostDetachedFiles = 999;
+// A group's worth: the records its commit drops serve the next group.
+constexpr std::size_t kMostSpareRecords = 32;
+
+// The records of dropped entries, renamed aside for the next entries to be
+// written into: a file system then neither frees nor allocates a file for
+// each message, which on some (ext4 without a journal above all) costs
+// more than writing the record.
+std::vector<std::string>& spareRecords() {
+    static std::vector<std::string> spares;
+    return spares;
+}
+
+bool inDirectory(const std::string& path, const std::string& directory) {
+    return path.size() > directory.size() && path.compare(0, directory.size(), directory) == 0 &&
+           path.find('\\', directory.size()) == std::string::npos;
+}
+
+// Writes `text` into a spare record of the directory and moves it to
+// `target`; false when no spare could take it (a spare that failed is
+// removed).
+bool writeIntoSpare(const std::string& directory, const std::string& text,
+                    const std::string& target) {
+    std::vector<std::string>& spares = spareRecords();
+    while (!spares.empty()) {
+        const std::string spare = std::move(spares.back());
+        spares.pop_back();
+        if (!inDirectory(spare, directory)) {
+            continue;
+        }
+        platform::DosFile file = platform::openFile(spare, platform::Access::Write);
+        if (!file.isOpen()) {
+            continue;
+        }
+        const auto size = static_cast<std::int64_t>(text.size());
+        const bool written =
+            file.writeAt(0, text.data(), text.size()) &&
+            (file.lengthAtOpen().value_or(size + 1) <= size || file.truncate(size));
+        sim::stopPoint("zvccin-journal-spare");
+        if (file.close() && written && platform::moveFileOver(spare, target)) {
+            return true;
+        }
+        (void)platform::removeFile(spare);
+        return false;
+    }
+    return false;
+}
 
 bool writeAsideAndRename(const std::string& directory, const std::string& text,
                          const std::string& target) {
@@ -28,6 +76,12 @@ bool writeAsideAndRename(const std::string& directory, const std::string& text,
         return false;
     }
     return true;
+}
+
+// True when the file is gone, removed now or missing already.
+bool removedOrMissing(const std::string& path) {
+    const platform::DosResult result = platform::removeFile(path);
+    return result || result.error() == platform::kDosFileNotFound;
 }
 
 std::string directoryOf(const JournalEntry& entry) {
@@ -46,8 +100,11 @@ std::optional<JournalEntry> journalExport(const std::string& publicDirectory,
     if (record.detachedFiles.size() > kMostDetachedFiles) {
         return std::nullopt;
     }
-    const JournalEntry entry{publicDirectory + record.messageName};
-    if (!writeAsideAndRename(publicDirectory, deliveryRecordText(record), entry.recordPath())) {
+    JournalEntry entry{publicDirectory + record.messageName};
+    entry.detachedCount = record.detachedFiles.size();
+    const std::string text = deliveryRecordText(record);
+    if (!writeIntoSpare(publicDirectory, text, entry.recordPath()) &&
+        !writeAsideAndRename(publicDirectory, text, entry.recordPath())) {
         return std::nullopt;
     }
     bool moved = true;
@@ -121,18 +178,41 @@ void clearEntriesDone(const std::string& publicDirectory) {
 bool dropJournalEntry(const JournalEntry& entry) {
     // Detached files first, the record last: an entry never lacks its
     // record or holds its export without the files it names.
-    const std::optional<DeliveryRecord> record = readJournalRecord(entry);
+    std::size_t detached = entry.detachedCount.value_or(0);
+    if (!entry.detachedCount) {
+        const std::optional<DeliveryRecord> record = readJournalRecord(entry);
+        detached = record ? record->detachedFiles.size() : 0;
+    }
     bool removed = true;
-    for (std::size_t n = 0; record && n < record->detachedFiles.size(); ++n) {
-        if (platform::fileExists(entry.detachedPath(n))) {
-            removed = platform::removeFile(entry.detachedPath(n)) && removed;
-        }
+    for (std::size_t n = 0; n < detached; ++n) {
+        removed = removedOrMissing(entry.detachedPath(n)) && removed;
     }
     sim::stopPoint("zvccin-journal-dropping");
-    if (platform::fileExists(entry.exportPath())) {
-        removed = platform::removeFile(entry.exportPath()) && removed;
+    removed = removedOrMissing(entry.exportPath()) && removed;
+    if (!removed) {
+        return false;
     }
-    return removed && platform::removeFile(entry.recordPath());
+    // Kept aside as a spare, the record has left the journal all the same.
+    std::vector<std::string>& spares = spareRecords();
+    const std::string spare = entry.stem + kSpareExtension;
+    if (spares.size() < kMostSpareRecords && platform::renameFile(entry.recordPath(), spare)) {
+        spares.push_back(spare);
+        return true;
+    }
+    return static_cast<bool>(platform::removeFile(entry.recordPath()));
+}
+
+void removeSpareRecords(const std::string& publicDirectory) {
+    std::vector<std::string>& spares = spareRecords();
+    std::erase_if(spares,
+                  [&](const std::string& spare) { return inDirectory(spare, publicDirectory); });
+    // Those of this run and of any run stopped before it removed its own.
+    platform::FileSearch search;
+    if (search.first(publicDirectory + kSparePattern)) {
+        do {
+            (void)platform::removeFile(publicDirectory + search.entry().name);
+        } while (search.next());
+    }
 }
 
 void removeDoneEntries(const std::string& publicDirectory) {

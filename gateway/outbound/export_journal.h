@@ -5,7 +5,9 @@
 // record's order. The record goes in first and the export last, so an entry
 // without its export was stopped while it was made (the export is still
 // EXPORT.DAT) and is rolled back. The entries of a group that is in place
-// are first marked done together (PUBLIC\EXPORT.DON), then removed.
+// are first marked done together (PUBLIC\EXPORT.DON), then removed; the
+// records of up to a group of them are kept aside as XXXXXXXX.SNX for the
+// next entries to be written into, until the journal is left.
 #pragma once
 
 #include <optional>
@@ -20,7 +22,11 @@ inline constexpr const char* kExportFile = "EXPORT.DAT";
 
 // An entry: PUBLIC\ and the message name ("C:\...\PUBLIC\XXXXXXXX").
 struct JournalEntry {
+    JournalEntry() = default;
+    JournalEntry(std::string entryStem) : stem(std::move(entryStem)) {}  // NOLINT: implicit
     std::string stem;
+    // How many detached files its record names, when this process wrote it.
+    std::optional<std::size_t> detachedCount;
     std::string recordPath() const { return stem + ".SNT"; }
     std::string exportPath() const { return stem + ".SN0"; }
     // The n-th detached file of the record (0 the first).
@@ -55,5 +61,7 @@ void clearEntriesDone(const std::string& publicDirectory);
 bool dropJournalEntry(const JournalEntry& entry);
 // Removes the entries a stopped run marked done.
 void removeDoneEntries(const std::string& publicDirectory);
+// Removes the records kept aside, this run's and any a stopped run left.
+void removeSpareRecords(const std::string& publicDirectory);
 
 }  // namespace zv::gateway::outbound

@@ -21,7 +21,7 @@ OutboundGroup* activeGroup = nullptr;
 // Run by every exit, the fatal ones too, before the log is closed.
 void commitActiveGroup() {
     if (activeGroup != nullptr) {
-        (void)activeGroup->commit();
+        activeGroup->finish();
     }
 }
 
@@ -43,8 +43,13 @@ OutboundGroup::OutboundGroup(const control::RunContext& context)
 }
 
 OutboundGroup::~OutboundGroup() {
-    (void)commit();
+    finish();
     activeGroup = outer_;
+}
+
+void OutboundGroup::finish() {
+    (void)commit();
+    removeSpareRecords(publicDirectory_);
 }
 
 void OutboundGroup::add(ComposedMessage composed, std::optional<JournalEntry> entry) {

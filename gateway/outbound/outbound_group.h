@@ -36,7 +36,7 @@ class OutboundGroup {
     explicit OutboundGroup(const control::RunContext& context);
     OutboundGroup(const OutboundGroup&) = delete;
     OutboundGroup& operator=(const OutboundGroup&) = delete;
-    // Commits what is still pending.
+    // Finishes.
     ~OutboundGroup();
 
     // A composed message and the journal entry that keeps its export
@@ -48,6 +48,8 @@ class OutboundGroup {
     // entry gone. False (logged, work left undone) leaves the rest as it
     // stands for the start of the next run.
     bool commit();
+    // Commits what is still pending and removes the journal's spare records.
+    void finish();
 
   private:
     struct Pending {

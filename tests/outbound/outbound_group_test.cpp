@@ -229,6 +229,29 @@ TEST_F(OutboundGroupTest, AGroupIsBoundedByMessagesAndBytes) {
     }
 }
 
+// Past the first group its dropped records are written into for the next
+// entries: a stop while one is rewritten leaves its export where the utility
+// put it, and the next run delivers it once and leaves no record behind.
+TEST_F(OutboundGroupTest, AStopInAKeptRecordLosesNothingAndLeavesNothing) {
+    const int exports = static_cast<int>(kGroupMessages) + 2;
+    for (int n = 1; n <= exports; ++n) {
+        parcelBytes[n] = 5;
+        serveExport(n);
+    }
+    runStoppedAt("zvccin-journal-spare");
+    EXPECT_EQ(std::atoi(site.read("serve/count").c_str()), exports - 1);
+    pickUp();
+    EXPECT_EQ(static_cast<int>(taken.size()), exports - 2);
+    const std::size_t logStart = site.log().size();
+    nextRun();
+    pickUp();
+    for (int n = 1; n <= exports; ++n) {
+        EXPECT_EQ(taken["Message " + std::to_string(n)], 1) << n;
+    }
+    EXPECT_EQ(site.log().find("delivered again", logStart), std::string::npos);
+    expectNothingLeft();
+}
+
 // An exit that ends the run early (here: the utility cannot be started for
 // the second export) still hands over what the group holds.
 TEST_F(OutboundGroupTest, AFatalExitHandsTheGroupOver) {
