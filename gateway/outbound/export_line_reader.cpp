@@ -1,6 +1,8 @@
 // Buffered line reading of EXPORT.DAT with positions.
 #include "gateway/outbound/export_line_reader.h"
 
+#include <algorithm>
+
 namespace zv::gateway::outbound {
 
 namespace {
@@ -14,15 +16,17 @@ ExportLineReader::ExportLineReader(platform::DosFile& file) : file_(file) {}
 // comes back to a position inside it reads nothing twice. Blocks are read at
 // their offset; a short block of a regular file is its last.
 int ExportLineReader::peek() {
-    if (index_ < buffer_.size()) {
+    if (index_ < bufferSize_) {
         return static_cast<unsigned char>(buffer_[index_]);
     }
     if (endOfFile_) {
         return -1;
     }
-    const std::int64_t next = bufferStart_ + static_cast<std::int64_t>(buffer_.size());
-    block_.resize(kBlockSize);
-    long got = file_.readAt(next, block_.data(), block_.size());
+    const std::int64_t next = bufferStart_ + static_cast<std::int64_t>(bufferSize_);
+    if (!block_) {
+        block_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
+    }
+    long got = file_.readAt(next, block_.get(), kBlockSize);
     if (got <= 0) {
         if (got < 0) {
             failed_ = true;
@@ -30,28 +34,37 @@ int ExportLineReader::peek() {
         endOfFile_ = true;
         return -1;
     }
-    block_.resize(static_cast<std::size_t>(got));
     buffer_.swap(block_);
+    bufferSize_ = static_cast<std::size_t>(got);
     bufferStart_ = next;
-    endOfFile_ = file_.isRegularFile() && static_cast<std::size_t>(got) < kBlockSize;
+    endOfFile_ = file_.isRegularFile() && bufferSize_ < kBlockSize;
     index_ = 0;
     return static_cast<unsigned char>(buffer_[0]);
 }
 
 bool ExportLineReader::readLine(std::string& line, std::int64_t* start) {
     line.clear();
-    int c = peek();
-    if (c < 0) {
+    if (peek() < 0) {
         return false;
     }
     if (start != nullptr) {
         *start = position();
     }
-    while (c >= 0 && c != '\r' && c != '\n' && line.size() < kExportLineWidth) {
-        line.push_back(static_cast<char>(c));
-        skip();
-        c = peek();
+    // The bytes before the line end, a run of the buffer at a time.
+    for (;;) {
+        const char* from = buffer_.get() + index_;
+        const std::size_t room = std::min(bufferSize_ - index_, kExportLineWidth - line.size());
+        std::size_t length = 0;
+        while (length < room && from[length] != '\r' && from[length] != '\n') {
+            ++length;
+        }
+        line.append(from, length);
+        index_ += length;
+        if (length < room || line.size() >= kExportLineWidth || peek() < 0) {
+            break;
+        }
     }
+    const int c = peek();
     if (c == '\r' || c == '\n') {
         skip();
         while (peek() == '\n') {
@@ -62,8 +75,8 @@ bool ExportLineReader::readLine(std::string& line, std::int64_t* start) {
 }
 
 bool ExportLineReader::seek(std::int64_t position) {
-    const std::int64_t end = bufferStart_ + static_cast<std::int64_t>(buffer_.size());
-    if (!failed_ && position >= bufferStart_ && position <= end && !buffer_.empty()) {
+    const std::int64_t end = bufferStart_ + static_cast<std::int64_t>(bufferSize_);
+    if (!failed_ && position >= bufferStart_ && position <= end && bufferSize_ > 0) {
         // Within the block read last: the end of the file, when met, stays
         // where it was met; else the next block is read when this one ends.
         index_ = static_cast<std::size_t>(position - bufferStart_);
@@ -74,7 +87,7 @@ bool ExportLineReader::seek(std::int64_t position) {
         endOfFile_ = true;
         return false;
     }
-    buffer_.clear();
+    bufferSize_ = 0;
     index_ = 0;
     bufferStart_ = position;
     endOfFile_ = false;

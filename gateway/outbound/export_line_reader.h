@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/dos_file.h"
@@ -31,8 +32,11 @@ class ExportLineReader {
 
   private:
     platform::DosFile& file_;
-    std::string buffer_;  // the block read last, from bufferStart_
-    std::string block_;   // the next block while it is read
+    // The block read last, from bufferStart_, and the next one while it is
+    // read; allocated at the first read, left uninitialised.
+    std::unique_ptr<char[]> buffer_;
+    std::unique_ptr<char[]> block_;
+    std::size_t bufferSize_ = 0;
     std::size_t index_ = 0;
     std::int64_t bufferStart_ = 0;
     bool endOfFile_ = false;  // met, or the buffer holds the file's last bytes
