@@ -326,19 +326,23 @@ std::optional<Location> locate(const std::string& path) {
 // `last` (when given) learns what was found.
 std::optional<std::string> matchName(const std::string& directory, const std::string& name,
                                      bool* opened = nullptr, HostLookup* last = nullptr) {
-    // A watched directory's names answer a miss; the spelling they hold (or,
-    // unwatched, the name as given) is confirmed by its lstat, and the full
-    // look-up follows when that fails.
+    // A watched directory's names answer a miss, and a hit when brought up
+    // to date for a caller that learns nothing more of it (the host answers
+    // for the file at its use, as it would for one another program changed a
+    // moment later). A spelling they hold otherwise (or, unwatched, the name
+    // as given) is confirmed by its lstat, which tells the caller what it
+    // is, and the full look-up follows when that fails.
+    bool current = false;
     const std::optional<std::optional<std::string>> watched =
-        watchedEntryIgnoringCase(directory, name);
-    if (watched && !*watched) {
+        watchedEntryIgnoringCase(directory, name, last == nullptr, &current);
+    if (watched && (!*watched || current)) {
         if (opened != nullptr) {
             *opened = true;
         }
         if (last != nullptr) {
-            last->last = HostLookup::Last::Missing;
+            last->last = *watched ? HostLookup::Last::Exists : HostLookup::Last::Missing;
         }
-        return std::nullopt;
+        return *watched;
     }
     const std::string& spelling = watched ? **watched : name;
     struct stat info {};

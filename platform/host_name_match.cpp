@@ -457,20 +457,25 @@ std::optional<std::string> rememberedEntryIgnoringCase(const std::string& direct
 }
 
 std::optional<std::optional<std::string>> watchedEntryIgnoringCase(const std::string& directory,
-                                                                   const std::string& name) {
+                                                                   const std::string& name,
+                                                                   bool wantCurrent,
+                                                                   bool* current) {
     leaveInheritedQueue();
+    *current = false;
     auto known = listings().find(directory);
     if (known == listings().end() || known->second.watch < 0 || name.size() > NAME_MAX) {
         return std::nullopt;
     }
-    // The name as spelled, held: for the caller to confirm on the disk.
+    // The name as spelled, held: for the caller to confirm on the disk when
+    // it asks for no more, or when that is cheaper than the stat below.
+    const bool pathWatched = known->second.pathWatched;
     auto [from, to] = known->second.names.equal_range(upperAscii(name));
-    if (std::any_of(from, to, [&](const auto& entry) { return entry.second == name; })) {
+    if ((!wantCurrent || !pathWatched) &&
+        std::any_of(from, to, [&](const auto& entry) { return entry.second == name; })) {
         return std::optional<std::string>(name);
     }
-    // Another spelling or a miss only from names brought up to date, of the
-    // directory still at its path: the watches above it say so, or a stat.
-    const bool pathWatched = known->second.pathWatched;
+    // Anything else only from names brought up to date, of the directory
+    // still at its path: the watches above it say so, or a stat.
     timespec now{};
     struct stat info {};
     if (!pathWatched) {
@@ -490,6 +495,7 @@ std::optional<std::optional<std::string>> watchedEntryIgnoringCase(const std::st
         listing.version = versionOf(info);
         listing.settled = settledVersion(listing.version, now);
     }
+    *current = true;
     return exactOrFirstOf(listing.names, name);
 }
 

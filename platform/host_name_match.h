@@ -28,14 +28,17 @@ std::optional<std::string> firstEntryIgnoringCase(
 std::optional<std::string> rememberedEntryIgnoringCase(const std::string& directory,
                                                        const std::string& name, bool* opened);
 // For a directory whose names a watch keeps up to date: `name` itself when
-// the names hold that spelling (no system call: the caller confirms it on
-// the disk); else, after one read of the watch queue (and one stat that
-// finds the directory still at its path, unless the directories above it are
-// watched for moves as well), the first entry equal to it ignoring case, or
-// none. nullopt when the directory's names are not watched or it
+// the names hold that spelling, unless `current` is asked for where the
+// directory's place is watched (no system call: the caller confirms it on
+// the disk, *current false); else, after one read of the watch queue (and
+// one stat that finds the directory still at its path, unless the
+// directories above it are watched for moves as well), the first entry
+// equal to it ignoring case, or none, as the directory holds it now
+// (*current true). nullopt when the directory's names are not watched or it
 // moved: the caller looks on the disk.
 std::optional<std::optional<std::string>> watchedEntryIgnoringCase(const std::string& directory,
-                                                                   const std::string& name);
+                                                                   const std::string& name,
+                                                                   bool wantCurrent, bool* current);
 void forgetDirectoryListings();
 
 // What this process itself made or removed at host path `path`, applied to
