@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -150,6 +151,25 @@ std::size_t holds(const std::string& root, const std::string& path) {
         return root.size();
     }
     return std::string::npos;
+}
+
+// holds(root, directory + name) != npos, without joining them.
+bool holdsJoined(const std::string& root, std::string_view directory, std::string_view name) {
+    if (root == "/") {
+        return true;
+    }
+    const std::size_t size = directory.size() + name.size();
+    const std::size_t inDirectory = std::min(root.size(), directory.size());
+    if (size < root.size() || directory.compare(0, inDirectory, root, 0, inDirectory) != 0 ||
+        name.compare(0, root.size() - inDirectory, std::string_view(root).substr(inDirectory)) !=
+            0) {
+        return false;
+    }
+    if (size == root.size()) {
+        return true;
+    }
+    const std::size_t next = root.size();
+    return (next < directory.size() ? directory[next] : name[next - directory.size()]) == '/';
 }
 
 struct HostMatch {
@@ -490,12 +510,18 @@ std::string matchRemembered(const std::string& root, std::vector<std::string>& c
     return matchComponents(root, components, true, nullptr, last);
 }
 
-// DOS paths as taken apart by locate, remembered while the drive table and
-// the current directories stay as they are (UNC paths are not: the network
-// file names their volumes), with the key of their directory.
-struct LocatedPath {
+// The directories of DOS paths as taken apart by locate, remembered by
+// their DOS form while the drive table and the current directories stay as
+// they are (UNC paths are not: the network file names their volumes), with
+// the key of a path below them. A path is its directory and a last name.
+struct LocatedDirectory {
     Location location;
     std::string directoryKey;
+};
+
+struct LocatedPath {
+    const LocatedDirectory* directory = nullptr;
+    std::string_view name;
 };
 
 std::uint64_t& tableGeneration() {
@@ -507,62 +533,91 @@ void tableChanged() {
     ++tableGeneration();
 }
 
-const LocatedPath* locateRemembered(const std::string& path) {
-    if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {
-        return nullptr;
+// The path's plain last name, behind its directory part ("", a drive's
+// "C:", or up to a separator); nothing for a last component locate would
+// read otherwise ("." or "..", trailing dots) or a colon elsewhere.
+std::optional<LocatedPath> splitPlainName(const std::string& path) {
+    std::size_t start = path.size();
+    while (start > 0 && !isSeparator(path[start - 1]) && path[start - 1] != ':') {
+        --start;
     }
-    static std::unordered_map<std::string, LocatedPath> located;
+    const std::string_view name = std::string_view(path).substr(start);
+    if (name.empty() || name.back() == '.' || (start > 0 && path[start - 1] == ':' && start != 2)) {
+        return std::nullopt;
+    }
+    return LocatedPath{nullptr, name};
+}
+
+std::optional<LocatedPath> locateRemembered(const std::string& path) {
+    if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {
+        return std::nullopt;
+    }
+    std::optional<LocatedPath> split = splitPlainName(path);
+    if (!split) {
+        return std::nullopt;
+    }
+    static std::unordered_map<std::string, LocatedDirectory> located;
     static std::uint64_t generation = 0;
     if (generation != tableGeneration()) {
         located.clear();
         generation = tableGeneration();
     }
-    auto known = located.find(path);
-    if (known != located.end()) {
-        return &known->second;
+    const std::string directory = path.substr(0, path.size() - split->name.size());
+    auto known = located.find(directory);
+    if (known == located.end()) {
+        std::optional<Location> location = locate(directory);
+        if (!location) {
+            return std::nullopt;
+        }
+        if (located.size() >= kMaxRememberedNames) {
+            located.clear();
+        }
+        location->components.emplace_back();  // the key of a path below it
+        std::string key = directoryKey(location->root, location->components);
+        location->components.pop_back();
+        known = located.emplace(directory, LocatedDirectory{std::move(*location), std::move(key)})
+                    .first;
     }
-    std::optional<Location> location = locate(path);
-    if (!location) {
-        return nullptr;
-    }
-    if (located.size() >= kMaxRememberedNames) {
-        located.clear();
-    }
-    std::string key = directoryKey(location->root, location->components);
-    return &located.emplace(path, LocatedPath{std::move(*location), std::move(key)}).first->second;
+    split->directory = &known->second;
+    return split;
+}
+
+// The whole location of a located path.
+Location wholeLocation(const LocatedPath& path) {
+    Location location = path.directory->location;
+    location.components.emplace_back(path.name);
+    return location;
 }
 
 // The host path of a located path whose directory is remembered: one look-up
 // of the last component. Nothing when the directory is not remembered or no
 // longer opens (matchRemembered then resolves the whole path).
 std::optional<std::string> rememberedHost(const LocatedPath& path, HostLookup* last) {
-    const std::vector<std::string>& components = path.location.components;
-    if (components.size() < 2) {
+    if (path.directory->location.components.empty()) {
         return std::nullopt;
     }
-    auto known = rememberedDirectories().find(path.directoryKey);
+    auto known = rememberedDirectories().find(path.directory->directoryKey);
     if (known == rememberedDirectories().end()) {
         return std::nullopt;
     }
     bool opened = true;
-    std::optional<std::string> found =
-        matchName(known->second.host, components.back(), &opened, last);
+    const std::string name(path.name);
+    std::optional<std::string> found = matchName(known->second.host, name, &opened, last);
     if (!opened) {
         if (last != nullptr) {
             *last = HostLookup{};
         }
         return std::nullopt;
     }
-    return joinHost(known->second.host, {found ? *found : components.back()});
+    return joinHost(known->second.host, {found ? *found : name});
+}
+
+bool isNulName(std::string_view last) {
+    return equalsIgnoreCaseAscii(std::string(last.substr(0, last.find('.'))), "NUL");
 }
 
 bool isNulDevice(const std::vector<std::string>& components) {
-    if (components.empty()) {
-        return false;
-    }
-    const std::string& last = components.back();
-    std::string base = last.substr(0, last.find('.'));
-    return equalsIgnoreCaseAscii(base, "NUL");
+    return !components.empty() && isNulName(components.back());
 }
 
 bool isHostDirectory(const std::string& host) {
@@ -676,14 +731,14 @@ std::string drivesEnvironment() {
 }
 
 std::optional<std::string> hostPath(const std::string& dosPath) {
-    if (const LocatedPath* located = locateRemembered(dosPath)) {
-        if (isNulDevice(located->location.components)) {
+    if (const std::optional<LocatedPath> located = locateRemembered(dosPath)) {
+        if (isNulName(located->name)) {
             return std::string("/dev/null");
         }
         if (std::optional<std::string> host = rememberedHost(*located, nullptr)) {
             return host;
         }
-        Location location = located->location;
+        Location location = wholeLocation(*located);
         return matchRemembered(location.root, location.components);
     }
     std::optional<Location> location = locate(dosPath);
@@ -698,8 +753,8 @@ std::optional<std::string> hostPath(const std::string& dosPath) {
 
 std::optional<HostLookup> lookUpHostPath(const std::string& dosPath) {
     HostLookup lookup;
-    if (const LocatedPath* located = locateRemembered(dosPath)) {
-        if (isNulDevice(located->location.components)) {
+    if (const std::optional<LocatedPath> located = locateRemembered(dosPath)) {
+        if (isNulName(located->name)) {
             lookup.host = "/dev/null";
             return lookup;
         }
@@ -707,7 +762,7 @@ std::optional<HostLookup> lookUpHostPath(const std::string& dosPath) {
             lookup.host = std::move(*host);
             return lookup;
         }
-        Location location = located->location;
+        Location location = wholeLocation(*located);
         lookup.host = matchRemembered(location.root, location.components, &lookup);
         return lookup;
     }
@@ -749,9 +804,9 @@ std::optional<std::string> canonicalPath(const std::string& dosPath) {
 void forgetHostName(const std::string& host) {
     std::unordered_map<std::string, std::string>& names = rememberedNames();
     for (auto entry = names.begin(); entry != names.end();) {
-        const std::string& written = entry->first;
-        const std::string onDisk = written.substr(0, written.rfind('/') + 1) + entry->second;
-        entry = holds(host, onDisk) != std::string::npos ? names.erase(entry) : std::next(entry);
+        const std::string_view written = entry->first;
+        const std::string_view directory = written.substr(0, written.rfind('/') + 1);
+        entry = holdsJoined(host, directory, entry->second) ? names.erase(entry) : std::next(entry);
     }
     std::unordered_map<std::string, RememberedDirectory>& directories = rememberedDirectories();
     for (auto entry = directories.begin(); entry != directories.end();) {
