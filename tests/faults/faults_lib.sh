@@ -61,7 +61,9 @@ ft_site() {
         base=${TMPDIR:-/tmp}
         [ -d /dev/shm ] && [ -w /dev/shm ] && base=/dev/shm
     fi
-    FT_WORK=$(mktemp -d "$base/zvfaults.XXXXXX")
+    # never the root: every path of the site is below this directory
+    FT_WORK=$(mktemp -d "$base/zvfaults.XXXXXX") && [ -d "$FT_WORK" ] ||
+        ft_die "cannot make the site's directory in $base"
     trap ft_cleanup EXIT
     FT_MHS=$FT_WORK/mhs
     FT_PO=$FT_WORK/po
