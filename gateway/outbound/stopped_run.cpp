@@ -10,7 +10,7 @@
 // delivered again, a first time for MHS), still in IN\ (EXPORT.DAT and its
 // detached files are removed: it is not delivered twice), or gone (MHS may
 // have taken it: the record stays, and the outbound phase delivers it again
-// and says so).
+// and says so). The journal's records kept aside by the stopped run go.
 #include "gateway/outbound/stopped_run.h"
 
 #include "common/queue_file.h"
@@ -132,6 +132,7 @@ void removeWorkFiles(const std::string& directory) {
 
 void cleanUpAfterStoppedRun(const control::RunContext& context) {
     settleJournal(context);
+    removeSpareRecords(context.publicDirectory());  // kept aside by a stopped run
     settleInterruptedDelivery(context);
     removeWorkFiles(context.inDirectory());
     removeWorkFiles(context.inParcelDirectory());

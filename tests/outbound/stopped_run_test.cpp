@@ -125,12 +125,14 @@ TEST(StoppedRunTest, WorkFilesGoAndFinishedFilesStay) {
     site.put("PUBLIC/ZVCCMAIL.$$$", "half an import file");
     site.put("PUBLIC/ZVCCMAIL.INI", "settings");
     site.put("PUBLIC/EXPORT.DAT", kExport);
+    site.put("PUBLIC/0000AAAE.SNX", "Message: 0000AAAE 9\r\nEnd\r\n");  // a record kept aside
 
     cleanUpAfterStoppedRun(site.context);
 
     EXPECT_EQ(site.list("IN"), std::vector<std::string>{"0000AAAB"});
     EXPECT_EQ(site.list("IPARCEL"), std::vector<std::string>{"0000AAAD"});
     EXPECT_FALSE(site.exists("PUBLIC/ZVCCMAIL.$$$"));
+    EXPECT_FALSE(site.exists("PUBLIC/0000AAAE.SNX"));
     EXPECT_TRUE(site.exists("PUBLIC/ZVCCMAIL.INI"));
     EXPECT_TRUE(site.exists("PUBLIC/EXPORT.DAT"));
     EXPECT_NE(site.log().find("Removed 1 unfinished file(s) left in " +
