@@ -111,8 +111,8 @@ std::optional<std::string> resolve(const std::string& path, int* error) {
 }
 
 // The same with what the look-up learned of the last component.
-std::optional<HostLookup> lookUp(const std::string& path, int* error) {
-    std::optional<HostLookup> lookup = lookUpHostPath(path);
+std::optional<HostLookup> lookUp(const std::string& path, int* error, bool describeLast = true) {
+    std::optional<HostLookup> lookup = lookUpHostPath(path, describeLast);
     if (!lookup) {
         setError(error, namesMissingDrive(path) ? kDosInvalidDrive : kDosPathNotFound);
     }
@@ -421,7 +421,8 @@ bool DosFile::close() {
 }
 
 DosFile openFile(const std::string& path, Access access, Sharing sharing, int* error) {
-    std::optional<HostLookup> lookup = lookUp(path, error);
+    // Only a file opened to be changed is looked at: a read-only one refuses it.
+    std::optional<HostLookup> lookup = lookUp(path, error, access != Access::Read);
     if (!lookup) {
         return DosFile();
     }

@@ -345,7 +345,8 @@ std::optional<Location> locate(const std::string& path) {
 // *opened (when given) is false when the directory could not be read;
 // `last` (when given) learns what was found.
 std::optional<std::string> matchName(const std::string& directory, const std::string& name,
-                                     bool* opened = nullptr, HostLookup* last = nullptr) {
+                                     bool* opened = nullptr, HostLookup* last = nullptr,
+                                     bool describeLast = true) {
     // A watched directory's names answer a miss, and a hit when brought up
     // to date for a caller that learns nothing more of it (the host answers
     // for the file at its use, as it would for one another program changed a
@@ -354,7 +355,7 @@ std::optional<std::string> matchName(const std::string& directory, const std::st
     // is, and the full look-up follows when that fails.
     bool current = false;
     const std::optional<std::optional<std::string>> watched =
-        watchedEntryIgnoringCase(directory, name, last == nullptr, &current);
+        watchedEntryIgnoringCase(directory, name, last == nullptr || !describeLast, &current);
     if (watched && (!*watched || current)) {
         if (opened != nullptr) {
             *opened = true;
@@ -592,7 +593,8 @@ Location wholeLocation(const LocatedPath& path) {
 // The host path of a located path whose directory is remembered: one look-up
 // of the last component. Nothing when the directory is not remembered or no
 // longer opens (matchRemembered then resolves the whole path).
-std::optional<std::string> rememberedHost(const LocatedPath& path, HostLookup* last) {
+std::optional<std::string> rememberedHost(const LocatedPath& path, HostLookup* last,
+                                          bool describeLast = true) {
     if (path.directory->location.components.empty()) {
         return std::nullopt;
     }
@@ -602,7 +604,8 @@ std::optional<std::string> rememberedHost(const LocatedPath& path, HostLookup* l
     }
     bool opened = true;
     const std::string name(path.name);
-    std::optional<std::string> found = matchName(known->second.host, name, &opened, last);
+    std::optional<std::string> found =
+        matchName(known->second.host, name, &opened, last, describeLast);
     if (!opened) {
         if (last != nullptr) {
             *last = HostLookup{};
@@ -751,14 +754,14 @@ std::optional<std::string> hostPath(const std::string& dosPath) {
     return matchRemembered(location->root, location->components);
 }
 
-std::optional<HostLookup> lookUpHostPath(const std::string& dosPath) {
+std::optional<HostLookup> lookUpHostPath(const std::string& dosPath, bool describeLast) {
     HostLookup lookup;
     if (const std::optional<LocatedPath> located = locateRemembered(dosPath)) {
         if (isNulName(located->name)) {
             lookup.host = "/dev/null";
             return lookup;
         }
-        if (std::optional<std::string> host = rememberedHost(*located, &lookup)) {
+        if (std::optional<std::string> host = rememberedHost(*located, &lookup, describeLast)) {
             lookup.host = std::move(*host);
             return lookup;
         }

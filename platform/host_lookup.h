@@ -21,7 +21,10 @@ struct HostLookup {
     struct stat info {};
 };
 
-// hostPath with what it learned about the last component.
-[[nodiscard]] std::optional<HostLookup> lookUpHostPath(const std::string& dosPath);
+// hostPath with what it learned about the last component. Without
+// `describeLast` the caller asks only whether it exists, which a watched
+// directory's names can answer without its lstat.
+[[nodiscard]] std::optional<HostLookup> lookUpHostPath(const std::string& dosPath,
+                                                       bool describeLast = true);
 
 }  // namespace zv::platform
