@@ -228,6 +228,24 @@ bool hostStat(const std::string& path, struct stat& info) {
     return lookup && statOf(*lookup, info);
 }
 
+// A name held in the host directory under any case: from its watched names
+// when they are up to date, else by an lstat of the name as spelled and a
+// read of the directory's names.
+bool nameTaken(const std::string& directory, const std::string& name) {
+    bool current = false;
+    const std::optional<std::optional<std::string>> watched =
+        watchedEntryIgnoringCase(directory, name, true, &current);
+    if (watched && (!*watched || current)) {
+        return watched->has_value();
+    }
+    struct stat taken {};
+    if (::lstat((directory == "/" ? "/" + name : directory + "/" + name).c_str(), &taken) == 0) {
+        return true;
+    }
+    bool opened = false;
+    return rememberedEntryIgnoringCase(directory, name, &opened).has_value();
+}
+
 std::uint32_t& uniqueCounter() {
     static std::uint32_t counter = 0;
     return counter;
@@ -508,17 +526,16 @@ DosFile createUniqueFile(const std::string& directory, std::string* name, Sharin
 
 DosFile createUniqueFile(const std::string& directory, std::string* name, Sharing sharing,
                          int* error, std::string_view extension) {
-    std::optional<HostLookup> lookup = lookUp(directory, error);
+    // What is not a directory fails the create below as a path not found.
+    std::optional<HostLookup> lookup = lookUp(directory, error, false);
     if (!lookup) {
         return DosFile();
     }
-    const std::string* host = &lookup->host;
-    struct stat info {};
-    const bool isDirectory = statOf(*lookup, info) && S_ISDIR(info.st_mode);
-    if (!isDirectory) {
+    if (lookup->last == HostLookup::Last::Missing) {
         setError(error, kDosPathNotFound);
         return DosFile();
     }
+    const std::string* host = &lookup->host;
     // Seeded from the clock and never going back, so later files get larger
     // names within a process and across processes started later.
     auto seconds = static_cast<std::uint32_t>(std::time(nullptr));
@@ -530,8 +547,7 @@ DosFile createUniqueFile(const std::string& directory, std::string* name, Sharin
     for (int attempt = 0; attempt < 100000; ++attempt) {
         std::string candidate = hexName(counter++);
         if (!extension.empty()) {
-            struct stat taken {};
-            if (::lstat((base + "/" + candidate).c_str(), &taken) == 0) {
+            if (nameTaken(base.empty() ? "/" : base, candidate)) {
                 continue;
             }
             candidate += extension;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/ascii_case.h"
 #include "tests/platform/platform_test_site.h"
 
 using namespace zv::platform;
@@ -124,9 +125,20 @@ TEST_F(DosFileTest, UniqueNamesAreEightHexDigitsGrowingAndSkipTakenNames) {
     ASSERT_TRUE(createUniqueFile("F:\\IN", &third).isOpen());
     EXPECT_GT(third, std::string(taken));
     EXPECT_EQ(readHost(std::string("IN/") + taken), "occupied");
+    // A work name is never one whose final name (without the extension) is
+    // taken, under any case.
+    std::string work;
+    std::snprintf(taken, sizeof taken, "%08lx", std::stoul(third, nullptr, 16) + 1);
+    makeFile(std::string("IN/") + taken, "occupied");
+    ASSERT_TRUE(createUniqueFile("F:\\IN", &work, Sharing::DenyNone, nullptr, ".$$$").isOpen());
+    EXPECT_EQ(work.substr(8), ".$$$");
+    EXPECT_GT(work.substr(0, 8), upperAscii(taken));
 
     int error = 0;
     EXPECT_FALSE(createUniqueFile("F:\\MISSING", &third, Sharing::DenyNone, &error).isOpen());
+    EXPECT_EQ(error, kDosPathNotFound);
+    makeFile("PLAIN", "a file, no directory");
+    EXPECT_FALSE(createUniqueFile("F:\\PLAIN", &third, Sharing::DenyNone, &error).isOpen());
     EXPECT_EQ(error, kDosPathNotFound);
 }
 
