@@ -228,22 +228,17 @@ bool hostStat(const std::string& path, struct stat& info) {
     return lookup && statOf(*lookup, info);
 }
 
-// A name held in the host directory under any case: from its watched names
-// when they are up to date, else by an lstat of the name as spelled and a
-// read of the directory's names.
+// A name held in the host directory as spelled: from its watched names
+// when they are up to date, else by an lstat.
 bool nameTaken(const std::string& directory, const std::string& name) {
     bool current = false;
     const std::optional<std::optional<std::string>> watched =
         watchedEntryIgnoringCase(directory, name, true, &current);
     if (watched && (!*watched || current)) {
-        return watched->has_value();
+        return *watched == name;  // the spelling itself when the names hold it
     }
     struct stat taken {};
-    if (::lstat((directory == "/" ? "/" + name : directory + "/" + name).c_str(), &taken) == 0) {
-        return true;
-    }
-    bool opened = false;
-    return rememberedEntryIgnoringCase(directory, name, &opened).has_value();
+    return ::lstat((directory == "/" ? "/" + name : directory + "/" + name).c_str(), &taken) == 0;
 }
 
 std::uint32_t& uniqueCounter() {

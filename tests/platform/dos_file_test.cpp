@@ -11,7 +11,6 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/ascii_case.h"
 #include "tests/platform/platform_test_site.h"
 
 using namespace zv::platform;
@@ -126,13 +125,17 @@ TEST_F(DosFileTest, UniqueNamesAreEightHexDigitsGrowingAndSkipTakenNames) {
     EXPECT_GT(third, std::string(taken));
     EXPECT_EQ(readHost(std::string("IN/") + taken), "occupied");
     // A work name is never one whose final name (without the extension) is
-    // taken, under any case.
-    std::string work;
-    std::snprintf(taken, sizeof taken, "%08lx", std::stoul(third, nullptr, 16) + 1);
-    makeFile(std::string("IN/") + taken, "occupied");
-    ASSERT_TRUE(createUniqueFile("F:\\IN", &work, Sharing::DenyNone, nullptr, ".$$$").isOpen());
-    EXPECT_EQ(work.substr(8), ".$$$");
-    EXPECT_GT(work.substr(0, 8), upperAscii(taken));
+    // taken, whether the directory's names are known yet or not.
+    for (int round = 0; round < 2; ++round) {
+        std::string work;
+        std::snprintf(taken, sizeof taken, "%08lX", std::stoul(third, nullptr, 16) + 1);
+        makeFile(std::string("IN/") + taken, "occupied");
+        ASSERT_TRUE(createUniqueFile("F:\\IN", &work, Sharing::DenyNone, nullptr, ".$$$").isOpen());
+        EXPECT_EQ(work.substr(8), ".$$$");
+        EXPECT_GT(work.substr(0, 8), std::string(taken));
+        EXPECT_FALSE(fileExists("F:\\IN\\NOSUCH.TXT"));  // the names read from here on
+        third = work.substr(0, 8);
+    }
 
     int error = 0;
     EXPECT_FALSE(createUniqueFile("F:\\MISSING", &third, Sharing::DenyNone, &error).isOpen());
