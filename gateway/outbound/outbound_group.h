@@ -36,7 +36,7 @@ class OutboundGroup {
     explicit OutboundGroup(const control::RunContext& context);
     OutboundGroup(const OutboundGroup&) = delete;
     OutboundGroup& operator=(const OutboundGroup&) = delete;
-    // Finishes.
+    // As finish().
     ~OutboundGroup();
 
     // A composed message and the journal entry that keeps its export
