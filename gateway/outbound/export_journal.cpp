@@ -102,6 +102,12 @@ std::optional<JournalEntry> journalExport(const std::string& publicDirectory,
     }
     JournalEntry entry{publicDirectory + record.messageName};
     entry.detachedCount = record.detachedFiles.size();
+    // A message name is free again once MHS took the message, while an entry
+    // of an earlier message under it may still wait for its drop: that one
+    // is not written over.
+    if (platform::fileExists(entry.recordPath()) || platform::fileExists(entry.exportPath())) {
+        return std::nullopt;
+    }
     const std::string text = deliveryRecordText(record);
     if (!writeIntoSpare(publicDirectory, text, entry.recordPath()) &&
         !writeAsideAndRename(publicDirectory, text, entry.recordPath())) {

@@ -80,5 +80,20 @@ TEST(ExportJournalTest, RecordsKeptAsideByAStoppedRunAreOnlyRemoved) {
     EXPECT_EQ(journalEntries(publicDirectory).size(), 1u);
 }
 
+// An entry still in the journal under a message name that is free again in
+// IN\ is left whole: the new message gets no entry (it is handed over at once).
+TEST(ExportJournalTest, AnEntryUnderANameInUseIsNotWrittenOver) {
+    testing::TestSite site;
+    const std::string publicDirectory = site.context.publicDirectory();
+    const DeliveryRecord earlier = recordFor("0000CCC1", {});
+    site.put("PUBLIC/EXPORT.DAT", "Message:\r\nthe earlier one\r\n");
+    ASSERT_TRUE(journalExport(publicDirectory, earlier));
+    site.put("PUBLIC/EXPORT.DAT", "Message:\r\nthe later one\r\n");
+    EXPECT_FALSE(journalExport(publicDirectory, recordFor("0000CCC1", {"A.TXT"})));
+    EXPECT_EQ(site.read("PUBLIC/0000CCC1.SNT"), deliveryRecordText(earlier));
+    EXPECT_EQ(site.read("PUBLIC/0000CCC1.SN0"), "Message:\r\nthe earlier one\r\n");
+    EXPECT_EQ(site.read("PUBLIC/EXPORT.DAT"), "Message:\r\nthe later one\r\n");
+}
+
 }  // namespace
 }  // namespace zv::gateway::outbound
