@@ -145,8 +145,6 @@ int lockForSharing(int fd, Sharing sharing, int* error) {
     return fd;
 }
 
-// Opens a host file, never a directory, and takes the sharing lock; *opened
-// (when given) gets the file's stat, taken once the lock is held.
 // A rename of this process: the remembered names lose the source, the
 // watched names of both directories learn it at once.
 void noteRenamed(const std::string& from, const std::string& to) {
@@ -155,6 +153,8 @@ void noteRenamed(const std::string& from, const std::string& to) {
     noteEntryMade(to);
 }
 
+// Opens a host file, never a directory, and takes the sharing lock; *opened
+// (when given) gets the file's stat, taken once the lock is held.
 DosFile openHost(const std::string& host, int flags, mode_t mode, Sharing sharing, int* error,
                  struct stat* opened = nullptr) {
     int fd = ::open(host.c_str(), flags | O_CLOEXEC, mode);
@@ -542,7 +542,7 @@ DosFile createUniqueFile(const std::string& directory, std::string* name, Sharin
     for (int attempt = 0; attempt < 100000; ++attempt) {
         std::string candidate = hexName(counter++);
         if (!extension.empty()) {
-            if (nameTaken(base.empty() ? "/" : base, candidate)) {
+            if (nameTaken(*host, candidate)) {
                 continue;
             }
             candidate += extension;

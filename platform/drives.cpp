@@ -616,7 +616,7 @@ std::optional<std::string> rememberedHost(const LocatedPath& path, HostLookup* l
 }
 
 bool isNulName(std::string_view last) {
-    return equalsIgnoreCaseAscii(std::string(last.substr(0, last.find('.'))), "NUL");
+    return equalsIgnoreCaseAscii(last.substr(0, last.find('.')), "NUL");
 }
 
 bool isNulDevice(const std::vector<std::string>& components) {
