@@ -1,7 +1,7 @@
 // Checked, gathered and streamed writes.
 #include "common/checked_writer.h"
 
-#include <vector>
+#include <memory>
 
 namespace zv::common {
 namespace {
@@ -13,6 +13,13 @@ constexpr std::size_t kCopyBlock = 65536;
 std::string& spareBuffer() {
     static std::string spare;
     return spare;
+}
+
+// The block a copy reads into before the bytes read join the held ones:
+// growing the held text by a whole block would first zero all of it.
+char* readBlock() {
+    static const std::unique_ptr<char[]> block(new char[kCopyBlock]);
+    return block.get();
 }
 }  // namespace
 
@@ -50,15 +57,14 @@ void CheckedWriter::copyFrom(platform::DosFile& source, std::int64_t offset) {
     if (!ok_) {
         return;
     }
+    char* block = readBlock();
     for (;;) {
-        const std::size_t start = held_.size();
-        held_.resize(start + kCopyBlock);
-        long got = source.readAt(offset, held_.data() + start, kCopyBlock);
-        held_.resize(start + static_cast<std::size_t>(got > 0 ? got : 0));
+        long got = source.readAt(offset, block, kCopyBlock);
         if (got < 0) {
             ok_ = false;
             return;
         }
+        held_.append(block, static_cast<std::size_t>(got));
         offset += got;
         // A short read of a regular file met its end: no read to hear it again.
         const bool atEnd =
@@ -87,16 +93,16 @@ bool copyFileTail(platform::DosFile& source, std::int64_t offset, platform::DosF
     if (!source.seek(offset)) {
         return false;
     }
-    std::vector<char> block(kCopyBlock);
+    char* block = readBlock();
     for (;;) {
-        long got = source.read(block.data(), block.size());
+        long got = source.read(block, kCopyBlock);
         if (got < 0) {
             return false;
         }
         if (got == 0) {
             return true;
         }
-        if (!target.write(block.data(), static_cast<std::size_t>(got))) {
+        if (!target.write(block, static_cast<std::size_t>(got))) {
             return false;
         }
     }

@@ -4,6 +4,7 @@
 #include "gateway/inbound/smf_reader.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "common/date_forms.h"
 #include "common/fixed_text.h"
@@ -103,17 +104,18 @@ void parseInboundHeader(std::string buffer, InboundMessage& message) {
 }
 
 bool readHeaderBytes(platform::DosFile& file, std::string* header) {
+    // Read into a block of its own: growing the header text by a whole block
+    // would first zero all of it.
+    static const std::unique_ptr<char[]> block(new char[kMessageBufferSize]);
     std::string& buffer = *header;
     buffer.clear();
     for (;;) {
-        std::size_t before = buffer.size();
-        buffer.resize(before + kMessageBufferSize);
-        long got = file.readAt(static_cast<std::int64_t>(before), buffer.data() + before,
-                               kMessageBufferSize);
-        buffer.resize(before + static_cast<std::size_t>(std::max(got, 0L)));
+        long got =
+            file.readAt(static_cast<std::int64_t>(buffer.size()), block.get(), kMessageBufferSize);
         if (got < 0) {
             return false;
         }
+        buffer.append(block.get(), static_cast<std::size_t>(got));
         // Scanned from the start each time, on a copy (the scan turns NUL
         // bytes into spaces): a header end cut by a block boundary is found
         // once the next block is in.
