@@ -202,8 +202,10 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < gateways.size(); ++i) {
         printGatewayLine(gateways[i], median(gatewaySeconds[i]), f, b, perMessage);
         std::printf(
-            "  CPU %.3f ms a message (its own, children excluded), %.3f of it in the kernel\n",
-            median(gatewayCpu[i]) * perMessage, median(gatewaySystem[i]) * perMessage);
+            "  CPU %.3f ms a message (its own, children excluded), %.3f of it in the kernel"
+            "   / floor's CPU %.2f\n",
+            median(gatewayCpu[i]) * perMessage, median(gatewaySystem[i]) * perMessage,
+            median(gatewayCpu[i]) / median(floorCpu));
         if (options.strace) {
             writeNumberedFiles(site.out, kQueuedMessages, messages);
             SystemCalls loaded = countSystemCalls(site, gateways[i]);
