@@ -18,7 +18,7 @@ std::string& spareBuffer() {
 // The block a copy reads into before the bytes read join the held ones:
 // growing the held text by a whole block would first zero all of it.
 char* readBlock() {
-    static const std::unique_ptr<char[]> block(new char[kCopyBlock]);
+    static const auto block = std::make_unique_for_overwrite<char[]>(kCopyBlock);
     return block.get();
 }
 }  // namespace

@@ -3,7 +3,6 @@
 // MCB-options:, Date:, and the attachment fields.
 #include "gateway/inbound/smf_reader.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "common/date_forms.h"
@@ -106,7 +105,7 @@ void parseInboundHeader(std::string buffer, InboundMessage& message) {
 bool readHeaderBytes(platform::DosFile& file, std::string* header) {
     // Read into a block of its own: growing the header text by a whole block
     // would first zero all of it.
-    static const std::unique_ptr<char[]> block(new char[kMessageBufferSize]);
+    static const auto block = std::make_unique_for_overwrite<char[]>(kMessageBufferSize);
     std::string& buffer = *header;
     buffer.clear();
     for (;;) {
